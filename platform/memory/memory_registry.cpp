@@ -1,0 +1,164 @@
+#include "memory_registry.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace ql {
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+std::string trimSlashes(const std::string& path) {
+    std::size_t b = path.find_first_not_of('\\');
+    std::size_t e = path.find_last_not_of('\\');
+    return b == std::string::npos ? std::string() : path.substr(b, e - b + 1);
+}
+
+class MemoryKey final : public RegistryKey {
+public:
+    MemoryKey(MemoryRegistry& reg, std::string path) : reg_(reg), path_(std::move(path)) {}
+
+    std::optional<std::string> readString(const std::string& name) override {
+        const MemoryRegistry::Value* v = find(name);
+        if (!v || v->isDword) return std::nullopt;
+        return v->text;
+    }
+    std::optional<std::uint32_t> readDword(const std::string& name) override {
+        const MemoryRegistry::Value* v = find(name);
+        if (!v || !v->isDword) return std::nullopt;
+        return v->number;
+    }
+    void writeString(const std::string& name, std::string_view value) override {
+        reg_.countWrite("Failed to set data for '" + name + "'");
+        set(name).text = std::string(value);
+    }
+    void writeDword(const std::string& name, std::uint32_t value) override {
+        reg_.countWrite("Failed to set data for '" + name + "'");
+        MemoryRegistry::Value& v = set(name);
+        v.isDword = true;
+        v.number = value;
+    }
+    void deleteValue(const std::string& name) override {
+        reg_.countWrite("Failed to delete value '" + name + "'");
+        MemoryRegistry::Key& key = reg_.keyAt(path_);
+        auto it = key.index.find(lower(name));
+        if (it == key.index.end()) return;
+        key.values.erase(key.values.begin() + static_cast<std::ptrdiff_t>(it->second));
+        key.index.clear();
+        for (std::size_t i = 0; i < key.values.size(); ++i) key.index[lower(key.values[i].first)] = i;
+    }
+    void forEachValue(
+        const std::function<void(const std::string&, const std::optional<std::string>&)>& visit) override {
+        // Copy first: a visitor may change the key.
+        std::vector<std::pair<std::string, MemoryRegistry::Value>> values = reg_.keyAt(path_).values;
+        for (const auto& [name, v] : values)
+            visit(name, v.isDword ? std::nullopt : std::optional<std::string>(v.text));
+    }
+
+private:
+    const MemoryRegistry::Value* find(const std::string& name) {
+        MemoryRegistry::Key& key = reg_.keyAt(path_);
+        auto it = key.index.find(lower(name));
+        return it == key.index.end() ? nullptr : &key.values[it->second].second;
+    }
+    MemoryRegistry::Value& set(const std::string& name) {
+        MemoryRegistry::Key& key = reg_.keyAt(path_);
+        auto [it, added] = key.index.try_emplace(lower(name), key.values.size());
+        if (added) key.values.emplace_back(name, MemoryRegistry::Value{});
+        MemoryRegistry::Value& v = key.values[it->second].second;
+        v = MemoryRegistry::Value{};
+        return v;
+    }
+
+    MemoryRegistry& reg_;
+    std::string path_;
+};
+
+} // namespace
+
+std::string MemoryRegistry::fullPath(RootKey root, const std::string& path) {
+    static const char* const roots[] = {"hkcu", "hklm", "hkcr"};
+    std::string p = trimSlashes(path);
+    return lower(std::string(roots[static_cast<int>(root)]) + (p.empty() ? "" : "\\" + p));
+}
+
+void MemoryRegistry::countWrite(const std::string& what) {
+    std::size_t n = writes_++;
+    if (failAt_ && *failAt_ == n) {
+        failAt_.reset();
+        throw RegistryError(what);
+    }
+}
+
+std::unique_ptr<RegistryKey> MemoryRegistry::openKey(RootKey root, const std::string& path, bool create) {
+    std::string full = fullPath(root, path);
+    if (!keys_.count(full)) {
+        if (!create) return nullptr;
+        countWrite("Failed to create key " + path);
+        // Parents exist whenever a child does, as in the real registry.
+        for (std::size_t pos = full.find('\\'); pos != std::string::npos; pos = full.find('\\', pos + 1))
+            keys_[full.substr(0, pos)];
+        keys_[full];
+    }
+    return std::make_unique<MemoryKey>(*this, full);
+}
+
+bool MemoryRegistry::keyExists(RootKey root, const std::string& path) { return keys_.count(fullPath(root, path)) > 0; }
+
+void MemoryRegistry::deleteKey(RootKey root, const std::string& path) {
+    std::string full = fullPath(root, path);
+    if (!keys_.count(full)) return;
+    countWrite("Failed to delete key " + path);
+    for (auto it = keys_.lower_bound(full); it != keys_.end() && it->first.compare(0, full.size(), full) == 0;) {
+        if (it->first.size() == full.size() || it->first[full.size()] == '\\')
+            it = keys_.erase(it);
+        else
+            ++it;
+    }
+}
+
+void MemoryRegistry::renameKey(RootKey root, const std::string& path, const std::string& newName) {
+    std::string full = fullPath(root, path);
+    std::string parent = full.substr(0, full.rfind('\\'));
+    std::string target = parent + "\\" + lower(newName);
+    if (!keys_.count(full) || keys_.count(target))
+        throw RegistryError("Failed to rename key " + path);
+    countWrite("Failed to rename key " + path);
+    std::map<std::string, Key> moved;
+    for (auto it = keys_.begin(); it != keys_.end();) {
+        const std::string& k = it->first;
+        if (k.compare(0, full.size(), full) == 0 && (k.size() == full.size() || k[full.size()] == '\\')) {
+            moved[target + k.substr(full.size())] = std::move(it->second);
+            it = keys_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    keys_.merge(moved);
+}
+
+const MemoryRegistry::Key* MemoryRegistry::findKey(RootKey root, const std::string& path) const {
+    auto it = keys_.find(fullPath(root, path));
+    return it == keys_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> MemoryRegistry::valueNames(RootKey root, const std::string& path) const {
+    std::vector<std::string> names;
+    if (const Key* k = findKey(root, path))
+        for (const auto& v : k->values) names.push_back(v.first);
+    return names;
+}
+
+std::vector<std::string> MemoryRegistry::subkeyPaths(RootKey root) const {
+    std::string prefix = fullPath(root, "");
+    std::vector<std::string> out;
+    for (const auto& [k, v] : keys_)
+        if (k.size() > prefix.size() && k.compare(0, prefix.size(), prefix) == 0) out.push_back(k.substr(prefix.size() + 1));
+    return out;
+}
+
+} // namespace ql

@@ -1,0 +1,68 @@
+// In-memory twins of the small services, for tests.
+#pragma once
+
+#include <platform/services.h>
+#include <platform/timers.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+namespace ql {
+
+class RecordingShell final : public Shell {
+public:
+    struct Call {
+        std::string target, parameters, workingFolder;
+    };
+    bool open(const std::string& target, const std::string& parameters, const std::string& workingFolder) override {
+        calls.push_back({target, parameters, workingFolder});
+        return succeed;
+    }
+    std::vector<Call> calls;
+    bool succeed = true;
+};
+
+class FixedScreen final : public Screen {
+public:
+    FixedScreen(int w, int h) : w_(w), h_(h) {}
+    int width() override { return w_; }
+    int height() override { return h_; }
+
+private:
+    int w_, h_;
+};
+
+// Folders with Windows path rules: a trailing backslash is ignored and names compare without case.
+class MemoryFileSystem final : public FileSystem {
+public:
+    void addFolder(const std::string& path);
+    bool folderExists(const std::string& path) override;
+
+private:
+    static std::string normal(const std::string& path);
+    std::set<std::string> folders_;
+};
+
+// Timers driven by a test: advance(ms) fires every due timer in time order.
+class ManualTimers final : public Timers {
+public:
+    TimerId start(unsigned intervalMs, std::function<void()> onFire) override;
+    void stop(TimerId id) override;
+    std::uint64_t nowMs() override { return now_; }
+    void advance(std::uint64_t ms);
+    [[nodiscard]] bool running(TimerId id) const { return timers_.count(id) > 0; }
+    [[nodiscard]] std::size_t runningCount() const { return timers_.size(); }
+
+private:
+    struct Entry {
+        unsigned interval;
+        std::uint64_t due;
+        std::function<void()> onFire;
+    };
+    std::map<TimerId, Entry> timers_;
+    std::uint64_t now_ = 0;
+    TimerId next_ = 1;
+};
+
+} // namespace ql

@@ -1,0 +1,199 @@
+// The contract of each platform interface, run against every implementation built here.
+#include <memory_registry.h>
+#include <memory_services.h>
+#ifdef _WIN32
+#include <win32_platform.h>
+#include <windows.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace ql {
+namespace {
+
+// Every test works under its own key, removed afterwards, so the real registry keeps nothing.
+const std::string kBase = "Software\\Korvath\\QuilloryContractTest";
+
+template <class R> std::unique_ptr<Registry> makeRegistry() { return std::make_unique<R>(); }
+
+using RegistryFactory = std::unique_ptr<Registry> (*)();
+
+class RegistryContract : public ::testing::TestWithParam<RegistryFactory> {
+protected:
+    void SetUp() override {
+        reg = GetParam()();
+        reg->deleteKey(RootKey::CurrentUser, kBase);
+    }
+    void TearDown() override { reg->deleteKey(RootKey::CurrentUser, kBase); }
+    std::unique_ptr<Registry> reg;
+};
+
+TEST_P(RegistryContract, KeysAreMadeOnlyWhenAsked) {
+    EXPECT_EQ(reg->openKey(RootKey::CurrentUser, kBase + "\\A", false), nullptr);
+    EXPECT_FALSE(reg->keyExists(RootKey::CurrentUser, kBase + "\\A"));
+    ASSERT_NE(reg->openKey(RootKey::CurrentUser, kBase + "\\A\\B", true), nullptr);
+    EXPECT_TRUE(reg->keyExists(RootKey::CurrentUser, kBase + "\\A"));
+    EXPECT_TRUE(reg->keyExists(RootKey::CurrentUser, kBase + "\\a\\b")) << "key names ignore case";
+    EXPECT_NE(reg->openKey(RootKey::CurrentUser, kBase + "\\A\\B", false), nullptr);
+}
+
+TEST_P(RegistryContract, ValuesReadBackByTypeAndIgnoreCase) {
+    auto key = reg->openKey(RootKey::CurrentUser, kBase, true);
+    key->writeString("Text", "h\xe9llo | world");
+    key->writeDword("Flag", 7);
+    key->writeString("Empty", "");
+    EXPECT_EQ(key->readString("text"), "h\xe9llo | world");
+    EXPECT_EQ(key->readDword("FLAG"), 7u);
+    EXPECT_EQ(key->readString("Empty"), "");
+    EXPECT_EQ(key->readString("Flag"), std::nullopt) << "a number is no text";
+    EXPECT_EQ(key->readDword("Text"), std::nullopt) << "a text is no number";
+    EXPECT_EQ(key->readString("Missing"), std::nullopt);
+    key->writeString("TEXT", "second");
+    EXPECT_EQ(key->readString("Text"), "second");
+    key->deleteValue("text");
+    key->deleteValue("never there");
+    EXPECT_EQ(key->readString("Text"), std::nullopt);
+}
+
+TEST_P(RegistryContract, EnumerationGivesEveryValueOnceWithItsData) {
+    auto key = reg->openKey(RootKey::CurrentUser, kBase, true);
+    // Names written in ascending order come back in that order on every implementation
+    // (Windows keeps write order, Wine sorts by name).
+    for (int i = 0; i < 300; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Favorite%05d", i);
+        key->writeString(name, std::string(static_cast<std::size_t>(i % 50), 'x') + std::to_string(i));
+    }
+    key->writeDword("Number", 1);
+    std::vector<std::string> names;
+    std::map<std::string, std::string> data;
+    int numbers = 0;
+    key->forEachValue([&](const std::string& name, const std::optional<std::string>& value) {
+        if (!value) {
+            ++numbers;
+            return;
+        }
+        names.push_back(name);
+        data[name] = *value;
+    });
+    EXPECT_EQ(numbers, 1);
+    ASSERT_EQ(names.size(), 300u);
+    for (int i = 0; i < 300; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Favorite%05d", i);
+        EXPECT_EQ(names[static_cast<std::size_t>(i)], name);
+        EXPECT_EQ(data[name], std::string(static_cast<std::size_t>(i % 50), 'x') + std::to_string(i));
+    }
+}
+
+TEST_P(RegistryContract, DeleteAndRenameMoveWholeTrees) {
+    reg->openKey(RootKey::CurrentUser, kBase + "\\Stage\\Inner", true)->writeString("v", "inner");
+    reg->openKey(RootKey::CurrentUser, kBase + "\\Stage", true)->writeString("v", "outer");
+    reg->openKey(RootKey::CurrentUser, kBase + "\\Live", true)->writeString("old", "x");
+    EXPECT_THROW(reg->renameKey(RootKey::CurrentUser, kBase + "\\Stage", "Live"), RegistryError)
+        << "renaming onto an existing key fails";
+    reg->deleteKey(RootKey::CurrentUser, kBase + "\\Live");
+    EXPECT_FALSE(reg->keyExists(RootKey::CurrentUser, kBase + "\\Live"));
+    reg->renameKey(RootKey::CurrentUser, kBase + "\\Stage", "Live");
+    EXPECT_FALSE(reg->keyExists(RootKey::CurrentUser, kBase + "\\Stage"));
+    EXPECT_EQ(reg->openKey(RootKey::CurrentUser, kBase + "\\Live", false)->readString("v"), "outer");
+    EXPECT_EQ(reg->openKey(RootKey::CurrentUser, kBase + "\\Live\\Inner", false)->readString("v"), "inner");
+    EXPECT_EQ(reg->openKey(RootKey::CurrentUser, kBase + "\\Live", false)->readString("old"), std::nullopt);
+    EXPECT_THROW(reg->renameKey(RootKey::CurrentUser, kBase + "\\Missing", "Other"), RegistryError);
+    reg->deleteKey(RootKey::CurrentUser, kBase + "\\Missing"); // not an error
+}
+
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(Registries, RegistryContract,
+                         ::testing::Values(&makeRegistry<MemoryRegistry>, &makeRegistry<Win32Registry>));
+#else
+INSTANTIATE_TEST_SUITE_P(Registries, RegistryContract, ::testing::Values(&makeRegistry<MemoryRegistry>));
+#endif
+
+TEST(MemoryRegistry, KeepsWriteOrderAndFailsTheChosenWrite) {
+    MemoryRegistry reg;
+    auto key = reg.openKey(RootKey::CurrentUser, "K", true);
+    key->writeString("b", "1");
+    key->writeString("a", "2");
+    key->writeString("B", "3"); // an overwrite keeps its place
+    std::vector<std::string> order;
+    key->forEachValue([&](const std::string& n, const std::optional<std::string>& v) { order.push_back(n + *v); });
+    EXPECT_EQ(order, (std::vector<std::string>{"b3", "a2"}));
+    reg.failWriteAt(1);
+    key->writeString("c", "ok");
+    EXPECT_THROW(key->writeString("d", "fails"), RegistryError);
+    key->writeString("e", "ok again"); // the failure happens once
+    EXPECT_EQ(key->readString("d"), std::nullopt);
+    EXPECT_EQ(key->readString("e"), "ok again");
+}
+
+// Timers: the manual twin fires in time order, repeats, and lets a handler stop its own timer.
+TEST(ManualTimers, FireInOrderAndStop) {
+    ManualTimers timers;
+    std::vector<std::string> log;
+    TimerId a = 0;
+    a = timers.start(500, [&] {
+        log.push_back("a");
+        timers.stop(a);
+    });
+    timers.start(300, [&] { log.push_back("b"); });
+    timers.advance(1000);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "a", "b", "b"}));
+    EXPECT_FALSE(timers.running(a));
+    EXPECT_EQ(timers.nowMs(), 1000u);
+}
+
+
+TEST(FileSystemContract, FoldersFollowWindowsPathRules) {
+    MemoryFileSystem memory;
+    memory.addFolder("C:\\Program Files\\Netscape\\Users");
+    std::vector<FileSystem*> systems{&memory};
+#ifdef _WIN32
+    Win32FileSystem real;
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string folder = std::string(temp) + "QuilloryContract\\Users";
+    CreateDirectoryA((std::string(temp) + "QuilloryContract").c_str(), nullptr);
+    CreateDirectoryA(folder.c_str(), nullptr);
+    systems.push_back(&real);
+#endif
+    for (FileSystem* fs : systems) {
+        std::string base = fs == &memory ? "C:\\Program Files\\Netscape\\Users" : "";
+#ifdef _WIN32
+        if (fs != &memory) base = folder;
+#endif
+        std::string upper = base;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(fs->folderExists(base));
+        EXPECT_TRUE(fs->folderExists(base + "\\"));
+        EXPECT_TRUE(fs->folderExists(upper)) << "names compare without case";
+        EXPECT_FALSE(fs->folderExists(base + "50"));
+    }
+#ifdef _WIN32
+    RemoveDirectoryA(folder.c_str());
+    RemoveDirectoryA((std::string(temp) + "QuilloryContract").c_str());
+#endif
+}
+
+#ifdef _WIN32
+TEST(Win32Timers, FireFromTheMessageLoop) {
+    Win32Timers timers;
+    int fired = 0;
+    TimerId id = 0;
+    id = timers.start(20, [&] {
+        if (++fired == 3) timers.stop(id);
+    });
+    std::uint64_t until = timers.nowMs() + 2000;
+    MSG msg;
+    while (fired < 3 && timers.nowMs() < until) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        Sleep(5);
+    }
+    EXPECT_EQ(fired, 3);
+}
+#endif
+
+} // namespace
+} // namespace ql

@@ -1,0 +1,17 @@
+// Win32 quirks in one place.
+#pragma once
+
+#include <windows.h>
+
+namespace ql::win32 {
+
+// RegRenameKey exists from Windows Vista on, but mingw-w64's headers and import libraries lack it,
+// so it is looked up at run time.
+inline LONG regRenameKey(HKEY key, LPCWSTR subKey, LPCWSTR newName) {
+    using Fn = LONG(WINAPI*)(HKEY, LPCWSTR, LPCWSTR);
+    static const Fn fn = reinterpret_cast<Fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"advapi32.dll"), "RegRenameKey")));
+    return fn ? fn(key, subKey, newName) : ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+} // namespace ql::win32

@@ -1,0 +1,56 @@
+// The Win32 implementations of the platform services.
+#pragma once
+
+#include <platform/registry.h>
+#include <platform/services.h>
+#include <platform/timers.h>
+
+#include <map>
+
+struct HWND__;
+
+namespace ql {
+
+class Win32Registry final : public Registry {
+public:
+    std::unique_ptr<RegistryKey> openKey(RootKey root, const std::string& path, bool create) override;
+    bool keyExists(RootKey root, const std::string& path) override;
+    void deleteKey(RootKey root, const std::string& path) override;
+    void renameKey(RootKey root, const std::string& path, const std::string& newName) override;
+};
+
+class Win32Shell final : public Shell {
+public:
+    bool open(const std::string& target, const std::string& parameters, const std::string& workingFolder) override;
+};
+
+class Win32Screen final : public Screen {
+public:
+    int width() override;
+    int height() override;
+};
+
+class Win32FileSystem final : public FileSystem {
+public:
+    bool folderExists(const std::string& path) override;
+};
+
+// SetTimer on a message-only window of the calling thread.
+class Win32Timers final : public Timers {
+public:
+    Win32Timers();
+    ~Win32Timers() override;
+    Win32Timers(const Win32Timers&) = delete;
+    Win32Timers& operator=(const Win32Timers&) = delete;
+    TimerId start(unsigned intervalMs, std::function<void()> onFire) override;
+    void stop(TimerId id) override;
+    std::uint64_t nowMs() override;
+    void fire(TimerId id);
+
+private:
+    HWND__* window_ = nullptr;
+    std::map<TimerId, std::function<void()>> callbacks_;
+    TimerId next_ = 1;
+};
+
+} // namespace ql

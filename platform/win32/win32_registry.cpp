@@ -1,0 +1,152 @@
+#include "win32_compat.h"
+#include "win32_platform.h"
+
+#include <vector>
+
+namespace ql {
+namespace {
+
+HKEY rootHandle(RootKey root) {
+    switch (root) {
+    case RootKey::CurrentUser: return HKEY_CURRENT_USER;
+    case RootKey::LocalMachine: return HKEY_LOCAL_MACHINE;
+    case RootKey::ClassesRoot: return HKEY_CLASSES_ROOT;
+    }
+    return HKEY_CURRENT_USER;
+}
+
+std::string trimSlashes(const std::string& path) {
+    std::size_t b = path.find_first_not_of('\\');
+    std::size_t e = path.find_last_not_of('\\');
+    return b == std::string::npos ? std::string() : path.substr(b, e - b + 1);
+}
+
+std::wstring wide(const std::string& s) {
+    if (s.empty()) return {};
+    int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+}
+
+// Registry string data ends at its terminating zero (or zeros); what follows is not text.
+std::string stringData(const BYTE* data, DWORD size) {
+    const char* p = reinterpret_cast<const char*>(data);
+    std::size_t len = 0;
+    while (len < size && p[len] != '\0') ++len;
+    return std::string(p, len);
+}
+
+class Win32Key final : public RegistryKey {
+public:
+    explicit Win32Key(HKEY key) : key_(key) {}
+    ~Win32Key() override { RegCloseKey(key_); }
+
+    std::optional<std::string> readString(const std::string& name) override {
+        DWORD type = 0, size = 0;
+        if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+        if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
+        std::vector<BYTE> buf(size + 2);
+        size = static_cast<DWORD>(buf.size());
+        if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, buf.data(), &size) != ERROR_SUCCESS) return std::nullopt;
+        return stringData(buf.data(), size);
+    }
+    std::optional<std::uint32_t> readDword(const std::string& name) override {
+        DWORD type = 0, value = 0, size = sizeof value;
+        if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+                ERROR_SUCCESS ||
+            type != REG_DWORD)
+            return std::nullopt;
+        return value;
+    }
+    void writeString(const std::string& name, std::string_view value) override {
+        std::string data(value);
+        if (RegSetValueExA(key_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                           static_cast<DWORD>(data.size() + 1)) != ERROR_SUCCESS)
+            throw RegistryError("Failed to set data for '" + name + "'");
+    }
+    void writeDword(const std::string& name, std::uint32_t value) override {
+        DWORD v = value;
+        if (RegSetValueExA(key_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v) !=
+            ERROR_SUCCESS)
+            throw RegistryError("Failed to set data for '" + name + "'");
+    }
+    void deleteValue(const std::string& name) override {
+        LONG rc = RegDeleteValueA(key_, name.c_str());
+        if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
+            throw RegistryError("Failed to delete value '" + name + "'");
+    }
+    void forEachValue(
+        const std::function<void(const std::string&, const std::optional<std::string>&)>& visit) override {
+        DWORD maxName = 0, maxData = 0;
+        if (RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData,
+                             nullptr, nullptr) != ERROR_SUCCESS)
+            return;
+        std::vector<char> name(maxName + 2);
+        std::vector<BYTE> data(maxData + 2);
+        for (DWORD index = 0;; ++index) {
+            DWORD nameLen = static_cast<DWORD>(name.size()), dataLen = static_cast<DWORD>(data.size()), type = 0;
+            // Name and data come back in the one call.
+            LONG rc = RegEnumValueA(key_, index, name.data(), &nameLen, nullptr, &type, data.data(), &dataLen);
+            if (rc == ERROR_MORE_DATA) {
+                name.resize(name.size() * 2 + 256);
+                data.resize(std::max<std::size_t>(data.size() * 2, dataLen + 2));
+                --index;
+                continue;
+            }
+            if (rc != ERROR_SUCCESS) break;
+            std::string valueName(name.data(), nameLen);
+            if (type == REG_SZ || type == REG_EXPAND_SZ)
+                visit(valueName, stringData(data.data(), dataLen));
+            else
+                visit(valueName, std::nullopt);
+        }
+    }
+
+private:
+    HKEY key_;
+};
+
+} // namespace
+
+std::unique_ptr<RegistryKey> Win32Registry::openKey(RootKey root, const std::string& path, bool create) {
+    HKEY key = nullptr;
+    std::string p = trimSlashes(path);
+    REGSAM access = root == RootKey::ClassesRoot ? KEY_READ : KEY_READ | KEY_WRITE;
+    if (create) {
+        if (RegCreateKeyExA(rootHandle(root), p.c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
+            throw RegistryError("Failed to create key " + p);
+    } else {
+        LONG rc = RegOpenKeyExA(rootHandle(root), p.c_str(), 0, access, &key);
+        // A key that may only be read (a machine-wide one for a limited user) is still read.
+        if (rc == ERROR_ACCESS_DENIED) rc = RegOpenKeyExA(rootHandle(root), p.c_str(), 0, KEY_READ, &key);
+        if (rc != ERROR_SUCCESS) return nullptr;
+    }
+    return std::make_unique<Win32Key>(key);
+}
+
+bool Win32Registry::keyExists(RootKey root, const std::string& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(rootHandle(root), trimSlashes(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+void Win32Registry::deleteKey(RootKey root, const std::string& path) {
+    std::wstring p = wide(trimSlashes(path));
+    LONG rc = RegDeleteTreeW(rootHandle(root), p.c_str());
+    if (rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND) {
+        // RegDeleteTree empties the key; the key itself goes with RegDeleteKey.
+        rc = RegDeleteKeyW(rootHandle(root), p.c_str());
+        if (rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND) return;
+    }
+    throw RegistryError("Failed to delete key " + trimSlashes(path));
+}
+
+void Win32Registry::renameKey(RootKey root, const std::string& path, const std::string& newName) {
+    if (win32::regRenameKey(rootHandle(root), wide(trimSlashes(path)).c_str(), wide(newName).c_str()) != ERROR_SUCCESS)
+        throw RegistryError("Failed to rename key " + trimSlashes(path));
+}
+
+} // namespace ql

@@ -1,0 +1,73 @@
+#include "win32_compat.h"
+#include "win32_platform.h"
+
+#include <shellapi.h>
+
+namespace ql {
+
+bool Win32Shell::open(const std::string& target, const std::string& parameters, const std::string& workingFolder) {
+    HINSTANCE rc = ShellExecuteA(nullptr, "open", target.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+                                 workingFolder.empty() ? nullptr : workingFolder.c_str(), SW_SHOWNORMAL);
+    // ShellExecute reports success as a value above 32.
+    return reinterpret_cast<INT_PTR>(rc) > 32;
+}
+
+int Win32Screen::width() { return GetSystemMetrics(SM_CXSCREEN); }
+int Win32Screen::height() { return GetSystemMetrics(SM_CYSCREEN); }
+
+bool Win32FileSystem::folderExists(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+namespace {
+
+const char* const kTimerWindowClass = "QuilloryTimers";
+
+LRESULT CALLBACK timerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_TIMER) {
+        if (auto* timers = reinterpret_cast<Win32Timers*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)))
+            timers->fire(static_cast<TimerId>(wParam));
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+Win32Timers::Win32Timers() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = timerWindowProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kTimerWindowClass;
+    RegisterClassA(&wc); // fails harmlessly when already registered
+    window_ = CreateWindowExA(0, kTimerWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+Win32Timers::~Win32Timers() {
+    if (window_) DestroyWindow(window_);
+}
+
+TimerId Win32Timers::start(unsigned intervalMs, std::function<void()> onFire) {
+    TimerId id = next_++;
+    callbacks_[id] = std::move(onFire);
+    SetTimer(window_, id, intervalMs, nullptr);
+    return id;
+}
+
+void Win32Timers::stop(TimerId id) {
+    KillTimer(window_, id);
+    callbacks_.erase(id);
+}
+
+std::uint64_t Win32Timers::nowMs() { return GetTickCount64(); }
+
+void Win32Timers::fire(TimerId id) {
+    auto it = callbacks_.find(id);
+    if (it == callbacks_.end()) return;
+    std::function<void()> fn = it->second; // the callback may stop its own timer
+    fn();
+}
+
+} // namespace ql

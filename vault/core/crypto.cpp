@@ -1,0 +1,208 @@
+#include "crypto.h"
+
+#include "base64.h"
+
+#include <gcrypt.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+namespace ql {
+namespace {
+
+constexpr std::string_view kPrefix = "QV2$argon2id$";
+constexpr std::size_t kSaltSize = 16, kNonceSize = 12, kTagSize = 16;
+
+void check(gcry_error_t err, const char* what) {
+    if (err) throw std::runtime_error(std::string(what) + ": " + gcry_strerror(err));
+}
+
+// Owns a libgcrypt buffer in secure memory and wipes it.
+struct SecureBytes {
+    explicit SecureBytes(std::size_t n) : size(n), data(static_cast<unsigned char*>(gcry_malloc_secure(n))) {
+        if (!data) throw std::bad_alloc();
+    }
+    ~SecureBytes() {
+        wipememory(data, size);
+        gcry_free(data);
+    }
+    SecureBytes(const SecureBytes&) = delete;
+    SecureBytes& operator=(const SecureBytes&) = delete;
+    static void wipememory(unsigned char* p, std::size_t n) {
+        volatile unsigned char* v = p;
+        while (n--) *v++ = 0;
+    }
+    std::size_t size;
+    unsigned char* data;
+};
+
+void hmacSha256(const unsigned char* key, std::size_t keyLen, std::string_view message, unsigned char out[32]) {
+    gcry_mac_hd_t mac = nullptr;
+    check(gcry_mac_open(&mac, GCRY_MAC_HMAC_SHA256, GCRY_MAC_FLAG_SECURE, nullptr), "HMAC");
+    gcry_error_t err = gcry_mac_setkey(mac, key, keyLen);
+    if (!err) err = gcry_mac_write(mac, message.data(), message.size());
+    std::size_t len = 32;
+    if (!err) err = gcry_mac_read(mac, out, &len);
+    gcry_mac_close(mac);
+    check(err, "HMAC");
+}
+
+bool argon2Raw(std::string_view password, std::string_view salt, const KdfParams& p, unsigned char* out,
+               std::size_t outLen, std::string_view secret = {}, std::string_view ad = {}) {
+    unsigned long param[4] = {static_cast<unsigned long>(outLen), p.passes, p.memoryKiB, p.lanes};
+    gcry_kdf_hd_t hd = nullptr;
+    if (gcry_kdf_open(&hd, GCRY_KDF_ARGON2, GCRY_KDF_ARGON2ID, param, 4, password.data(), password.size(),
+                      salt.data(), salt.size(), secret.empty() ? nullptr : secret.data(), secret.size(),
+                      ad.empty() ? nullptr : ad.data(), ad.size()))
+        return false;
+    bool ok = !gcry_kdf_compute(hd, nullptr) && !gcry_kdf_final(hd, outLen, out);
+    gcry_kdf_close(hd);
+    return ok;
+}
+
+// From the password and salt: the check text and the store key.
+std::optional<std::pair<std::string, VaultKey>> derive(std::string_view password, std::string_view salt,
+                                                       const KdfParams& p) {
+    SecureBytes master(32);
+    if (!argon2Raw(password, salt, p, master.data, master.size)) return std::nullopt;
+    unsigned char checkBytes[32];
+    hmacSha256(master.data, master.size, "Quillory check", checkBytes);
+    VaultKey key;
+    hmacSha256(master.data, master.size, "Quillory store", key.data());
+    return std::make_pair(std::string(reinterpret_cast<char*>(checkBytes), 32), std::move(key));
+}
+
+struct ParsedVerifier {
+    KdfParams params;
+    std::string salt, check;
+};
+
+std::optional<unsigned long> number(std::string_view& text, std::string_view name, char end) {
+    if (text.substr(0, name.size()) != name) return std::nullopt;
+    text.remove_prefix(name.size());
+    unsigned long v = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && i < 9; ++i) v = v * 10 + (text[i] - '0');
+    if (i == 0 || i >= text.size() || text[i] != end) return std::nullopt;
+    text.remove_prefix(i + 1);
+    return v;
+}
+
+std::optional<ParsedVerifier> parseVerifier(std::string_view text) {
+    if (text.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
+    text.remove_prefix(kPrefix.size());
+    auto m = number(text, "m=", ','), t = number(text, "t=", ','), p = number(text, "p=", '$');
+    // Bounds keep a damaged value from asking for absurd work.
+    if (!m || !t || !p || *p < 1 || *p > 64 || *t < 1 || *t > 64 || *m < 8 * *p || *m > 4194304) return std::nullopt;
+    std::size_t dollar = text.find('$');
+    if (dollar == std::string_view::npos) return std::nullopt;
+    auto salt = base64Decode(text.substr(0, dollar));
+    auto chk = base64Decode(text.substr(dollar + 1));
+    if (!salt || !chk || salt->size() < 8 || chk->size() != 32) return std::nullopt;
+    return ParsedVerifier{KdfParams{*m, *t, *p}, *salt, *chk};
+}
+
+bool equalInConstantTime(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+} // namespace
+
+void cryptoInit() {
+    static bool done = false;
+    if (done) return;
+    if (!gcry_check_version(GCRYPT_VERSION)) throw std::runtime_error("libgcrypt version mismatch");
+    gcry_control(GCRYCTL_SUSPEND_SECMEM_WARN);
+    gcry_control(GCRYCTL_INIT_SECMEM, 65536, 0);
+    gcry_control(GCRYCTL_RESUME_SECMEM_WARN);
+    gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+    done = true;
+}
+
+VaultKey::VaultKey() : bytes_(static_cast<unsigned char*>(gcry_malloc_secure(kSize))) {
+    if (!bytes_) throw std::bad_alloc();
+    std::memset(bytes_, 0, kSize);
+}
+
+VaultKey::~VaultKey() {
+    if (bytes_) {
+        SecureBytes::wipememory(bytes_, kSize);
+        gcry_free(bytes_);
+    }
+}
+
+VaultKey::VaultKey(VaultKey&& other) noexcept : bytes_(std::exchange(other.bytes_, nullptr)) {}
+
+VaultKey& VaultKey::operator=(VaultKey&& other) noexcept {
+    std::swap(bytes_, other.bytes_);
+    return *this;
+}
+
+bool isCurrentVerifier(std::string_view stored) { return stored.substr(0, 4) == "QV2$"; }
+
+NewVerifier makeVerifier(std::string_view password, const KdfParams& params) {
+    unsigned char salt[kSaltSize];
+    gcry_randomize(salt, sizeof salt, GCRY_STRONG_RANDOM);
+    std::string saltText(reinterpret_cast<char*>(salt), sizeof salt);
+    auto derived = derive(password, saltText, params);
+    if (!derived) throw std::runtime_error("Argon2id failed");
+    std::string text = std::string(kPrefix) + "m=" + std::to_string(params.memoryKiB) +
+                       ",t=" + std::to_string(params.passes) + ",p=" + std::to_string(params.lanes) + "$" +
+                       base64Encode(saltText) + "$" + base64Encode(derived->first);
+    return NewVerifier{std::move(text), std::move(derived->second)};
+}
+
+std::optional<VaultKey> unlockVerifier(std::string_view password, std::string_view verifier) {
+    auto parsed = parseVerifier(verifier);
+    if (!parsed) return std::nullopt;
+    auto derived = derive(password, parsed->salt, parsed->params);
+    if (!derived || !equalInConstantTime(derived->first, parsed->check)) return std::nullopt;
+    return std::move(derived->second);
+}
+
+std::string sealValue(const VaultKey& key, std::string_view kind, std::string_view plain) {
+    std::string out(kNonceSize + plain.size() + kTagSize, '\0');
+    auto* bytes = reinterpret_cast<unsigned char*>(out.data());
+    gcry_create_nonce(bytes, kNonceSize);
+    gcry_cipher_hd_t c = nullptr;
+    check(gcry_cipher_open(&c, GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_GCM, GCRY_CIPHER_SECURE), "AES-GCM");
+    gcry_error_t err = gcry_cipher_setkey(c, key.data(), VaultKey::kSize);
+    if (!err) err = gcry_cipher_setiv(c, bytes, kNonceSize);
+    if (!err) err = gcry_cipher_authenticate(c, kind.data(), kind.size());
+    if (!err) err = gcry_cipher_encrypt(c, bytes + kNonceSize, plain.size(), plain.data(), plain.size());
+    if (!err) err = gcry_cipher_gettag(c, bytes + kNonceSize + plain.size(), kTagSize);
+    gcry_cipher_close(c);
+    check(err, "AES-GCM");
+    return base64Encode(out);
+}
+
+std::optional<std::string> openValue(const VaultKey& key, std::string_view kind, std::string_view value) {
+    auto raw = base64Decode(value);
+    if (!raw || raw->size() < kNonceSize + kTagSize) return std::nullopt;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(raw->data());
+    std::size_t length = raw->size() - kNonceSize - kTagSize;
+    std::string plain(length, '\0');
+    gcry_cipher_hd_t c = nullptr;
+    if (gcry_cipher_open(&c, GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_GCM, GCRY_CIPHER_SECURE)) return std::nullopt;
+    bool ok = !gcry_cipher_setkey(c, key.data(), VaultKey::kSize) && !gcry_cipher_setiv(c, bytes, kNonceSize) &&
+              !gcry_cipher_authenticate(c, kind.data(), kind.size()) &&
+              !gcry_cipher_decrypt(c, plain.data(), length, bytes + kNonceSize, length) &&
+              !gcry_cipher_checktag(c, bytes + kNonceSize + length, kTagSize);
+    gcry_cipher_close(c);
+    if (!ok) return std::nullopt;
+    return plain;
+}
+
+std::optional<std::string> argon2id(std::string_view password, std::string_view salt, const KdfParams& params,
+                                    std::size_t tagLength, std::string_view secret, std::string_view ad) {
+    std::string out(tagLength, '\0');
+    if (!argon2Raw(password, salt, params, reinterpret_cast<unsigned char*>(out.data()), tagLength, secret, ad))
+        return std::nullopt;
+    return out;
+}
+
+} // namespace ql

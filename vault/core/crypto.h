@@ -1,0 +1,64 @@
+// The vault's cryptography, all of it through libgcrypt: Argon2id for the password, HMAC-SHA256 to
+// split the derived bytes into a check and a store key, AES-256-GCM for every stored value.
+//
+// "Password" holds the verifier  QV2$argon2id$m=<KiB>,t=<passes>,p=<lanes>$<salt>$<check>
+// (standard base64 with padding). With M = Argon2id(password, salt), 32 bytes:
+//   check = HMAC-SHA256(M, "Quillory check")   stored, compared in constant time at login
+//   key   = HMAC-SHA256(M, "Quillory store")   never stored; kept in secure memory
+// A stored value is base64(nonce[12] | ciphertext | tag[16]), its kind ("Favorite", "Group", "Lug")
+// authenticated as associated data, so a value cannot be moved to another kind unnoticed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ql {
+
+struct KdfParams {
+    unsigned long memoryKiB = 65536;
+    unsigned long passes = 3;
+    unsigned long lanes = 4;
+};
+
+// Starts libgcrypt with its secure memory; call once before any other function here.
+void cryptoInit();
+
+// 32 bytes of key in libgcrypt's secure memory, wiped when destroyed. Move-only.
+class VaultKey {
+public:
+    static constexpr std::size_t kSize = 32;
+    VaultKey();
+    ~VaultKey();
+    VaultKey(VaultKey&& other) noexcept;
+    VaultKey& operator=(VaultKey&& other) noexcept;
+    VaultKey(const VaultKey&) = delete;
+    VaultKey& operator=(const VaultKey&) = delete;
+    [[nodiscard]] unsigned char* data() { return bytes_; }
+    [[nodiscard]] const unsigned char* data() const { return bytes_; }
+
+private:
+    unsigned char* bytes_;
+};
+
+struct NewVerifier {
+    std::string text;
+    VaultKey key;
+};
+
+[[nodiscard]] bool isCurrentVerifier(std::string_view stored);
+// A fresh salt, the verifier text of password and its store key.
+[[nodiscard]] NewVerifier makeVerifier(std::string_view password, const KdfParams& params = {});
+// The store key when password matches the verifier; nullopt for a wrong password or a malformed verifier.
+[[nodiscard]] std::optional<VaultKey> unlockVerifier(std::string_view password, std::string_view verifier);
+
+[[nodiscard]] std::string sealValue(const VaultKey& key, std::string_view kind, std::string_view plain);
+// nullopt when the value does not decrypt under key for that kind.
+[[nodiscard]] std::optional<std::string> openValue(const VaultKey& key, std::string_view kind, std::string_view value);
+
+// Argon2id itself, for the test vectors: tag of tagLength bytes.
+[[nodiscard]] std::optional<std::string> argon2id(std::string_view password, std::string_view salt,
+                                                  const KdfParams& params, std::size_t tagLength,
+                                                  std::string_view secret = {}, std::string_view ad = {});
+
+} // namespace ql

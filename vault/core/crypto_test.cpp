@@ -1,0 +1,85 @@
+#include "crypto.h"
+
+#include "base64.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace ql {
+namespace {
+
+// Small parameters keep the tests fast; the parameters are read back from the verifier text.
+const KdfParams kFast{64, 1, 1};
+
+class Crypto : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { cryptoInit(); }
+};
+
+std::string hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+TEST_F(Crypto, Argon2idMatchesTheRfc9106Vector) {
+    auto tag = argon2id(std::string(32, '\x01'), std::string(16, '\x02'), KdfParams{32, 3, 4}, 32,
+                        std::string(8, '\x03'), std::string(12, '\x04'));
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(hex(*tag), "0d640df58d78766c08c037a34a8b53c9d01ef0452d75b65eb52520e96b01e659");
+}
+
+TEST_F(Crypto, VerifierAcceptsOnlyItsPassword) {
+    NewVerifier v = makeVerifier("correct horse", kFast);
+    EXPECT_TRUE(isCurrentVerifier(v.text));
+    EXPECT_EQ(v.text.rfind("QV2$argon2id$m=64,t=1,p=1$", 0), 0u) << v.text;
+    auto key = unlockVerifier("correct horse", v.text);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(std::memcmp(key->data(), v.key.data(), VaultKey::kSize), 0);
+    EXPECT_FALSE(unlockVerifier("correct horsE", v.text));
+    EXPECT_FALSE(unlockVerifier("", v.text));
+    EXPECT_NE(makeVerifier("correct horse", kFast).text, v.text) << "a fresh salt every time";
+}
+
+TEST_F(Crypto, MalformedVerifiersNeverUnlock) {
+    NewVerifier v = makeVerifier("pw123", kFast);
+    for (std::string bad : {std::string("QV2$argon2id$m=64,t=1$AAAA$AAAA"), std::string("QV2$argon2id$m=64,t=1,p=1$"),
+                            std::string("QV2$argon2id$m=99999999,t=1,p=1$") + v.text.substr(v.text.find("p=1$") + 4),
+                            v.text.substr(0, v.text.size() - 4), std::string("plain old text")})
+        EXPECT_FALSE(unlockVerifier("pw123", bad)) << bad;
+}
+
+TEST_F(Crypto, SealedValuesOpenOnlyWithTheirKeyAndKind) {
+    NewVerifier a = makeVerifier("first", kFast), b = makeVerifier("second", kFast);
+    std::string plain("site|||desc\0with zero\xff", 23);
+    std::string sealed = sealValue(a.key, "Favorite", plain);
+    EXPECT_EQ(sealed.find('\0'), std::string::npos);
+    EXPECT_TRUE(base64Decode(sealed));
+    EXPECT_EQ(openValue(a.key, "Favorite", sealed), plain);
+    EXPECT_NE(sealValue(a.key, "Favorite", plain), sealed) << "a fresh nonce every time";
+    EXPECT_FALSE(openValue(b.key, "Favorite", sealed));
+    EXPECT_FALSE(openValue(a.key, "Group", sealed)) << "the kind is authenticated";
+    std::string tampered = sealed;
+    tampered[20] = tampered[20] == 'A' ? 'B' : 'A';
+    EXPECT_FALSE(openValue(a.key, "Favorite", tampered));
+    EXPECT_FALSE(openValue(a.key, "Favorite", "not base64!"));
+    EXPECT_FALSE(openValue(a.key, "Favorite", ""));
+    EXPECT_EQ(openValue(a.key, "Lug", sealValue(a.key, "Lug", "")), "");
+}
+
+TEST(Base64, RoundTripsAndRejectsBadText) {
+    for (std::string s : {std::string(""), std::string("f"), std::string("fo"), std::string("foo"),
+                          std::string("foob"), std::string("\0\xff\x80", 3)})
+        EXPECT_EQ(base64Decode(base64Encode(s)), s);
+    EXPECT_EQ(base64Encode("foobar"), "Zm9vYmFy");
+    EXPECT_EQ(base64Encode("fo"), "Zm8=");
+    for (const char* bad : {"Zm8", "Zm=8", "Z===", "Zm9v!mFy", "=Zm8"}) EXPECT_FALSE(base64Decode(bad)) << bad;
+}
+
+} // namespace
+} // namespace ql

@@ -1,0 +1,81 @@
+// The bookmark store in the registry of the current user.
+//
+//   HKCU\Software\Korvath\Bookmarks            "Password"      the verifier (crypto.h)
+//   HKCU\Software\Korvath\Bookmarks\Bookmarks  "Favorite"N     sealed record text, kind "Favorite"
+//   HKCU\Software\Korvath\Bookmarks\Groups     "Group"N        sealed group name, kind "Group"
+//   HKCU\Software\zov                          "Lug"           sealed last group on display, kind "Lug"
+//
+// N is the row number in five or more decimal digits with leading zeros, so that name order equals
+// write order (Wine enumerates values by name, Windows in write order). A load never looks at names.
+//
+// A save never touches the live keys until the new store is whole:
+//   1. write the new store into "Bookmarks.new" and "Groups.new" (and a new verifier into "PasswordNew");
+//   2. set "SaveCommitted" = 1 in the vault key: from here on the new store is the store;
+//   3. replace each live key by its ".new" twin (delete, rename), move "PasswordNew" to "Password",
+//      delete "SaveCommitted".
+// Step 3 can run again from any point. At start-up a committed save is completed and an
+// uncommitted one is thrown away, so a load sees the old store or the new one, whole.
+#pragma once
+
+#include "bookmark.h"
+#include "crypto.h"
+
+#include <platform/registry.h>
+
+namespace ql {
+
+inline constexpr const char* kVaultKey = "Software\\Korvath\\Bookmarks";
+inline constexpr const char* kZovKey = "Software\\zov";
+
+struct StoreContents {
+    std::vector<Bookmark> bookmarks;
+    // The rows of the group selector; "<Default>" and "<All>" are not stored. A row's number is its "Group" N.
+    std::vector<std::string> groupRows;
+};
+
+struct LoadResult {
+    std::vector<Bookmark> bookmarks;
+    std::vector<std::string> groups; // in enumeration order, unsorted
+    // False when the load stopped at a bookmark value that does not decrypt: the values after it were
+    // not read, the groups neither.
+    bool complete = true;
+};
+
+class BookmarkStore {
+public:
+    explicit BookmarkStore(Registry& registry) : reg_(registry) {}
+
+    // Completes a committed save that was interrupted, or discards an uncommitted one.
+    void recoverInterruptedSave();
+
+    // "Password", or empty text when there is none (the first run).
+    [[nodiscard]] std::string readVerifier();
+    // Writes "Password" alone; used for the first password, when no store exists to rewrite.
+    void writeVerifier(const std::string& verifier);
+
+    [[nodiscard]] LoadResult load(const VaultKey& key);
+    // Writes the whole store. With newVerifier, "Password" changes in the same save.
+    void save(const VaultKey& key, const StoreContents& contents, const std::string* newVerifier = nullptr);
+
+    // The last group on display; nullopt when missing or unreadable.
+    [[nodiscard]] std::optional<std::string> readLastGroup(const VaultKey& key);
+    void writeLastGroup(const VaultKey& key, const std::string& group);
+
+    // Stores of earlier versions: their values were scrambled with the old verifier text as key and
+    // one marker character that nobody knows now. The verifier reveals it: unscrambled with the
+    // right password, it reads marker + password.
+    [[nodiscard]] static std::optional<char> legacyMarker(std::string_view oldVerifier, std::string_view password);
+    [[nodiscard]] LoadResult loadLegacy(const std::string& oldVerifier, char marker);
+    [[nodiscard]] std::optional<std::string> readLegacyLastGroup(const std::string& oldVerifier, char marker);
+
+private:
+    void completeSwap();
+    Registry& reg_;
+};
+
+// Alphabetical without regard to case, as the group selector's list is sorted.
+void sortGroupNames(std::vector<std::string>& names);
+// Case-insensitive equality, as the selector's searches compare.
+[[nodiscard]] bool sameTextIgnoringCase(std::string_view a, std::string_view b);
+
+} // namespace ql

@@ -1,0 +1,207 @@
+#include "store.h"
+
+#include "scrambler.h"
+
+#include <memory_registry.h>
+
+#include <gtest/gtest.h>
+
+namespace ql {
+namespace {
+
+const KdfParams kFast{64, 1, 1};
+
+class Store : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { cryptoInit(); }
+
+    StoreContents sample(int n, const std::string& tag = "") {
+        StoreContents c;
+        for (int i = 0; i < n; ++i)
+            c.bookmarks.push_back({"http://site" + std::to_string(i) + tag + "/", "Site " + std::to_string(i), "user",
+                                   "pw*", i % 2 ? "Work" : "Home"});
+        c.groupRows = {"<Default>", "<All>", "Home", "Work"};
+        return c;
+    }
+
+    LoadResult reload(const VaultKey& key) {
+        BookmarkStore fresh(reg);
+        fresh.recoverInterruptedSave();
+        return fresh.load(key);
+    }
+
+    MemoryRegistry reg;
+    BookmarkStore store{reg};
+    NewVerifier v = makeVerifier("password", kFast);
+};
+
+TEST_F(Store, SaveWritesNumberedValuesAndLoadReadsThemBack) {
+    StoreContents c = sample(5);
+    store.save(v.key, c);
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks"),
+              (std::vector<std::string>{"Favorite00000", "Favorite00001", "Favorite00002", "Favorite00003",
+                                        "Favorite00004"}));
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups"),
+              (std::vector<std::string>{"Group00002", "Group00003"}));
+    LoadResult r = store.load(v.key);
+    EXPECT_TRUE(r.complete);
+    EXPECT_EQ(r.bookmarks, c.bookmarks);
+    EXPECT_EQ(r.groups, (std::vector<std::string>{"Home", "Work"}));
+
+    c.bookmarks.erase(c.bookmarks.begin() + 2);
+    store.save(v.key, c);
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks").size(), 4u)
+        << "nothing left over from the larger store";
+    EXPECT_EQ(store.load(v.key).bookmarks, c.bookmarks);
+    for (const std::string& path : reg.subkeyPaths(RootKey::CurrentUser))
+        EXPECT_EQ(path.find(".new"), std::string::npos) << path;
+    EXPECT_FALSE(reg.findKey(RootKey::CurrentUser, kVaultKey)->index.count("savecommitted"));
+}
+
+TEST_F(Store, LoadReadsInEnumerationOrderWhateverTheNames) {
+    auto k = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", true);
+    k->writeString("Favorite7", sealValue(v.key, "Favorite", recordText({"b", "", "", "", ""})));
+    k->writeString("anything", sealValue(v.key, "Favorite", recordText({"a", "", "", "", ""})));
+    k->writeString("Favorite1", sealValue(v.key, "Favorite", "no separator here"));
+    auto g = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", true);
+    g->writeString("Group9", sealValue(v.key, "Group", "Zeta"));
+    g->writeString("Group2", sealValue(v.key, "Group", ""));          // empty name: skipped
+    g->writeString("Group3", sealValue(v.key, "Favorite", "Wrong")); // wrong kind: skipped
+    g->writeString("Group4", sealValue(v.key, "Group", "alpha"));
+    LoadResult r = store.load(v.key);
+    ASSERT_TRUE(r.complete);
+    ASSERT_EQ(r.bookmarks.size(), 2u);
+    EXPECT_EQ(r.bookmarks[0].site, "b");
+    EXPECT_EQ(r.bookmarks[1].site, "a");
+    EXPECT_EQ(r.groups, (std::vector<std::string>{"Zeta", "alpha"}));
+    sortGroupNames(r.groups);
+    EXPECT_EQ(r.groups, (std::vector<std::string>{"alpha", "Zeta"}));
+}
+
+TEST_F(Store, LoadStopsAtAValueThatDoesNotDecrypt) {
+    store.save(v.key, sample(3));
+    NewVerifier other = makeVerifier("other", kFast);
+    auto k = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", true);
+    k->writeString("Favorite00001", sealValue(other.key, "Favorite", recordText({"x", "", "", "", ""})));
+    LoadResult r = store.load(v.key);
+    EXPECT_FALSE(r.complete);
+    ASSERT_EQ(r.bookmarks.size(), 1u);
+    EXPECT_TRUE(r.groups.empty()) << "groups are not read after a stop";
+
+    LoadResult wrongKey = store.load(other.key);
+    EXPECT_FALSE(wrongKey.complete);
+    EXPECT_TRUE(wrongKey.bookmarks.empty()) << "a first value that does not decrypt leaves the list empty";
+}
+
+// A failed write at any point of a save leaves a whole store: the old one before the commit mark,
+// the new one after it (completed at the next start).
+TEST_F(Store, AFailedWriteAnywhereLeavesAWholeStore) {
+    const StoreContents before = sample(4, "old"), after = sample(6, "new");
+    MemoryRegistry probe;
+    BookmarkStore probeStore(probe);
+    probeStore.save(v.key, before);
+    std::size_t start = probe.writes();
+    probeStore.save(v.key, after);
+    const std::size_t writesPerSave = probe.writes() - start;
+    ASSERT_GT(writesPerSave, 10u);
+
+    std::size_t sawOld = 0, sawNew = 0;
+    for (std::size_t failAt = 0; failAt < writesPerSave; ++failAt) {
+        MemoryRegistry r;
+        BookmarkStore s(r);
+        s.save(v.key, before);
+        r.failWriteAt(failAt);
+        EXPECT_THROW(s.save(v.key, after), RegistryError) << failAt;
+        BookmarkStore restarted(r);
+        restarted.recoverInterruptedSave();
+        LoadResult got = restarted.load(v.key);
+        ASSERT_TRUE(got.complete) << failAt;
+        if (got.bookmarks == before.bookmarks) {
+            ++sawOld;
+            EXPECT_EQ(sawNew, 0u) << "once committed, every later failure keeps the new store; at " << failAt;
+        } else {
+            EXPECT_EQ(got.bookmarks, after.bookmarks) << "neither old nor new at write " << failAt;
+            ++sawNew;
+        }
+        EXPECT_EQ(got.groups, (std::vector<std::string>{"Home", "Work"}));
+        // And the next save after the failure works and is whole.
+        restarted.save(v.key, after);
+        EXPECT_EQ(restarted.load(v.key).bookmarks, after.bookmarks);
+    }
+    EXPECT_EQ(sawOld, writesPerSave - 5) << "the commit mark is the sixth write from the end";
+    EXPECT_GT(sawNew, 0u);
+}
+
+TEST_F(Store, AChangedPasswordAndTheStoreArriveInOneSave) {
+    StoreContents c = sample(3);
+    store.writeVerifier(v.text);
+    store.save(v.key, c);
+    NewVerifier next = makeVerifier("new password", kFast);
+    StoreContents changed = c;
+    changed.bookmarks.pop_back();
+    for (std::size_t failAt = 0;; ++failAt) {
+        MemoryRegistry r;
+        BookmarkStore s(r);
+        s.writeVerifier(v.text);
+        s.save(v.key, c);
+        r.failWriteAt(failAt);
+        bool failed = false;
+        try {
+            s.save(next.key, changed, &next.text);
+        } catch (const RegistryError&) {
+            failed = true;
+        }
+        r.clearFailure();
+        BookmarkStore restarted(r);
+        restarted.recoverInterruptedSave();
+        std::string verifier = restarted.readVerifier();
+        // Whatever verifier is stored, its key reads the whole store.
+        if (verifier == v.text) {
+            EXPECT_EQ(restarted.load(v.key).bookmarks, c.bookmarks) << failAt;
+        } else {
+            ASSERT_EQ(verifier, next.text) << failAt;
+            LoadResult got = restarted.load(next.key);
+            EXPECT_TRUE(got.complete) << failAt;
+            EXPECT_EQ(got.bookmarks, changed.bookmarks) << failAt;
+        }
+        if (!failed) break;
+    }
+}
+
+TEST_F(Store, LastGroupIsSealedUnderTheStoreKey) {
+    EXPECT_EQ(store.readLastGroup(v.key), std::nullopt);
+    store.writeLastGroup(v.key, "Work");
+    EXPECT_EQ(store.readLastGroup(v.key), "Work");
+    auto raw = reg.openKey(RootKey::CurrentUser, "Software\\zov", false)->readString("Lug");
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->find("Work"), std::string::npos);
+    EXPECT_EQ(store.readLastGroup(makeVerifier("other", kFast).key), std::nullopt);
+}
+
+// A store of an earlier version, with a marker that the reader does not know in advance.
+TEST_F(Store, OldStoresAreReadWithTheMarkerOfTheirVerifier) {
+    const char marker = '\x9e';
+    const std::string password = "oldpass";
+    const std::string oldVerifier = scrambletext(password, password, marker);
+    reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", oldVerifier);
+    auto k = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", true);
+    k->writeString("Favorite0", scrambletext("http://a/|||A&&&ann@@@pw***Work", oldVerifier, marker));
+    k->writeString("Favorite1", scrambletext("http://b/|||B&&&@@@***", oldVerifier, marker));
+    reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", true)
+        ->writeString("Group2", scrambletext("Work", oldVerifier, marker));
+    reg.openKey(RootKey::CurrentUser, "Software\\zov", true)->writeString("Lug", scrambletext("Work", oldVerifier, marker));
+
+    EXPECT_FALSE(isCurrentVerifier(store.readVerifier()));
+    EXPECT_EQ(BookmarkStore::legacyMarker(oldVerifier, "wrongpw"), std::nullopt);
+    EXPECT_EQ(BookmarkStore::legacyMarker(oldVerifier, "oldpasX"), std::nullopt);
+    auto found = BookmarkStore::legacyMarker(oldVerifier, password);
+    ASSERT_EQ(found, marker);
+    LoadResult r = store.loadLegacy(oldVerifier, *found);
+    ASSERT_TRUE(r.complete);
+    EXPECT_EQ(r.bookmarks, (std::vector<Bookmark>{{"http://a/", "A", "ann", "pw", "Work"}, {"http://b/", "B", "", "", ""}}));
+    EXPECT_EQ(r.groups, std::vector<std::string>{"Work"});
+    EXPECT_EQ(store.readLegacyLastGroup(oldVerifier, marker), "Work");
+}
+
+} // namespace
+} // namespace ql
