@@ -31,6 +31,8 @@ public:
     void failWriteAt(std::size_t n) { failAt_ = writes_ + n; }
     void clearFailure() { failAt_.reset(); }
     [[nodiscard]] std::size_t writes() const { return writes_; }
+    // Forgets every key, as a new machine.
+    void reset() { keys_.clear(); }
 
     // Direct access for tests.
     [[nodiscard]] const Key* findKey(RootKey root, const std::string& path) const;

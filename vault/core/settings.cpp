@@ -93,7 +93,8 @@ std::string SettingsStore::readStartupCommand() {
 }
 
 void SettingsStore::writeStartupCommand(const std::string& programPath) {
-    reg_.openKey(RootKey::CurrentUser, kRunKey, true)->writeString(kRunValue, programPath + " /S");
+    // Quoted, so that a path with blanks cannot be read as another program followed by arguments.
+    reg_.openKey(RootKey::CurrentUser, kRunKey, true)->writeString(kRunValue, "\"" + programPath + "\" /S");
 }
 
 void SettingsStore::removeStartupCommand() {

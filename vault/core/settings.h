@@ -45,7 +45,7 @@ public:
     [[nodiscard]] int readFontSize();
     void writeFontSize(int size);
 
-    // The start-up value: the program's full path followed by " /S".
+    // The start-up value: the program's full path, quoted, followed by " /S".
     [[nodiscard]] std::string readStartupCommand();
     void writeStartupCommand(const std::string& programPath);
     void removeStartupCommand();

@@ -98,9 +98,9 @@ TEST_F(Settings, FontSizeIsDecimalTextOrEight) {
     EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kVaultKey, false)->readString("FontSize"), "12");
 }
 
-TEST_F(Settings, StartupCommandIsThePathAndSlashS) {
+TEST_F(Settings, StartupCommandIsTheQuotedPathAndSlashS) {
     settings.writeStartupCommand("C:\\Program Files\\Quillory\\qlvault.exe");
-    EXPECT_EQ(settings.readStartupCommand(), "C:\\Program Files\\Quillory\\qlvault.exe /S");
+    EXPECT_EQ(settings.readStartupCommand(), "\"C:\\Program Files\\Quillory\\qlvault.exe\" /S");
     settings.removeStartupCommand();
     EXPECT_EQ(settings.readStartupCommand(), "");
 }

@@ -1,0 +1,112 @@
+// The main window: the login panel, the full view with its lists and menus, start-up, login,
+// lock and closing. Written once against the widget models; the Win32 backend only draws it.
+#pragma once
+
+#include "bookmark.h"
+#include "crypto.h"
+#include "settings.h"
+#include "store.h"
+
+#include <platform/registry.h>
+#include <platform/services.h>
+#include <platform/timers.h>
+#include <widgets/widgets.h>
+
+namespace ql {
+
+// The maker's home page: the sample bookmark and the two home-page menu items.
+inline constexpr const char* kMakerHomePage = "http://www.korvath.com/";
+
+struct VaultServices {
+    Registry& registry;
+    FileSystem& files;
+    Shell& shell;
+    Screen& screen;
+    Timers& timers;
+    ui::Dialogs& dialogs;
+    ui::Application& app;
+    KdfParams kdf{}; // tests use smaller ones
+};
+
+class TfrmMain : public ui::Form {
+public:
+    explicit TfrmMain(VaultServices services);
+
+    // Login panel.
+    ui::Panel pnlPassword{"pnlPassword"};
+    ui::Label lblEnterPassword{"lblEnterPassword"};
+    ui::Edit Edit1{"Edit1"};
+    ui::Button btnPasswordOK{"btnPasswordOK"};
+    ui::Button btnPasswordCancel{"btnPasswordCancel"};
+    // Full view.
+    ui::Panel pnlToolbar{"pnlToolbar"};
+    ui::Button btnHide{"btnHide"};
+    ui::Label lblGroup{"lblGroup"};
+    ui::ComboBox comboGroup{"comboGroup"};
+    ui::ListView lvwBookmarks{"lvwBookmarks"};
+    ui::ListView MainView{"MainView"}; // the hidden master list, never shown
+
+    ui::Timer Timer1;
+    ui::Timer Timer2;
+    ui::Timer Timer3;
+
+    // State of the run.
+    std::string storedPassword;
+    bool bookmarksLoaded = false;
+    bool passwordEntered = false;
+    bool closingConfirmed = false;
+    VaultSettings settings;
+    int listFontSize = 8;
+
+    // Start-up, login and lock.
+    void FormCreate();
+    void FormShow();
+    void FormHide();
+    void FormCloseQuery(bool& canClose);
+    void initprogram();
+    void showloginpanel();
+    void showfullview();
+    void hidemainmenu();
+    void showmainmenu();
+    void btnPasswordOKClick();
+    void btnPasswordCancelClick();
+    void btnHideClick();
+    void lblGoToURLClick();
+
+    // The store.
+    void savebookmarks();
+    void loadbookmarks();
+    // A new password: the verifier and the whole store under the new key, in one save.
+    void changePassword(const std::string& newPassword);
+    [[nodiscard]] bool savingBlocked() const { return savingBlocked_; }
+
+    // Lists and groups.
+    void comboGroupChange(bool recordLastGroup);
+    [[nodiscard]] int lastusedgroup();
+    void setListFontSize(int size);
+    void N81Click() { setListFontSize(8); }
+    void N101Click() { setListFontSize(10); }
+    void N121Click() { setListFontSize(12); }
+
+    [[nodiscard]] static Bookmark bookmarkOf(const ui::ListView::Row& row);
+    [[nodiscard]] static ui::ListView::Row rowOf(const Bookmark& b);
+    [[nodiscard]] std::vector<Bookmark> masterBookmarks() const;
+
+private:
+    void buildMenu();
+    void runFirstRun();
+    bool checkPassword(const std::string& typed);
+    void loadLegacyStore(const std::string& typed);
+    void showLoad(LoadResult result);
+    void checkFontSizeItems();
+
+    VaultServices svc_;
+    BookmarkStore store_;
+    SettingsStore settingsStore_;
+    std::optional<VaultKey> key_;
+    // Set after a load that stopped at an unreadable value: the values it did not reach stay as they are.
+    bool savingBlocked_ = false;
+    bool firstRunStored_ = false;
+};
+
+} // namespace ql

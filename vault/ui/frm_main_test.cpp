@@ -1,0 +1,347 @@
+// Start-up, login, lock and closing of the main window, driven through the widget models.
+#include "frm_main.h"
+
+#include "frm_password.h"
+#include "scrambler.h"
+
+#include <memory_registry.h>
+#include <memory_services.h>
+#include <scripted_host.h>
+
+#include <gtest/gtest.h>
+
+namespace ql {
+namespace {
+
+using ui::MessageKind;
+using ui::MessageResult;
+
+class Vault : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { cryptoInit(); }
+
+    // One run of the program over the same registry.
+    std::unique_ptr<TfrmMain> start(std::vector<std::string> args = {}) {
+        app.args = std::move(args);
+        auto form = std::make_unique<TfrmMain>(
+            VaultServices{reg, files, shell, screen, timers, dialogs, app, KdfParams{64, 1, 1}});
+        timers.advance(500); // Timer3: initprogram
+        return form;
+    }
+
+    // Fills the password dialog with two entries and presses OK.
+    void scriptPasswordDialog(const std::string& first, const std::string& second) {
+        dialogs.modalScripts.push_back([first, second](ui::Form& f) {
+            auto& d = dynamic_cast<TfrmPassword&>(f);
+            d.edtPassword.setText(first);
+            d.edtPassConfirm.setText(second);
+            d.btnOK.click();
+        });
+    }
+
+    std::unique_ptr<TfrmMain> firstRun(const std::string& password = "secret1") {
+        scriptPasswordDialog(password, password);
+        auto form = start();
+        timers.advance(1000); // Timer2: full view
+        return form;
+    }
+
+    std::unique_ptr<TfrmMain> restartAndLogin(const std::string& password) {
+        auto form = start();
+        timers.advance(1000); // Timer1: login panel
+        form->Edit1.setText(password);
+        form->btnPasswordOK.click();
+        return form;
+    }
+
+    static std::vector<Bookmark> visible(const TfrmMain& f) {
+        std::vector<Bookmark> out;
+        for (int i = 0; i < f.lvwBookmarks.rowCount(); ++i) out.push_back(TfrmMain::bookmarkOf(f.lvwBookmarks.row(i)));
+        return out;
+    }
+
+    static void expectLoginState(const TfrmMain& f) {
+        EXPECT_TRUE(f.visible());
+        EXPECT_TRUE(f.pnlPassword.visible());
+        EXPECT_EQ(f.caption(), "Enter Password");
+        EXPECT_EQ(f.bounds(), (ui::Rect{1024 / 2 - 92, 768 / 2 - 48, 193, 127}));
+        for (const auto& item : f.menu.items) EXPECT_FALSE(item->visible) << item->caption;
+        EXPECT_EQ(f.focused(), &f.Edit1);
+        EXPECT_EQ(f.Edit1.text(), "");
+    }
+
+    static void expectFullView(const TfrmMain& f) {
+        EXPECT_TRUE(f.visible());
+        EXPECT_FALSE(f.pnlPassword.visible());
+        EXPECT_EQ(f.caption(), "Quillory");
+        EXPECT_EQ(f.bounds(), (ui::Rect{112, 134, 800, 500}));
+        for (const auto& item : f.menu.items) EXPECT_TRUE(item->visible) << item->caption;
+    }
+
+    MemoryRegistry reg;
+    MemoryFileSystem files;
+    RecordingShell shell;
+    FixedScreen screen{1024, 768};
+    ManualTimers timers;
+    ui::ScriptedDialogs dialogs;
+    ui::RecordingApplication app;
+};
+
+TEST_F(Vault, PasswordDialogChecksMatchBeforeLength) {
+    scriptPasswordDialog("abc", "abd");   // differ, both short: the match message
+    scriptPasswordDialog("abcd", "abcd"); // equal but four characters: the length message
+    scriptPasswordDialog("abcde", "abcde");
+    auto form = start();
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{
+                                   "The passwords that you entered do not match.  Please try again.",
+                                   "The passwords that you entered must be at least 5 characters.  Please try again."}));
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.modalCaptions, std::vector<std::string>{"Enter Password Information"});
+    EXPECT_TRUE(form->bookmarksLoaded);
+}
+
+TEST_F(Vault, FirstRunStoresVerifierSampleAndStartupThenShowsFullView) {
+    scriptPasswordDialog("secret1", "secret1");
+    auto form = start();
+    EXPECT_FALSE(form->visible()) << "the full view waits for Timer2";
+    timers.advance(1000);
+    expectFullView(*form);
+    EXPECT_FALSE(form->passwordEntered);
+
+    auto vault = reg.openKey(RootKey::CurrentUser, kVaultKey, false);
+    EXPECT_TRUE(isCurrentVerifier(vault->readString("Password").value_or("")));
+    EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kRunKey, false)->readString("Bookmarks"),
+              "\"C:\\Program Files\\Quillory\\qlvault.exe\" /S");
+    ASSERT_EQ(shell.calls.size(), 1u);
+    EXPECT_EQ(shell.calls[0].target, "C:\\Program Files\\Quillory\\qlabout.htm") << "no install folder: the program's";
+    const Bookmark sample{kMakerHomePage, "Korvath Software", "", "", ""};
+    EXPECT_EQ(visible(*form), std::vector<Bookmark>{sample});
+    EXPECT_EQ(form->comboGroup.text(), "<All>");
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks").size(), 1u);
+}
+
+TEST_F(Vault, AFirstRunLeftWithoutAPasswordCannotLogIn) {
+    dialogs.modalScripts.push_back([](ui::Form& f) { f.modalResult = ui::ModalResult::Cancel; });
+    auto form = start();
+    EXPECT_FALSE(form->bookmarksLoaded);
+    timers.advance(1000);
+    expectLoginState(*form);
+    form->btnPasswordOK.click(); // the default password does not help either
+    EXPECT_FALSE(form->visible());
+    EXPECT_EQ(dialogs.texts().back(), "You have entered an invalid password.");
+}
+
+TEST_F(Vault, WrongPasswordHidesRightPasswordLoads) {
+    { auto first = firstRun("secret1"); }
+    auto form = start();
+    EXPECT_FALSE(form->visible());
+    timers.advance(1000);
+    expectLoginState(*form);
+
+    form->Edit1.setText("wrong");
+    form->btnPasswordOK.click();
+    EXPECT_FALSE(form->visible());
+    EXPECT_EQ(form->Edit1.text(), "");
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.shown.back().text, "You have entered an invalid password.");
+    EXPECT_FALSE(form->bookmarksLoaded);
+
+    form->show();
+    form->showloginpanel();
+    form->Edit1.setText("secret1");
+    form->btnPasswordOK.click();
+    expectFullView(*form);
+    EXPECT_TRUE(form->passwordEntered);
+    EXPECT_EQ(visible(*form).size(), 1u);
+}
+
+TEST_F(Vault, EmptyFieldLogsInExactlyWithTheDefaultPassword) {
+    { auto first = firstRun("gate951"); }
+    auto form = start();
+    timers.advance(1000);
+    form->btnPasswordOK.click();
+    EXPECT_TRUE(form->passwordEntered);
+
+    reg.reset();
+    { auto first = firstRun("another"); }
+    auto second = start();
+    timers.advance(1000);
+    second->btnPasswordOK.click();
+    EXPECT_FALSE(second->passwordEntered);
+    EXPECT_FALSE(second->visible());
+}
+
+TEST_F(Vault, SlashSInAnyCaseStaysHidden) {
+    { auto first = firstRun("secret1"); }
+    auto form = start({"/s"});
+    timers.advance(5000);
+    EXPECT_FALSE(form->visible());
+    EXPECT_EQ(form->windowState(), ui::WindowState::Minimized);
+}
+
+TEST_F(Vault, AFirstRunUnderSlashSStillSetsUpTheGroupSelector) {
+    scriptPasswordDialog("secret1", "secret1");
+    auto form = start({"/S"});
+    timers.advance(5000);
+    EXPECT_FALSE(form->visible());
+    EXPECT_EQ(form->comboGroup.items(), (std::vector<std::string>{"<Default>", "<All>"}));
+    EXPECT_EQ(form->comboGroup.text(), "<All>");
+}
+
+TEST_F(Vault, RememberPasswordDecidesWhatHidingLocks) {
+    for (bool keep : {true, false}) {
+        reg.reset();
+        { auto first = firstRun("secret1"); }
+        reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeDword("KeepPass", keep);
+        auto form = restartAndLogin("secret1");
+        ASSERT_TRUE(form->passwordEntered);
+        form->btnHideClick();
+        EXPECT_FALSE(form->visible());
+        form->show(); // the hot key or tray icon brings it back
+        form->showloginpanel();
+        if (keep)
+            expectFullView(*form);
+        else
+            expectLoginState(*form);
+    }
+}
+
+TEST_F(Vault, ASecondLoginKeepsChangesMadeSinceTheFirst) {
+    { auto first = firstRun("secret1"); }
+    reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeDword("KeepPass", 0);
+    auto form = restartAndLogin("secret1");
+    form->MainView.addRow(TfrmMain::rowOf({"http://added/", "", "", "", ""}));
+    form->hide();
+    form->show();
+    form->showloginpanel();
+    form->Edit1.setText("secret1");
+    form->btnPasswordOK.click();
+    EXPECT_EQ(form->MainView.rowCount(), 2) << "no reload";
+}
+
+TEST_F(Vault, ClosingFromTheFullViewSavesBeforeAsking) {
+    { auto first = firstRun("secret1"); }
+    auto form = restartAndLogin("secret1");
+    form->MainView.addRow(TfrmMain::rowOf({"http://new/", "", "", "", ""}));
+    dialogs.answers.push_back(MessageResult::No);
+    form->close();
+    EXPECT_TRUE(form->visible()) << "No keeps the window";
+    EXPECT_FALSE(app.terminated);
+    EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Confirmation);
+    EXPECT_EQ(dialogs.shown.back().text.rfind("Tip: If you close Quillory", 0), 0u);
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks").size(), 2u)
+        << "saved even though the answer was No";
+
+    dialogs.answers.push_back(MessageResult::Yes);
+    form->close();
+    EXPECT_TRUE(app.terminated);
+    EXPECT_TRUE(form->closingConfirmed);
+    EXPECT_EQ(timers.runningCount(), 0u);
+}
+
+TEST_F(Vault, ClosingFromTheLoginStateAsksWithoutSaving) {
+    { auto first = firstRun("secret1"); }
+    auto form = start();
+    timers.advance(1000);
+    const std::size_t writes = reg.writes();
+    dialogs.answers.push_back(MessageResult::Yes);
+    form->close();
+    EXPECT_EQ(dialogs.shown.back().text.rfind("Closing Quillory at this point", 0), 0u);
+    EXPECT_EQ(reg.writes(), writes);
+    EXPECT_TRUE(app.terminated);
+}
+
+TEST_F(Vault, AFailedSaveOnCloseShowsTheErrorAndKeepsTheWindow) {
+    { auto first = firstRun("secret1"); }
+    auto form = restartAndLogin("secret1");
+    reg.failWriteAt(0);
+    ui::runGuarded(dialogs, [&] { form->close(); });
+    EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Error);
+    EXPECT_TRUE(form->visible());
+    EXPECT_FALSE(app.terminated);
+}
+
+TEST_F(Vault, AnOldStoreOpensWithItsPasswordAndComesBackInTheNewForm) {
+    const char marker = '~';
+    const std::string oldVerifier = scrambletext("oldsecret", "oldsecret", marker);
+    reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", oldVerifier);
+    auto k = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", true);
+    k->writeString("Favorite0", scrambletext("http://a/|||Alpha&&&ann@@@pw***Work", oldVerifier, marker));
+    k->writeString("Favorite1", scrambletext("http://b/|||Beta&&&@@@***", oldVerifier, marker));
+    reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", true)
+        ->writeString("Group2", scrambletext("Work", oldVerifier, marker));
+    reg.openKey(RootKey::CurrentUser, kZovKey, true)->writeString("Lug", scrambletext("Work", oldVerifier, marker));
+
+    {
+        auto form = restartAndLogin("wrongpass");
+        EXPECT_FALSE(form->passwordEntered);
+        EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kVaultKey, false)->readString("Password"), oldVerifier);
+    }
+    auto form = restartAndLogin("oldsecret");
+    expectFullView(*form);
+    EXPECT_EQ(form->comboGroup.items(), (std::vector<std::string>{"<Default>", "<All>", "Work"}));
+    EXPECT_EQ(form->comboGroup.text(), "Work") << "the last group is carried over";
+    EXPECT_EQ(visible(*form), (std::vector<Bookmark>{Bookmark{"http://a/", "Alpha", "ann", "pw", "Work"}}));
+
+    const std::string now = reg.openKey(RootKey::CurrentUser, kVaultKey, false)->readString("Password").value_or("");
+    ASSERT_TRUE(isCurrentVerifier(now));
+    auto key = unlockVerifier("oldsecret", now);
+    ASSERT_TRUE(key);
+    LoadResult stored = BookmarkStore(reg).load(*key);
+    EXPECT_TRUE(stored.complete);
+    EXPECT_EQ(stored.bookmarks.size(), 2u);
+    EXPECT_EQ(stored.groups, std::vector<std::string>{"Work"});
+    auto again = restartAndLogin("oldsecret");
+    EXPECT_EQ(again->MainView.rowCount(), 2);
+}
+
+TEST_F(Vault, APartialLoadTellsTheUserAndNeverOverwritesWhatItDidNotRead) {
+    { auto first = firstRun("secret1"); }
+    auto k = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", true);
+    k->writeString("Favorite00001", "garbage that does not decrypt");
+    k->writeString("Favorite00002", "more data the load never reaches");
+    auto form = restartAndLogin("secret1");
+    const auto texts = dialogs.texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], "Error: Cannot decrypt favorites based on password.");
+    EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Warning);
+    EXPECT_TRUE(form->savingBlocked());
+    EXPECT_EQ(form->MainView.rowCount(), 1);
+
+    form->MainView.addRow(TfrmMain::rowOf({"http://x/", "", "", "", ""}));
+    dialogs.answers.push_back(MessageResult::Yes);
+    form->close();
+    EXPECT_EQ(reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", false)->readString("Favorite00002"),
+              "more data the load never reaches");
+}
+
+TEST_F(Vault, ChangingThePasswordRewritesTheStoreInOneSave) {
+    { auto first = firstRun("secret1"); }
+    {
+        auto form = restartAndLogin("secret1");
+        form->MainView.addRow(TfrmMain::rowOf({"http://two/", "", "", "", ""}));
+        form->changePassword("secret2");
+    }
+    auto wrong = restartAndLogin("secret1");
+    EXPECT_FALSE(wrong->passwordEntered);
+    auto form = restartAndLogin("secret2");
+    ASSERT_TRUE(form->passwordEntered);
+    EXPECT_FALSE(form->savingBlocked());
+    EXPECT_EQ(form->MainView.rowCount(), 2);
+}
+
+TEST_F(Vault, FontSizeMenusFollowTheStoredSize) {
+    reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("FontSize", "14");
+    auto form = firstRun();
+    EXPECT_EQ(form->lvwBookmarks.font().pointSize, 14);
+    EXPECT_TRUE(form->menu.find("N81")->checked);
+    form->N121Click();
+    EXPECT_TRUE(form->menu.find("N121")->checked);
+    EXPECT_FALSE(form->menu.find("N81")->checked);
+    EXPECT_EQ(form->lvwBookmarks.font().pointSize, 12);
+    EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kVaultKey, false)->readString("FontSize"), "12");
+}
+
+} // namespace
+} // namespace ql

@@ -1,0 +1,58 @@
+#include "frm_password.h"
+
+namespace ql {
+
+TfrmPassword::TfrmPassword(ui::Dialogs& dialogs) : ui::Form("frmPassword"), dialogs_(dialogs) {
+    setCaption("Enter Password Information");
+    border = ui::BorderStyle::Dialog;
+    centerOnShow = true;
+    setBounds({0, 0, 400, 292});
+    designClientWidth = 394;
+    designClientHeight = 262;
+
+    memWelcome.readOnly = true;
+    memWelcome.multiline = true;
+    memWelcome.align = ui::Align::Center;
+    memWelcome.setTabStop(false);
+    memWelcome.setText("Welcome to Quillory!\r\n\r\nPlease enter a unique password to access Quillory. \r\n"
+                       "This password is used to encrypt your Quillory for complete security.\r\n"
+                       "(Note: The password must be at least 5 characters.)");
+    memWelcome.setBounds({12, 12, 370, 96});
+    lblPassword.setText("Enter Password:");
+    lblPassword.setBounds({40, 126, 110, 18});
+    edtPassword.passwordChar = '*';
+    edtPassword.setBounds({156, 122, 190, 23});
+    lblPassConfirm.setText("Re-Enter Password:");
+    lblPassConfirm.setBounds({40, 160, 110, 18});
+    edtPassConfirm.passwordChar = '*';
+    edtPassConfirm.setBounds({156, 156, 190, 23});
+    btnOK.setCaption("OK");
+    btnOK.isDefault = true;
+    btnOK.setBounds({160, 208, 75, 27});
+    btnOK.onClick = [this] { btnOKClick(); };
+
+    for (ui::Control* c : std::initializer_list<ui::Control*>{&memWelcome, &lblPassword, &edtPassword, &lblPassConfirm,
+                                                               &edtPassConfirm, &btnOK})
+        add(*c);
+    onShow = [this] { setFocus(edtPassword); };
+}
+
+void TfrmPassword::btnOKClick() {
+    if (edtPassword.text() != edtPassConfirm.text()) {
+        ui::showError(dialogs_, "The passwords that you entered do not match.  Please try again.");
+        return;
+    }
+    if (edtPassword.text().size() < 5) {
+        ui::showError(dialogs_, "The passwords that you entered must be at least 5 characters.  Please try again.");
+        return;
+    }
+    modalResult = ui::ModalResult::Ok;
+}
+
+std::optional<std::string> askNewPassword(ui::Dialogs& dialogs) {
+    TfrmPassword dialog(dialogs);
+    if (dialogs.showModal(dialog) != ui::ModalResult::Ok) return std::nullopt;
+    return dialog.edtPassword.text();
+}
+
+} // namespace ql

@@ -1,0 +1,327 @@
+// The widget models. Every control's state lives here; a backend view (Win32, or none in tests)
+// draws it and reports the user's actions back through the models' methods.
+#pragma once
+
+#include "host.h"
+
+#include <platform/timers.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ql::ui {
+
+struct Rect {
+    int left = 0, top = 0, width = 0, height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+enum class Change { Text, Visible, Enabled, Bounds, Items, Selection, Checked, Font, Menu, Focus };
+
+// Implemented by a backend; the model tells it what changed.
+class ControlView {
+public:
+    virtual ~ControlView() = default;
+    virtual void changed(Change what) = 0;
+};
+
+struct Font {
+    std::string face;  // empty: the system's dialog font
+    int pointSize = 0; // 0: the system's size
+    bool bold = false;
+    bool underline = false;
+    friend bool operator==(const Font&, const Font&) = default;
+};
+
+enum class Align { Left, Center, Right };
+
+class Panel;
+
+class Control {
+public:
+    explicit Control(std::string name) : name_(std::move(name)) {}
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    [[nodiscard]] const std::string& name() const { return name_; }
+    [[nodiscard]] bool visible() const { return visible_; }
+    void setVisible(bool v);
+    [[nodiscard]] bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    [[nodiscard]] const Rect& bounds() const { return bounds_; }
+    void setBounds(Rect r);
+    void setPosition(int left, int top) { setBounds({left, top, bounds_.width, bounds_.height}); }
+    [[nodiscard]] const Font& font() const { return font_; }
+    void setFont(Font f);
+    [[nodiscard]] bool tabStop() const { return tabStop_; }
+    void setTabStop(bool t) { tabStop_ = t; }
+    [[nodiscard]] Panel* parent() const { return parent_; }
+
+    // Which edges of the parent the control keeps its distance to when the parent is resized.
+    enum Anchor : unsigned { AnchorLeft = 1, AnchorTop = 2, AnchorRight = 4, AnchorBottom = 8 };
+    unsigned anchors = AnchorLeft | AnchorTop;
+
+    void attach(ControlView* view) { view_ = view; }
+    [[nodiscard]] ControlView* view() const { return view_; }
+
+protected:
+    void notify(Change what) {
+        if (view_) view_->changed(what);
+    }
+
+private:
+    friend class Panel;
+    std::string name_;
+    bool visible_ = true, enabled_ = true, tabStop_ = true;
+    Rect bounds_;
+    Font font_;
+    Panel* parent_ = nullptr;
+    ControlView* view_ = nullptr;
+};
+
+class Label : public Control {
+public:
+    using Control::Control;
+    [[nodiscard]] const std::string& text() const { return text_; }
+    void setText(std::string t);
+    Align align = Align::Left;
+    unsigned textColor = 0xFFFFFFFFu; // 0x00BBGGRR, or the system colour
+
+private:
+    std::string text_;
+};
+
+class Button : public Control {
+public:
+    using Control::Control;
+    [[nodiscard]] const std::string& caption() const { return caption_; }
+    void setCaption(std::string c);
+    bool isDefault = false; // Enter presses it
+    bool isCancel = false;  // Esc presses it
+    std::function<void()> onClick;
+    // What a press does: nothing while disabled or hidden.
+    void click();
+
+private:
+    std::string caption_;
+};
+
+class Edit : public Control {
+public:
+    using Control::Control;
+    [[nodiscard]] const std::string& text() const { return text_; }
+    void setText(std::string t);
+    // The user typed: the view reports the new text without being told back.
+    void textFromView(std::string t);
+    char passwordChar = 0;
+    bool readOnly = false;
+    bool multiline = false;
+    Align align = Align::Left;
+    std::function<void()> onChange;
+
+private:
+    std::string text_;
+};
+
+class Panel : public Control {
+public:
+    using Control::Control;
+    void add(Control& child) {
+        child.parent_ = this;
+        children_.push_back(&child);
+    }
+    [[nodiscard]] const std::vector<Control*>& children() const { return children_; }
+    void bringToFront() { notify(Change::Visible); }
+
+private:
+    std::vector<Control*> children_;
+};
+
+class ComboBox : public Control {
+public:
+    using Control::Control;
+    [[nodiscard]] const std::vector<std::string>& items() const { return items_; }
+    [[nodiscard]] int itemCount() const { return static_cast<int>(items_.size()); }
+    void setItems(std::vector<std::string> items);
+    void insertItem(int index, std::string item);
+    void addItem(std::string item) { insertItem(itemCount(), std::move(item)); }
+    void deleteItem(int index);
+    void setItem(int index, std::string item);
+    // The first row equal to text without regard to case, or -1.
+    [[nodiscard]] int indexOf(const std::string& text) const;
+    [[nodiscard]] int itemIndex() const { return itemIndex_; }
+    // Selects a row (or none with -1) and takes its text.
+    void setItemIndex(int index);
+    [[nodiscard]] const std::string& text() const { return text_; }
+    void setText(std::string t);
+    // The user picked or typed; fires onChange.
+    void itemIndexFromView(int index);
+    void textFromView(std::string t);
+    bool editable = true;
+    std::function<void()> onChange;
+
+private:
+    std::vector<std::string> items_;
+    int itemIndex_ = -1;
+    std::string text_;
+};
+
+struct Column {
+    std::string caption;
+    int width = 80;
+};
+
+// A report-style list over rows of texts: several rows selectable, sorted by text.
+class ListView : public Control {
+public:
+    using Control::Control;
+    using Row = std::vector<std::string>;
+
+    std::vector<Column> columns;
+    bool multiSelect = true;
+    bool boldHeader = false;
+    // With sorted on, rows stay in order of sortColumn (ascending unless descending), also after a row is added or set.
+    bool sorted = false;
+
+    [[nodiscard]] int rowCount() const { return static_cast<int>(rows_.size()); }
+    [[nodiscard]] const Row& row(int index) const { return rows_[static_cast<std::size_t>(index)].cells; }
+    // Adds a row; with sorting it lands in its sorted place. Returns its index.
+    int addRow(Row cells);
+    void setRow(int index, Row cells);
+    void deleteRow(int index);
+    void clear();
+    void setRows(std::vector<Row> rows);
+
+    [[nodiscard]] bool isSelected(int index) const { return rows_[static_cast<std::size_t>(index)].selected; }
+    void setSelected(int index, bool selected);
+    void selectAll();
+    void clearSelection();
+    [[nodiscard]] int selectedCount() const;
+    // The first selected row in list order, or -1.
+    [[nodiscard]] int firstSelected() const;
+    // The view reports the user's selection.
+    void selectionFromView(const std::vector<int>& selectedRows);
+
+    [[nodiscard]] int sortColumn() const { return sortColumn_; }
+    [[nodiscard]] bool sortDescending() const { return descending_; }
+    // A header click: sort by that column, a second click on it reverses the order.
+    void columnClicked(int column);
+    void sortBy(int column, bool descending);
+
+    std::function<void()> onClick;
+    std::function<void()> onDoubleClick;
+    std::function<void(int virtualKey)> onKeyDown;
+    std::function<void()> onSelectionChanged;
+
+private:
+    struct Item {
+        Row cells;
+        bool selected = false;
+    };
+    [[nodiscard]] bool before(const Row& a, const Row& b) const;
+    void resort();
+    std::vector<Item> rows_;
+    int sortColumn_ = 0;
+    bool descending_ = false;
+};
+
+class MenuItem {
+public:
+    explicit MenuItem(std::string caption = {}, std::string name = {})
+        : caption(std::move(caption)), name(std::move(name)) {}
+    std::string caption; // "-" is a separator
+    std::string name;
+    std::string shortcut; // shown at the right, for example "Ctrl+A"
+    bool visible = true;
+    bool enabled = true;
+    bool checked = false;
+    std::function<void()> onClick;
+    std::function<void()> onPopup; // before a submenu opens
+    std::vector<std::unique_ptr<MenuItem>> items;
+
+    MenuItem& add(std::string caption, std::string name = {}, std::function<void()> onClick = {});
+    MenuItem& separator() { return add("-"); }
+    [[nodiscard]] MenuItem* find(const std::string& itemName);
+    void click() {
+        if (enabled && onClick) onClick();
+    }
+};
+
+enum class WindowState { Normal, Minimized, Maximized };
+enum class BorderStyle { Sizeable, Dialog };
+
+class Form : public Panel {
+public:
+    using Panel::Panel;
+
+    [[nodiscard]] const std::string& caption() const { return caption_; }
+    void setCaption(std::string c);
+    BorderStyle border = BorderStyle::Sizeable;
+    bool centerOnShow = false; // every show puts the form in the middle of the screen
+    bool showInTaskbar = true;
+    bool topMost = false;
+    // The client area that the controls' bounds and anchors were laid out for.
+    int designClientWidth = 0, designClientHeight = 0;
+    unsigned backgroundColor = 0xFFFFFFFFu; // 0x00BBGGRR, or the system colour
+
+    // The menu bar; its top-level items. The view redraws it after menuChanged().
+    MenuItem menu;
+    void menuChanged() { notify(Change::Menu); }
+
+    [[nodiscard]] WindowState windowState() const { return state_; }
+    void setWindowState(WindowState s);
+    void windowStateFromView(WindowState s);
+
+    // Shows and hides the form, running onShow and onHide.
+    void show();
+    void hide();
+    // A close request (close box, Alt+F4, a menu): asks onCloseQuery, then hides and runs onClose.
+    void close();
+    // The view reports the window's new place after the user moved or sized it.
+    void boundsFromView(Rect r);
+
+    void setFocus(Control& c);
+    [[nodiscard]] Control* focused() const { return focused_; }
+
+    // Enter and Esc: the visible, enabled default or cancel button.
+    void pressDefault();
+    void pressCancel();
+
+    ModalResult modalResult = ModalResult::None;
+    bool modal = false;
+
+    std::function<void()> onShow;
+    std::function<void()> onHide;
+    std::function<void(bool& canClose)> onCloseQuery;
+    std::function<void()> onClose;
+    std::function<void()> onMinimize;
+
+private:
+    std::string caption_;
+    WindowState state_ = WindowState::Normal;
+    Control* focused_ = nullptr;
+};
+
+// A timer of the window thread: while enabled it fires every interval.
+class Timer {
+public:
+    Timer(Timers& timers, unsigned intervalMs) : timers_(timers), interval_(intervalMs) {}
+    ~Timer() { setEnabled(false); }
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+    [[nodiscard]] bool enabled() const { return id_.has_value(); }
+    void setEnabled(bool on);
+    [[nodiscard]] unsigned interval() const { return interval_; }
+    std::function<void()> onTimer;
+
+private:
+    Timers& timers_;
+    unsigned interval_;
+    std::optional<TimerId> id_;
+};
+
+} // namespace ql::ui

@@ -1,0 +1,132 @@
+#include <scripted_host.h>
+#include <widgets/widgets.h>
+
+#include <memory_services.h>
+
+#include <gtest/gtest.h>
+
+namespace ql::ui {
+namespace {
+
+TEST(ComboBox, SearchesIgnoreCaseAndTheSelectionFollowsInserts) {
+    ComboBox c("c");
+    c.setItems({"<Default>", "<All>", "Work"});
+    EXPECT_EQ(c.indexOf("work"), 2);
+    EXPECT_EQ(c.indexOf("wor"), -1);
+    c.setItemIndex(2);
+    c.insertItem(0, "first");
+    EXPECT_EQ(c.itemIndex(), 3);
+    EXPECT_EQ(c.text(), "Work");
+    c.deleteItem(3);
+    EXPECT_EQ(c.itemIndex(), -1);
+    int changes = 0;
+    c.onChange = [&] { ++changes; };
+    c.textFromView("typed");
+    EXPECT_EQ(c.text(), "typed");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(ListView, SortedRowsStayInOrderAndHeaderClicksReverse) {
+    ListView l("l");
+    l.columns = {{"A", 10}, {"B", 10}};
+    l.sorted = true;
+    for (const char* s : {"m", "B", "a", "z"}) l.addRow({s, std::string("x") + s});
+    auto firsts = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < l.rowCount(); ++i) out.push_back(l.row(i)[0]);
+        return out;
+    };
+    EXPECT_EQ(firsts(), (std::vector<std::string>{"a", "B", "m", "z"})) << "text order without case";
+    l.setRow(0, {"zz", "y"});
+    EXPECT_EQ(firsts(), (std::vector<std::string>{"B", "m", "z", "zz"}));
+    l.columnClicked(0);
+    EXPECT_TRUE(l.sortDescending());
+    EXPECT_EQ(firsts(), (std::vector<std::string>{"zz", "z", "m", "B"}));
+    l.columnClicked(1);
+    EXPECT_EQ(l.sortColumn(), 1);
+    EXPECT_FALSE(l.sortDescending()) << "a new column sorts ascending";
+    EXPECT_EQ(l.row(0)[1], "xB");
+    EXPECT_EQ(l.row(0).size(), 2u);
+}
+
+TEST(ListView, SelectionIsPerRow) {
+    ListView l("l");
+    l.columns = {{"A", 10}};
+    for (const char* s : {"a", "b", "c"}) l.addRow({s});
+    EXPECT_EQ(l.firstSelected(), -1);
+    l.selectionFromView({2, 1});
+    EXPECT_EQ(l.firstSelected(), 1);
+    EXPECT_EQ(l.selectedCount(), 2);
+    l.selectAll();
+    EXPECT_EQ(l.selectedCount(), 3);
+    l.deleteRow(0);
+    EXPECT_EQ(l.selectedCount(), 2);
+    l.multiSelect = false;
+    l.setSelected(0, true);
+    EXPECT_EQ(l.selectedCount(), 1);
+}
+
+TEST(Form, EnterAndEscPressTheVisibleDefaultAndCancelButtons) {
+    Form f("f");
+    Panel p("p");
+    Button ok("ok"), cancel("cancel");
+    int okPressed = 0, cancelPressed = 0;
+    ok.isDefault = true;
+    ok.onClick = [&] { ++okPressed; };
+    cancel.isCancel = true;
+    cancel.onClick = [&] { ++cancelPressed; };
+    p.add(ok);
+    p.add(cancel);
+    f.add(p);
+    f.pressDefault();
+    f.pressCancel();
+    EXPECT_EQ(okPressed, 1);
+    EXPECT_EQ(cancelPressed, 1);
+    p.setVisible(false);
+    f.pressDefault();
+    EXPECT_EQ(okPressed, 1) << "a hidden panel's button is not pressed";
+}
+
+TEST(Form, CloseAsksAndAModalCloseIsACancel) {
+    Form f("f");
+    bool allow = false;
+    int closed = 0;
+    f.onCloseQuery = [&](bool& can) { can = allow; };
+    f.onClose = [&] { ++closed; };
+    f.show();
+    f.close();
+    EXPECT_TRUE(f.visible());
+    allow = true;
+    f.modal = true;
+    f.close();
+    EXPECT_FALSE(f.visible());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(f.modalResult, ModalResult::Cancel);
+}
+
+TEST(Timer, FiresWhileEnabled) {
+    ManualTimers timers;
+    Timer t(timers, 500);
+    int fired = 0;
+    t.onTimer = [&] {
+        ++fired;
+        t.setEnabled(false);
+    };
+    t.setEnabled(true);
+    timers.advance(400);
+    EXPECT_EQ(fired, 0);
+    timers.advance(2000);
+    EXPECT_EQ(fired, 1);
+    EXPECT_FALSE(t.enabled());
+}
+
+TEST(RunGuarded, ShowsAFailureAsAnErrorBox) {
+    ScriptedDialogs d;
+    runGuarded(d, [] { throw std::runtime_error("Failed to set data for 'Favorite1'"); });
+    ASSERT_EQ(d.shown.size(), 1u);
+    EXPECT_EQ(d.shown[0].kind, MessageKind::Error);
+    EXPECT_EQ(d.shown[0].text, "Failed to set data for 'Favorite1'");
+}
+
+} // namespace
+} // namespace ql::ui

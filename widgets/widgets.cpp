@@ -1,0 +1,340 @@
+#include <widgets/widgets.h>
+
+
+#include <algorithm>
+#include <cctype>
+
+namespace ql::ui {
+
+void runGuarded(Dialogs& dialogs, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        dialogs.message(MessageKind::Error, e.what(), MessageButtons::Ok);
+    }
+}
+
+void Control::setVisible(bool v) {
+    if (visible_ == v) return;
+    visible_ = v;
+    notify(Change::Visible);
+}
+
+void Control::setEnabled(bool e) {
+    if (enabled_ == e) return;
+    enabled_ = e;
+    notify(Change::Enabled);
+}
+
+void Control::setBounds(Rect r) {
+    if (bounds_ == r) return;
+    bounds_ = r;
+    notify(Change::Bounds);
+}
+
+void Control::setFont(Font f) {
+    if (font_ == f) return;
+    font_ = std::move(f);
+    notify(Change::Font);
+}
+
+void Label::setText(std::string t) {
+    text_ = std::move(t);
+    notify(Change::Text);
+}
+
+void Button::setCaption(std::string c) {
+    caption_ = std::move(c);
+    notify(Change::Text);
+}
+
+void Button::click() {
+    if (enabled() && visible() && onClick) onClick();
+}
+
+void Edit::setText(std::string t) {
+    if (text_ == t) return;
+    text_ = std::move(t);
+    notify(Change::Text);
+    if (onChange) onChange();
+}
+
+void Edit::textFromView(std::string t) {
+    if (text_ == t) return;
+    text_ = std::move(t);
+    if (onChange) onChange();
+}
+
+// ComboBox
+
+void ComboBox::setItems(std::vector<std::string> items) {
+    items_ = std::move(items);
+    itemIndex_ = -1;
+    notify(Change::Items);
+}
+
+void ComboBox::insertItem(int index, std::string item) {
+    index = std::clamp(index, 0, itemCount());
+    items_.insert(items_.begin() + index, std::move(item));
+    if (itemIndex_ >= index) ++itemIndex_;
+    notify(Change::Items);
+}
+
+void ComboBox::deleteItem(int index) {
+    if (index < 0 || index >= itemCount()) return;
+    items_.erase(items_.begin() + index);
+    if (itemIndex_ == index)
+        itemIndex_ = -1;
+    else if (itemIndex_ > index)
+        --itemIndex_;
+    notify(Change::Items);
+}
+
+void ComboBox::setItem(int index, std::string item) {
+    if (index < 0 || index >= itemCount()) return;
+    items_[static_cast<std::size_t>(index)] = std::move(item);
+    if (index == itemIndex_) text_ = items_[static_cast<std::size_t>(index)];
+    notify(Change::Items);
+}
+
+int ComboBox::indexOf(const std::string& text) const {
+    for (int i = 0; i < itemCount(); ++i) {
+        const std::string& item = items_[static_cast<std::size_t>(i)];
+        if (item.size() == text.size() &&
+            std::equal(item.begin(), item.end(), text.begin(),
+                       [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); }))
+            return i;
+    }
+    return -1;
+}
+
+void ComboBox::setItemIndex(int index) {
+    itemIndex_ = index >= 0 && index < itemCount() ? index : -1;
+    text_ = itemIndex_ >= 0 ? items_[static_cast<std::size_t>(itemIndex_)] : std::string();
+    notify(Change::Selection);
+}
+
+void ComboBox::setText(std::string t) {
+    text_ = std::move(t);
+    itemIndex_ = -1;
+    for (int i = 0; i < itemCount(); ++i)
+        if (items_[static_cast<std::size_t>(i)] == text_) itemIndex_ = i;
+    notify(Change::Text);
+}
+
+void ComboBox::itemIndexFromView(int index) {
+    itemIndex_ = index >= 0 && index < itemCount() ? index : -1;
+    text_ = itemIndex_ >= 0 ? items_[static_cast<std::size_t>(itemIndex_)] : std::string();
+    if (onChange) onChange();
+}
+
+void ComboBox::textFromView(std::string t) {
+    text_ = std::move(t);
+    itemIndex_ = -1;
+    if (onChange) onChange();
+}
+
+// ListView
+
+bool ListView::before(const Row& a, const Row& b) const {
+    const std::size_t c = static_cast<std::size_t>(sortColumn_);
+    static const std::string empty;
+    const std::string& x = c < a.size() ? a[c] : empty;
+    const std::string& y = c < b.size() ? b[c] : empty;
+    auto less = [](const std::string& p, const std::string& q) {
+        return std::lexicographical_compare(p.begin(), p.end(), q.begin(), q.end(), [](unsigned char m, unsigned char n) {
+            return std::tolower(m) < std::tolower(n);
+        });
+    };
+    return descending_ ? less(y, x) : less(x, y);
+}
+
+void ListView::resort() {
+    std::stable_sort(rows_.begin(), rows_.end(), [this](const Item& a, const Item& b) { return before(a.cells, b.cells); });
+}
+
+int ListView::addRow(Row cells) {
+    cells.resize(std::max(cells.size(), columns.size()));
+    auto at = rows_.end();
+    if (sorted)
+        at = std::upper_bound(rows_.begin(), rows_.end(), cells,
+                              [this](const Row& r, const Item& item) { return before(r, item.cells); });
+    at = rows_.insert(at, Item{std::move(cells), false});
+    notify(Change::Items);
+    return static_cast<int>(at - rows_.begin());
+}
+
+void ListView::setRow(int index, Row cells) {
+    cells.resize(std::max(cells.size(), columns.size()));
+    rows_[static_cast<std::size_t>(index)].cells = std::move(cells);
+    if (sorted) resort();
+    notify(Change::Items);
+}
+
+void ListView::deleteRow(int index) {
+    rows_.erase(rows_.begin() + index);
+    notify(Change::Items);
+}
+
+void ListView::clear() {
+    rows_.clear();
+    notify(Change::Items);
+}
+
+void ListView::setRows(std::vector<Row> rows) {
+    rows_.clear();
+    rows_.reserve(rows.size());
+    for (Row& r : rows) {
+        r.resize(std::max(r.size(), columns.size()));
+        rows_.push_back(Item{std::move(r), false});
+    }
+    if (sorted) resort();
+    notify(Change::Items);
+}
+
+void ListView::setSelected(int index, bool selected) {
+    if (!multiSelect && selected)
+        for (Item& i : rows_) i.selected = false;
+    rows_[static_cast<std::size_t>(index)].selected = selected;
+    notify(Change::Selection);
+}
+
+void ListView::selectAll() {
+    if (!multiSelect) return;
+    for (Item& i : rows_) i.selected = true;
+    notify(Change::Selection);
+}
+
+void ListView::clearSelection() {
+    for (Item& i : rows_) i.selected = false;
+    notify(Change::Selection);
+}
+
+int ListView::selectedCount() const {
+    return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Item& i) { return i.selected; }));
+}
+
+int ListView::firstSelected() const {
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].selected) return static_cast<int>(i);
+    return -1;
+}
+
+void ListView::selectionFromView(const std::vector<int>& selectedRows) {
+    for (Item& i : rows_) i.selected = false;
+    for (int r : selectedRows)
+        if (r >= 0 && r < rowCount()) rows_[static_cast<std::size_t>(r)].selected = true;
+    if (onSelectionChanged) onSelectionChanged();
+}
+
+void ListView::sortBy(int column, bool descending) {
+    sortColumn_ = column;
+    descending_ = descending;
+    resort();
+    notify(Change::Items);
+}
+
+void ListView::columnClicked(int column) { sortBy(column, column == sortColumn_ ? !descending_ : false); }
+
+// Menus
+
+MenuItem& MenuItem::add(std::string itemCaption, std::string itemName, std::function<void()> click) {
+    items.push_back(std::make_unique<MenuItem>(std::move(itemCaption), std::move(itemName)));
+    items.back()->onClick = std::move(click);
+    return *items.back();
+}
+
+MenuItem* MenuItem::find(const std::string& itemName) {
+    if (name == itemName) return this;
+    for (auto& child : items)
+        if (MenuItem* found = child->find(itemName)) return found;
+    return nullptr;
+}
+
+// Form
+
+void Form::setCaption(std::string c) {
+    caption_ = std::move(c);
+    notify(Change::Text);
+}
+
+void Form::setWindowState(WindowState s) {
+    if (state_ == s) return;
+    state_ = s;
+    notify(Change::Bounds);
+}
+
+void Form::windowStateFromView(WindowState s) {
+    if (state_ == s) return;
+    state_ = s;
+    if (s == WindowState::Minimized && onMinimize) onMinimize();
+}
+
+void Form::show() {
+    if (visible()) return;
+    setVisible(true);
+    if (onShow) onShow();
+}
+
+void Form::hide() {
+    if (!visible()) return;
+    setVisible(false);
+    if (onHide) onHide();
+}
+
+void Form::close() {
+    bool canClose = true;
+    if (onCloseQuery) onCloseQuery(canClose);
+    if (!canClose) return;
+    if (modal && modalResult == ModalResult::None) modalResult = ModalResult::Cancel;
+    hide();
+    if (onClose) onClose();
+}
+
+void Form::boundsFromView(Rect r) {
+    // Kept without telling the view back: it is where the window already is.
+    ControlView* v = view();
+    attach(nullptr);
+    setBounds(r);
+    attach(v);
+}
+
+void Form::setFocus(Control& c) {
+    focused_ = &c;
+    if (c.view()) c.view()->changed(Change::Focus);
+}
+
+namespace {
+Button* findButton(const Panel& panel, bool wantDefault) {
+    for (Control* c : panel.children()) {
+        if (auto* b = dynamic_cast<Button*>(c); b && b->visible() && b->enabled() &&
+                                                 (wantDefault ? b->isDefault : b->isCancel))
+            return b;
+        if (auto* p = dynamic_cast<Panel*>(c); p && p->visible())
+            if (Button* b = findButton(*p, wantDefault)) return b;
+    }
+    return nullptr;
+}
+} // namespace
+
+void Form::pressDefault() {
+    if (Button* b = findButton(*this, true)) b->click();
+}
+
+void Form::pressCancel() {
+    if (Button* b = findButton(*this, false)) b->click();
+}
+
+void Timer::setEnabled(bool on) {
+    if (on == enabled()) return;
+    if (on) {
+        id_ = timers_.start(interval_, [this] {
+            if (onTimer) onTimer();
+        });
+    } else {
+        timers_.stop(*id_);
+        id_.reset();
+    }
+}
+
+} // namespace ql::ui
