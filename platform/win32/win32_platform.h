@@ -46,6 +46,8 @@ public:
     void stop(TimerId id) override;
     std::uint64_t nowMs() override;
     void fire(TimerId id);
+    // Runs each callback; the program sets one that reports failures instead of ending.
+    std::function<void(const std::function<void()>&)> guard;
 
 private:
     HWND__* window_ = nullptr;

@@ -67,7 +67,10 @@ void Win32Timers::fire(TimerId id) {
     auto it = callbacks_.find(id);
     if (it == callbacks_.end()) return;
     std::function<void()> fn = it->second; // the callback may stop its own timer
-    fn();
+    if (guard)
+        guard(fn);
+    else
+        fn();
 }
 
 } // namespace ql

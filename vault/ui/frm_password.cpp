@@ -6,8 +6,8 @@ TfrmPassword::TfrmPassword(ui::Dialogs& dialogs) : ui::Form("frmPassword"), dial
     setCaption("Enter Password Information");
     border = ui::BorderStyle::Dialog;
     centerOnShow = true;
-    setBounds({0, 0, 400, 292});
-    designClientWidth = 394;
+    setBounds({0, 0, 456, 290});
+    designClientWidth = 450;
     designClientHeight = 262;
 
     memWelcome.readOnly = true;
@@ -17,18 +17,18 @@ TfrmPassword::TfrmPassword(ui::Dialogs& dialogs) : ui::Form("frmPassword"), dial
     memWelcome.setText("Welcome to Quillory!\r\n\r\nPlease enter a unique password to access Quillory. \r\n"
                        "This password is used to encrypt your Quillory for complete security.\r\n"
                        "(Note: The password must be at least 5 characters.)");
-    memWelcome.setBounds({12, 12, 370, 96});
+    memWelcome.setBounds({12, 12, 426, 96});
     lblPassword.setText("Enter Password:");
-    lblPassword.setBounds({40, 126, 110, 18});
+    lblPassword.setBounds({48, 126, 130, 18});
     edtPassword.passwordChar = '*';
-    edtPassword.setBounds({156, 122, 190, 23});
+    edtPassword.setBounds({184, 122, 210, 23});
     lblPassConfirm.setText("Re-Enter Password:");
-    lblPassConfirm.setBounds({40, 160, 110, 18});
+    lblPassConfirm.setBounds({48, 160, 130, 18});
     edtPassConfirm.passwordChar = '*';
-    edtPassConfirm.setBounds({156, 156, 190, 23});
+    edtPassConfirm.setBounds({184, 156, 210, 23});
     btnOK.setCaption("OK");
     btnOK.isDefault = true;
-    btnOK.setBounds({160, 208, 75, 27});
+    btnOK.setBounds({188, 208, 80, 27});
     btnOK.onClick = [this] { btnOKClick(); };
 
     for (ui::Control* c : std::initializer_list<ui::Control*>{&memWelcome, &lblPassword, &edtPassword, &lblPassConfirm,

@@ -1,0 +1,902 @@
+#include "win32_ui.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace ql::ui {
+namespace {
+
+const char* const kFormClass = "QuilloryForm";
+const char* const kPanelClass = "QuilloryPanel";
+// Every window carries its model's name, so that test drivers in other processes can find it.
+const char* const kNameProperty = "QlName";
+constexpr int kFirstControlId = 1000;
+constexpr UINT kFirstMenuId = 40000;
+
+std::string windowText(HWND hwnd) {
+    int n = GetWindowTextLengthA(hwnd);
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    n = GetWindowTextA(hwnd, text.data(), n + 1);
+    text.resize(static_cast<std::size_t>(std::max(n, 0)));
+    return text;
+}
+
+// Message boxes and multi-line edits break lines at CR LF; a lone CR becomes one.
+std::string crlf(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) out += '\n';
+    }
+    return out;
+}
+
+void nameWindow(HWND hwnd, const std::string& name) {
+    if (name.empty()) return;
+    ATOM atom = GlobalAddAtomA(name.c_str());
+    SetPropA(hwnd, kNameProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(atom)));
+}
+
+void unnameWindow(HWND hwnd) {
+    auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(RemovePropA(hwnd, kNameProperty)));
+    if (atom) GlobalDeleteAtom(atom);
+}
+
+// Owns a GDI object.
+class GdiObject {
+public:
+    explicit GdiObject(HGDIOBJ o = nullptr) : o_(o) {}
+    ~GdiObject() {
+        if (o_) DeleteObject(o_);
+    }
+    GdiObject(GdiObject&& other) noexcept : o_(other.o_) { other.o_ = nullptr; }
+    GdiObject& operator=(GdiObject&& other) noexcept {
+        std::swap(o_, other.o_);
+        return *this;
+    }
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+    [[nodiscard]] HGDIOBJ get() const { return o_; }
+
+private:
+    HGDIOBJ o_;
+};
+
+} // namespace
+
+struct Win32Ui::Impl;
+
+// One view per control (and one per form); it applies the model's changes to its window.
+class WindowView : public ControlView {
+public:
+    WindowView(Win32Ui::Impl& ui, Control& control) : ui_(ui), control_(control) {}
+    ~WindowView() override;
+    WindowView(const WindowView&) = delete;
+    WindowView& operator=(const WindowView&) = delete;
+    void changed(Change what) override;
+
+    Win32Ui::Impl& ui_;
+    Control& control_;
+    HWND hwnd = nullptr;
+    Form* form = nullptr;       // the form this view or its control belongs to
+    HMENU menuBar = nullptr;    // forms only
+    bool syncing = false;       // the view is applying the model; notifications are not reports
+    std::vector<HMENU> popupMenus; // forms only: the submenus of the current menu bar
+};
+
+struct Win32Ui::Impl {
+    class RealDialogs final : public Dialogs {
+    public:
+        explicit RealDialogs(Impl& ui) : ui_(ui) {}
+        MessageResult message(MessageKind kind, const std::string& text, MessageButtons buttons) override;
+        ModalResult showModal(Form& form) override;
+
+    private:
+        Impl& ui_;
+    };
+
+    class RealApplication final : public Application {
+    public:
+        explicit RealApplication(Impl& ui) : ui_(ui) {}
+        void bringToFront() override;
+        void restore() override;
+        void terminate() override { PostQuitMessage(0); }
+        void hideTaskbarWindow() override {} // the main window is the application's only top-level window
+        std::vector<std::string> arguments() override;
+        std::string programPath() override;
+        void lockDrawing(Form* form) override;
+
+    private:
+        Impl& ui_;
+    };
+
+    explicit Impl(HINSTANCE inst) : instance(inst), dialogs(*this), app(*this) {}
+
+    HINSTANCE instance;
+    RealDialogs dialogs;
+    RealApplication app;
+    Form* mainForm = nullptr;
+    std::map<Control*, std::unique_ptr<WindowView>> views;
+    std::map<HWND, WindowView*> byWindow;
+    std::map<UINT, MenuItem*> menuCommands;
+    std::map<HMENU, MenuItem*> popups;
+    std::map<MenuItem*, UINT> menuIds; // an item keeps its command number for its life
+    UINT nextMenuId = kFirstMenuId;
+    int nextControlId = kFirstControlId;
+    std::map<std::string, GdiObject> fonts;
+    std::map<unsigned, GdiObject> brushes;
+    int dpi = 96;
+
+    int px(int v) const { return MulDiv(v, dpi, 96); }
+    int unpx(int v) const { return MulDiv(v, 96, dpi); }
+
+    HFONT font(const Font& f);
+    HBRUSH brush(unsigned color);
+    WindowView* viewOf(HWND hwnd) {
+        auto it = byWindow.find(hwnd);
+        return it == byWindow.end() ? nullptr : it->second;
+    }
+    WindowView* viewOf(Control& c) {
+        auto it = views.find(&c);
+        return it == views.end() ? nullptr : it->second.get();
+    }
+
+    void guarded(const std::function<void()>& fn) { runGuarded(dialogs, fn); }
+
+    void createForm(Form& form, bool isMain);
+    void createChildren(Panel& panel, HWND parent, Form& form);
+    void createControl(Control& c, HWND parent, Form& form);
+    void layout(Panel& panel, int dx, int dy);
+    void place(Control& c, int dx, int dy);
+    void applyFormBounds(WindowView& v);
+    void buildMenu(WindowView& v);
+    HMENU buildPopup(WindowView& v, MenuItem& item);
+    UINT menuId(MenuItem& item);
+    void syncListItems(WindowView& v, ListView& list);
+    void syncListSelection(WindowView& v, ListView& list);
+    void syncSortMark(WindowView& v, ListView& list);
+    void syncCombo(WindowView& v, ComboBox& combo, bool items);
+
+    LRESULT formMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT command(WPARAM wParam, LPARAM lParam, Form& form);
+    LRESULT notify(NMHDR* hdr);
+    LRESULT colorStatic(HDC dc, HWND control);
+};
+
+namespace {
+
+Win32Ui::Impl* g_ui = nullptr; // the one UI of the thread, for the window procedures
+
+LRESULT CALLBACK formProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (g_ui) return g_ui->formMessage(hwnd, msg, wParam, lParam);
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// Panels hand their children's notifications to the form's procedure.
+LRESULT CALLBACK panelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+    case WM_NOTIFYFORMAT:
+        return SendMessageA(GetAncestor(hwnd, GA_ROOT), msg, wParam, lParam);
+    case WM_ERASEBKGND: {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(reinterpret_cast<HDC>(wParam), &r, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
+    default:
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+}
+
+} // namespace
+
+WindowView::~WindowView() {
+    if (hwnd) {
+        ui_.byWindow.erase(hwnd);
+        unnameWindow(hwnd);
+    }
+}
+
+HFONT Win32Ui::Impl::font(const Font& f) {
+    std::string key = f.face + "|" + std::to_string(f.pointSize) + (f.bold ? "b" : "") + (f.underline ? "u" : "");
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return static_cast<HFONT>(it->second.get());
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    LOGFONTA lf = metrics.lfMessageFont;
+    if (!f.face.empty()) lstrcpynA(lf.lfFaceName, f.face.c_str(), LF_FACESIZE);
+    if (f.pointSize > 0) lf.lfHeight = -MulDiv(f.pointSize, dpi, 72);
+    if (f.bold) lf.lfWeight = FW_BOLD;
+    lf.lfUnderline = f.underline ? TRUE : FALSE;
+    HFONT h = CreateFontIndirectA(&lf);
+    fonts.emplace(key, GdiObject(h));
+    return h;
+}
+
+HBRUSH Win32Ui::Impl::brush(unsigned color) {
+    auto it = brushes.find(color);
+    if (it != brushes.end()) return static_cast<HBRUSH>(it->second.get());
+    HBRUSH b = CreateSolidBrush(color);
+    brushes.emplace(color, GdiObject(b));
+    return b;
+}
+
+// Creating the windows
+
+void Win32Ui::Impl::createForm(Form& form, bool isMain) {
+    auto view = std::make_unique<WindowView>(*this, form);
+    view->form = &form;
+    DWORD style = WS_CLIPCHILDREN;
+    DWORD exStyle = WS_EX_CONTROLPARENT;
+    if (form.border == BorderStyle::Sizeable) {
+        style |= WS_OVERLAPPEDWINDOW;
+    } else {
+        // A fixed frame with a caption and no title-bar buttons.
+        style |= WS_POPUP | WS_CAPTION | WS_DLGFRAME;
+        exStyle |= WS_EX_DLGMODALFRAME;
+    }
+    if (form.topMost) exStyle |= WS_EX_TOPMOST;
+    if (!form.showInTaskbar) exStyle |= WS_EX_TOOLWINDOW;
+    HWND owner = isMain || !mainForm ? nullptr : viewOf(*mainForm)->hwnd;
+    const Rect& b = form.bounds();
+    view->hwnd = CreateWindowExA(exStyle, kFormClass, form.caption().c_str(), style, px(b.left), px(b.top),
+                                 px(b.width), px(b.height), owner, nullptr, instance, nullptr);
+    if (!view->hwnd) throw std::runtime_error("Cannot create the window " + form.name());
+    nameWindow(view->hwnd, form.name());
+    byWindow[view->hwnd] = view.get();
+    WindowView* raw = view.get();
+    views[&form] = std::move(view);
+    if (isMain) mainForm = &form;
+    createChildren(form, raw->hwnd, form);
+    form.attach(raw);
+    buildMenu(*raw);
+    RECT client;
+    GetClientRect(raw->hwnd, &client);
+    layout(form, unpx(client.right) - form.designClientWidth, unpx(client.bottom) - form.designClientHeight);
+    if (form.visible()) raw->changed(Change::Visible);
+}
+
+void Win32Ui::Impl::createChildren(Panel& panel, HWND parent, Form& form) {
+    for (Control* c : panel.children()) createControl(*c, parent, form);
+}
+
+void Win32Ui::Impl::createControl(Control& c, HWND parent, Form& form) {
+    auto view = std::make_unique<WindowView>(*this, c);
+    view->form = &form;
+    const int id = nextControlId++;
+    DWORD style = WS_CHILD | (c.visible() ? WS_VISIBLE : 0) | (c.enabled() ? 0 : WS_DISABLED) |
+                  (c.tabStop() ? WS_TABSTOP : 0);
+    DWORD exStyle = 0;
+    const char* cls = nullptr;
+    std::string text;
+    int height = c.bounds().height;
+
+    if (auto* b = dynamic_cast<Button*>(&c)) {
+        cls = "BUTTON";
+        style |= b->isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        text = b->caption();
+    } else if (auto* e = dynamic_cast<Edit*>(&c)) {
+        cls = "EDIT";
+        exStyle |= WS_EX_CLIENTEDGE;
+        style |= e->multiline ? (ES_MULTILINE | ES_AUTOVSCROLL) : ES_AUTOHSCROLL;
+        if (e->passwordChar) style |= ES_PASSWORD;
+        if (e->readOnly) style |= ES_READONLY;
+        if (e->align == Align::Center) style |= ES_CENTER;
+        if (e->align == Align::Right) style |= ES_RIGHT;
+        text = crlf(e->text());
+    } else if (auto* l = dynamic_cast<Label*>(&c)) {
+        cls = "STATIC";
+        style &= ~static_cast<DWORD>(WS_TABSTOP);
+        style |= SS_NOPREFIX | (l->align == Align::Center ? SS_CENTER : l->align == Align::Right ? SS_RIGHT : SS_LEFT);
+        text = l->text();
+    } else if (auto* cb = dynamic_cast<ComboBox*>(&c)) {
+        cls = WC_COMBOBOXA;
+        style |= WS_VSCROLL | (cb->editable ? CBS_DROPDOWN : CBS_DROPDOWNLIST) | CBS_AUTOHSCROLL;
+        height = 240; // the height of the dropped-down list
+    } else if (auto* lv = dynamic_cast<ListView*>(&c)) {
+        cls = WC_LISTVIEWA;
+        exStyle |= WS_EX_CLIENTEDGE;
+        style |= LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | (lv->multiSelect ? 0 : LVS_SINGLESEL);
+    } else if (dynamic_cast<Panel*>(&c)) {
+        cls = kPanelClass;
+        style |= WS_CLIPSIBLINGS;
+        style &= ~static_cast<DWORD>(WS_TABSTOP);
+        exStyle |= WS_EX_CONTROLPARENT;
+    } else {
+        throw std::logic_error("no view for control " + c.name());
+    }
+
+    const Rect& r = c.bounds();
+    view->hwnd = CreateWindowExA(exStyle, cls, text.c_str(), style, px(r.left), px(r.top), px(r.width), px(height),
+                                 parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    if (!view->hwnd) throw std::runtime_error("Cannot create the control " + c.name());
+    nameWindow(view->hwnd, c.name());
+    SendMessageA(view->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font(c.font())), FALSE);
+    byWindow[view->hwnd] = view.get();
+    WindowView* raw = view.get();
+    views[&c] = std::move(view);
+
+    if (auto* e = dynamic_cast<Edit*>(&c); e && e->passwordChar)
+        SendMessageA(raw->hwnd, EM_SETPASSWORDCHAR, static_cast<unsigned char>(e->passwordChar), 0);
+    if (auto* lv = dynamic_cast<ListView*>(&c)) {
+        ListView_SetExtendedListViewStyle(raw->hwnd, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_HEADERDRAGDROP);
+        for (std::size_t i = 0; i < lv->columns.size(); ++i) {
+            LVCOLUMNA col{};
+            col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+            col.pszText = const_cast<char*>(lv->columns[i].caption.c_str());
+            col.cx = px(lv->columns[i].width);
+            col.iSubItem = static_cast<int>(i);
+            SendMessageA(raw->hwnd, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&col));
+        }
+        raw->changed(Change::Font);
+        syncListItems(*raw, *lv);
+    }
+    if (auto* cb = dynamic_cast<ComboBox*>(&c)) syncCombo(*raw, *cb, true);
+    if (auto* p = dynamic_cast<Panel*>(&c)) createChildren(*p, raw->hwnd, form);
+    c.attach(raw);
+}
+
+// Layout: a control's model bounds are its design place; anchors stretch or move it with its parent.
+
+void Win32Ui::Impl::place(Control& c, int dx, int dy) {
+    WindowView* v = viewOf(c);
+    if (!v) return;
+    Rect r = c.bounds();
+    const bool left = c.anchors & Control::AnchorLeft, right = c.anchors & Control::AnchorRight;
+    const bool top = c.anchors & Control::AnchorTop, bottom = c.anchors & Control::AnchorBottom;
+    if (left && right) r.width = std::max(0, r.width + dx);
+    else if (right) r.left += dx;
+    if (top && bottom) r.height = std::max(0, r.height + dy);
+    else if (bottom) r.top += dy;
+    int height = dynamic_cast<ComboBox*>(&c) ? 240 : r.height;
+    SetWindowPos(v->hwnd, nullptr, px(r.left), px(r.top), px(r.width), px(height), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (auto* p = dynamic_cast<Panel*>(&c)) layout(*p, r.width - c.bounds().width, r.height - c.bounds().height);
+}
+
+void Win32Ui::Impl::layout(Panel& panel, int dx, int dy) {
+    for (Control* c : panel.children()) place(*c, dx, dy);
+}
+
+void Win32Ui::Impl::applyFormBounds(WindowView& v) {
+    auto& form = static_cast<Form&>(v.control_);
+    const Rect& b = form.bounds();
+    v.syncing = true;
+    SetWindowPos(v.hwnd, nullptr, px(b.left), px(b.top), px(b.width), px(b.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    v.syncing = false;
+    RECT client;
+    GetClientRect(v.hwnd, &client);
+    layout(form, unpx(client.right) - form.designClientWidth, unpx(client.bottom) - form.designClientHeight);
+}
+
+// Menus
+
+UINT Win32Ui::Impl::menuId(MenuItem& item) {
+    auto [it, added] = menuIds.try_emplace(&item, nextMenuId);
+    if (added) {
+        ++nextMenuId;
+        menuCommands[it->second] = &item;
+    }
+    return it->second;
+}
+
+HMENU Win32Ui::Impl::buildPopup(WindowView& v, MenuItem& item) {
+    HMENU popup = CreatePopupMenu();
+    popups[popup] = &item;
+    v.popupMenus.push_back(popup);
+    for (auto& child : item.items) {
+        if (!child->visible) continue;
+        if (child->caption == "-") {
+            AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        std::string text = child->shortcut.empty() ? child->caption : child->caption + "\t" + child->shortcut;
+        UINT flags = MF_STRING | (child->enabled ? 0 : MF_GRAYED) | (child->checked ? MF_CHECKED : 0);
+        if (!child->items.empty()) {
+            AppendMenuA(popup, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(buildPopup(v, *child)), text.c_str());
+        } else {
+            AppendMenuA(popup, flags, menuId(*child), text.c_str());
+        }
+    }
+    return popup;
+}
+
+void Win32Ui::Impl::buildMenu(WindowView& v) {
+    auto& form = static_cast<Form&>(v.control_);
+    HMENU old = v.menuBar;
+    for (HMENU popup : v.popupMenus) popups.erase(popup);
+    v.popupMenus.clear();
+    HMENU bar = nullptr;
+    if (std::any_of(form.menu.items.begin(), form.menu.items.end(), [](const auto& i) { return i->visible; })) {
+        bar = CreateMenu();
+        for (auto& top : form.menu.items) {
+            if (!top->visible) continue;
+            UINT flags = MF_STRING | (top->enabled ? 0 : MF_GRAYED);
+            if (top->items.empty()) {
+                AppendMenuA(bar, flags, menuId(*top), top->caption.c_str());
+            } else {
+                AppendMenuA(bar, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(buildPopup(v, *top)), top->caption.c_str());
+            }
+        }
+    }
+    v.menuBar = bar;
+    v.syncing = true;
+    SetMenu(v.hwnd, bar);
+    v.syncing = false;
+    if (old) DestroyMenu(old);
+    DrawMenuBar(v.hwnd);
+    if (form.visible()) applyFormBounds(v); // the menu bar changes the client area
+}
+
+// Lists and combo boxes
+
+void Win32Ui::Impl::syncListItems(WindowView& v, ListView& list) {
+    v.syncing = true;
+    SendMessageA(v.hwnd, LVM_SETITEMCOUNT, static_cast<WPARAM>(list.rowCount()), LVSICF_NOSCROLL);
+    v.syncing = false;
+    syncListSelection(v, list);
+    syncSortMark(v, list);
+    InvalidateRect(v.hwnd, nullptr, FALSE);
+}
+
+void Win32Ui::Impl::syncListSelection(WindowView& v, ListView& list) {
+    v.syncing = true;
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = 0;
+    SendMessageA(v.hwnd, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+    const int count = list.rowCount();
+    if (count > 0 && list.selectedCount() == count) {
+        item.state = LVIS_SELECTED;
+        SendMessageA(v.hwnd, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+    } else {
+        for (int i = 0; i < count; ++i) {
+            if (!list.isSelected(i)) continue;
+            item.state = LVIS_SELECTED;
+            SendMessageA(v.hwnd, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        }
+    }
+    v.syncing = false;
+}
+
+void Win32Ui::Impl::syncSortMark(WindowView& v, ListView& list) {
+    HWND header = ListView_GetHeader(v.hwnd);
+    if (!header) return;
+    const int columns = static_cast<int>(list.columns.size());
+    for (int i = 0; i < columns; ++i) {
+        HDITEMA h{};
+        h.mask = HDI_FORMAT;
+        SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&h));
+        h.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (list.sorted && i == list.sortColumn()) h.fmt |= list.sortDescending() ? HDF_SORTDOWN : HDF_SORTUP;
+        SendMessageA(header, HDM_SETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&h));
+    }
+}
+
+void Win32Ui::Impl::syncCombo(WindowView& v, ComboBox& combo, bool items) {
+    v.syncing = true;
+    if (items) {
+        SendMessageA(v.hwnd, WM_SETREDRAW, FALSE, 0);
+        SendMessageA(v.hwnd, CB_RESETCONTENT, 0, 0);
+        for (const std::string& s : combo.items()) SendMessageA(v.hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+        SendMessageA(v.hwnd, WM_SETREDRAW, TRUE, 0);
+    }
+    SendMessageA(v.hwnd, CB_SETCURSEL, static_cast<WPARAM>(combo.itemIndex()), 0);
+    if (combo.itemIndex() < 0 && combo.editable) SetWindowTextA(v.hwnd, combo.text().c_str());
+    v.syncing = false;
+}
+
+// The model tells the view what changed.
+
+void WindowView::changed(Change what) {
+    Win32Ui::Impl& ui = ui_;
+    if (auto* f = dynamic_cast<Form*>(&control_); f && f == form) {
+        switch (what) {
+        case Change::Text: SetWindowTextA(hwnd, f->caption().c_str()); break;
+        case Change::Menu: ui.buildMenu(*this); break;
+        case Change::Bounds:
+            if (f->windowState() == WindowState::Minimized) {
+                if (IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_MINIMIZE);
+            } else {
+                if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+                ui.applyFormBounds(*this);
+            }
+            break;
+        case Change::Visible:
+            if (f->visible()) {
+                if (f->centerOnShow) {
+                    Rect b = f->bounds();
+                    b.left = ui.unpx(GetSystemMetrics(SM_CXSCREEN)) / 2 - b.width / 2;
+                    b.top = ui.unpx(GetSystemMetrics(SM_CYSCREEN)) / 2 - b.height / 2;
+                    f->boundsFromView(b);
+                }
+                ui.applyFormBounds(*this);
+                ShowWindow(hwnd, f->windowState() == WindowState::Minimized ? SW_SHOWMINIMIZED : SW_SHOW);
+                if (Control* focus = f->focused())
+                    if (WindowView* fv = ui.viewOf(*focus)) SetFocus(fv->hwnd);
+            } else {
+                ShowWindow(hwnd, SW_HIDE);
+            }
+            break;
+        default: break;
+        }
+        return;
+    }
+
+    switch (what) {
+    case Change::Visible:
+        ShowWindow(hwnd, control_.visible() ? SW_SHOW : SW_HIDE);
+        if (control_.visible()) SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        break;
+    case Change::Enabled: EnableWindow(hwnd, control_.enabled()); break;
+    case Change::Bounds: {
+        // Placed again within its parent's current size.
+        HWND parent = GetParent(hwnd);
+        RECT pr;
+        GetClientRect(parent, &pr);
+        Panel* p = control_.parent();
+        int dx = 0, dy = 0;
+        if (auto* pf = dynamic_cast<Form*>(p)) {
+            dx = ui.unpx(pr.right) - pf->designClientWidth;
+            dy = ui.unpx(pr.bottom) - pf->designClientHeight;
+        } else if (p) {
+            dx = ui.unpx(pr.right) - p->bounds().width;
+            dy = ui.unpx(pr.bottom) - p->bounds().height;
+        }
+        ui.place(control_, dx, dy);
+        break;
+    }
+    case Change::Font:
+        SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(ui.font(control_.font())), TRUE);
+        if (auto* lv = dynamic_cast<ListView*>(&control_); lv && lv->boldHeader) {
+            Font bold = control_.font();
+            bold.bold = true;
+            SendMessageA(ListView_GetHeader(hwnd), WM_SETFONT, reinterpret_cast<WPARAM>(ui.font(bold)), TRUE);
+        }
+        break;
+    case Change::Text:
+        syncing = true;
+        if (auto* e = dynamic_cast<Edit*>(&control_)) SetWindowTextA(hwnd, crlf(e->text()).c_str());
+        else if (auto* l = dynamic_cast<Label*>(&control_)) SetWindowTextA(hwnd, l->text().c_str());
+        else if (auto* b = dynamic_cast<Button*>(&control_)) SetWindowTextA(hwnd, b->caption().c_str());
+        else if (auto* c = dynamic_cast<ComboBox*>(&control_)) ui.syncCombo(*this, *c, false);
+        syncing = false;
+        break;
+    case Change::Items:
+        if (auto* lv = dynamic_cast<ListView*>(&control_)) ui.syncListItems(*this, *lv);
+        if (auto* c = dynamic_cast<ComboBox*>(&control_)) ui.syncCombo(*this, *c, true);
+        break;
+    case Change::Selection:
+        if (auto* lv = dynamic_cast<ListView*>(&control_)) ui.syncListSelection(*this, *lv);
+        if (auto* c = dynamic_cast<ComboBox*>(&control_)) ui.syncCombo(*this, *c, false);
+        break;
+    case Change::Focus: {
+        HWND top = GetAncestor(hwnd, GA_ROOT);
+        if (IsWindowVisible(top)) SetFocus(hwnd);
+        break;
+    }
+    default: break;
+    }
+}
+
+// Messages
+
+LRESULT Win32Ui::Impl::colorStatic(HDC dc, HWND control) {
+    WindowView* v = viewOf(control);
+    Form* form = v ? v->form : nullptr;
+    unsigned background = form ? form->backgroundColor : 0xFFFFFFFFu;
+    if (v)
+        if (auto* l = dynamic_cast<Label*>(&v->control_); l && l->textColor != 0xFFFFFFFFu) SetTextColor(dc, l->textColor);
+    bool onForm = v && v->control_.parent() == form;
+    if (background == 0xFFFFFFFFu || !onForm) {
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    SetBkColor(dc, background);
+    return reinterpret_cast<LRESULT>(brush(background));
+}
+
+LRESULT Win32Ui::Impl::command(WPARAM wParam, LPARAM lParam, Form& form) {
+    const UINT code = HIWORD(wParam);
+    const UINT id = LOWORD(wParam);
+    HWND from = reinterpret_cast<HWND>(lParam);
+    if (!from) {
+        if (id == IDOK) guarded([&] { form.pressDefault(); });
+        else if (id == IDCANCEL) guarded([&] { form.pressCancel(); });
+        else if (auto it = menuCommands.find(id); it != menuCommands.end()) {
+            MenuItem* item = it->second;
+            guarded([&] { item->click(); });
+        }
+        return 0;
+    }
+    WindowView* v = viewOf(from);
+    if (!v || v->syncing) return 0;
+    Control& c = v->control_;
+    if (auto* b = dynamic_cast<Button*>(&c); b && code == BN_CLICKED) {
+        // Enter in an edit reaches the default button through IsDialogMessage as IDOK.
+        guarded([&] { b->click(); });
+    } else if (auto* e = dynamic_cast<Edit*>(&c); e && code == EN_CHANGE) {
+        guarded([&] { e->textFromView(windowText(from)); });
+    } else if (auto* cb = dynamic_cast<ComboBox*>(&c)) {
+        if (code == CBN_SELCHANGE) {
+            int index = static_cast<int>(SendMessageA(from, CB_GETCURSEL, 0, 0));
+            guarded([&] { cb->itemIndexFromView(index); });
+        } else if (code == CBN_EDITCHANGE) {
+            guarded([&] { cb->textFromView(windowText(from)); });
+        }
+    }
+    return 0;
+}
+
+LRESULT Win32Ui::Impl::notify(NMHDR* hdr) {
+    WindowView* v = viewOf(hdr->hwndFrom);
+    if (!v) return 0;
+    auto* list = dynamic_cast<ListView*>(&v->control_);
+    if (!list) return 0;
+    switch (hdr->code) {
+    case LVN_GETDISPINFOA: {
+        auto* info = reinterpret_cast<NMLVDISPINFOA*>(hdr);
+        LVITEMA& item = info->item;
+        if ((item.mask & LVIF_TEXT) && item.iItem >= 0 && item.iItem < list->rowCount() && item.cchTextMax > 0) {
+            const auto& row = list->row(item.iItem);
+            const std::string empty;
+            const std::string& text = item.iSubItem < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(item.iSubItem)] : empty;
+            lstrcpynA(item.pszText, text.c_str(), item.cchTextMax);
+        }
+        return 0;
+    }
+    case LVN_ITEMCHANGED:
+    case LVN_ODSTATECHANGED: {
+        if (v->syncing) return 0;
+        if (hdr->code == LVN_ITEMCHANGED) {
+            auto* nm = reinterpret_cast<NMLISTVIEW*>(hdr);
+            if (!(nm->uChanged & LVIF_STATE) || !((nm->uNewState ^ nm->uOldState) & LVIS_SELECTED)) return 0;
+        }
+        std::vector<int> selected;
+        for (int i = -1; (i = static_cast<int>(SendMessageA(hdr->hwndFrom, LVM_GETNEXTITEM, static_cast<WPARAM>(i),
+                                                              LVNI_SELECTED))) >= 0;)
+            selected.push_back(i);
+        guarded([&] { list->selectionFromView(selected); });
+        return 0;
+    }
+    case NM_CLICK: guarded([&] { if (list->onClick) list->onClick(); }); return 0;
+    case NM_DBLCLK: guarded([&] { if (list->onDoubleClick) list->onDoubleClick(); }); return 0;
+    case LVN_KEYDOWN: {
+        WORD key = reinterpret_cast<NMLVKEYDOWN*>(hdr)->wVKey;
+        guarded([&] { if (list->onKeyDown) list->onKeyDown(key); });
+        return 0;
+    }
+    case LVN_COLUMNCLICK: {
+        int column = reinterpret_cast<NMLISTVIEW*>(hdr)->iSubItem;
+        guarded([&] { list->columnClicked(column); });
+        return 0;
+    }
+    default: return 0;
+    }
+}
+
+LRESULT Win32Ui::Impl::formMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    WindowView* v = viewOf(hwnd);
+    if (!v) return DefWindowProcA(hwnd, msg, wParam, lParam);
+    auto& form = static_cast<Form&>(v->control_);
+    switch (msg) {
+    case WM_COMMAND: return command(wParam, lParam, form);
+    case WM_NOTIFY: return notify(reinterpret_cast<NMHDR*>(lParam));
+    case WM_NOTIFYFORMAT: return NFR_ANSI;
+    case WM_CTLCOLORSTATIC: return colorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_ERASEBKGND:
+        if (form.backgroundColor != 0xFFFFFFFFu) {
+            RECT r;
+            GetClientRect(hwnd, &r);
+            FillRect(reinterpret_cast<HDC>(wParam), &r, brush(form.backgroundColor));
+            return 1;
+        }
+        break;
+    case WM_INITMENUPOPUP: {
+        auto it = popups.find(reinterpret_cast<HMENU>(wParam));
+        if (it != popups.end() && it->second->onPopup) {
+            MenuItem* item = it->second;
+            guarded([&] { item->onPopup(); });
+            // The handler may have enabled or checked items: bring the open menu up to date.
+            HMENU menu = reinterpret_cast<HMENU>(wParam);
+            for (const auto& [id, entry] : menuCommands) {
+                EnableMenuItem(menu, id, MF_BYCOMMAND | (entry->enabled ? MF_ENABLED : MF_GRAYED));
+                CheckMenuItem(menu, id, MF_BYCOMMAND | (entry->checked ? MF_CHECKED : MF_UNCHECKED));
+            }
+        }
+        return 0;
+    }
+    case WM_CLOSE: guarded([&] { form.close(); }); return 0;
+    case WM_SIZE:
+        if (wParam == SIZE_MINIMIZED) {
+            guarded([&] { form.windowStateFromView(WindowState::Minimized); });
+        } else if (!v->syncing) {
+            form.windowStateFromView(wParam == SIZE_MAXIMIZED ? WindowState::Maximized : WindowState::Normal);
+            RECT client;
+            GetClientRect(hwnd, &client);
+            layout(form, unpx(client.right) - form.designClientWidth, unpx(client.bottom) - form.designClientHeight);
+        }
+        [[fallthrough]];
+    case WM_MOVE:
+        if (!v->syncing && !IsIconic(hwnd) && IsWindowVisible(hwnd)) {
+            RECT w;
+            GetWindowRect(hwnd, &w);
+            form.boundsFromView({unpx(w.left), unpx(w.top), unpx(w.right - w.left), unpx(w.bottom - w.top)});
+        }
+        return 0;
+    case DM_GETDEFID:
+        // IsDialogMessage asks for the default button; Enter then arrives as IDOK.
+        return MAKELRESULT(IDOK, DC_HASDEFID);
+    default: break;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// Message boxes, modal dialogs and the application
+
+MessageResult Win32Ui::Impl::RealDialogs::message(MessageKind kind, const std::string& text, MessageButtons buttons) {
+    UINT flags = buttons == MessageButtons::YesNo ? MB_YESNO : MB_OK;
+    switch (kind) {
+    case MessageKind::Information: flags |= MB_ICONINFORMATION; break;
+    case MessageKind::Warning: flags |= MB_ICONWARNING; break;
+    case MessageKind::Error: flags |= MB_ICONERROR; break;
+    case MessageKind::Confirmation: flags |= MB_ICONQUESTION; break;
+    case MessageKind::Plain: break;
+    }
+    HWND owner = GetActiveWindow();
+    if (!owner || !IsWindowVisible(owner)) {
+        // With no window of ours on screen the box must still come to the front.
+        owner = nullptr;
+        flags |= MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST;
+    }
+    int r = MessageBoxA(owner, crlf(text).c_str(), "Quillory", flags);
+    if (buttons == MessageButtons::Ok) return MessageResult::Ok;
+    return r == IDYES ? MessageResult::Yes : MessageResult::No;
+}
+
+ModalResult Win32Ui::Impl::RealDialogs::showModal(Form& form) {
+    const bool temporary = ui_.viewOf(form) == nullptr;
+    if (temporary) ui_.createForm(form, false);
+    HWND hwnd = ui_.viewOf(form)->hwnd;
+    HWND owner = ui_.mainForm && ui_.mainForm != &form ? ui_.viewOf(*ui_.mainForm)->hwnd : nullptr;
+    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+    if (owner) EnableWindow(owner, FALSE);
+    form.modal = true;
+    form.modalResult = ModalResult::None;
+    form.show();
+    SetForegroundWindow(hwnd);
+    MSG msg;
+    bool quit = false;
+    while (form.modalResult == ModalResult::None) {
+        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            quit = true;
+            break;
+        }
+        if (IsDialogMessageA(hwnd, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    ModalResult result = form.modalResult == ModalResult::None ? ModalResult::Cancel : form.modalResult;
+    form.modal = false;
+    form.hide();
+    if (owner && ownerWasEnabled) EnableWindow(owner, TRUE);
+    if (temporary) {
+        form.attach(nullptr);
+        ui_.views.erase(&form);
+        DestroyWindow(hwnd);
+    }
+    if (quit) PostQuitMessage(static_cast<int>(msg.wParam));
+    return result;
+}
+
+void Win32Ui::Impl::RealApplication::bringToFront() {
+    if (!ui_.mainForm) return;
+    HWND hwnd = ui_.viewOf(*ui_.mainForm)->hwnd;
+    if (IsWindowVisible(hwnd)) SetForegroundWindow(hwnd);
+}
+
+void Win32Ui::Impl::RealApplication::restore() {
+    if (!ui_.mainForm) return;
+    HWND hwnd = ui_.viewOf(*ui_.mainForm)->hwnd;
+    if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+}
+
+std::vector<std::string> Win32Ui::Impl::RealApplication::arguments() {
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; i < count; ++i) {
+        int n = WideCharToMultiByte(CP_ACP, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string a(static_cast<std::size_t>(std::max(n, 1)), '\0');
+        WideCharToMultiByte(CP_ACP, 0, argv[i], -1, a.data(), n, nullptr, nullptr);
+        a.resize(static_cast<std::size_t>(std::max(n - 1, 0)));
+        args.push_back(a);
+    }
+    LocalFree(argv);
+    return args;
+}
+
+std::string Win32Ui::Impl::RealApplication::programPath() {
+    char path[MAX_PATH * 2];
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    return std::string(path, n);
+}
+
+void Win32Ui::Impl::RealApplication::lockDrawing(Form* form) {
+    WindowView* v = form ? ui_.viewOf(*form) : nullptr;
+    LockWindowUpdate(v ? v->hwnd : nullptr);
+}
+
+// Win32Ui
+
+Win32Ui::Win32Ui(HINSTANCE__* instance) : impl_(std::make_unique<Impl>(instance)) {
+    if (g_ui) throw std::logic_error("one Win32Ui per program");
+    g_ui = impl_.get();
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS};
+    InitCommonControlsEx(&icc);
+    HDC screen = GetDC(nullptr);
+    impl_->dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = formProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
+    wc.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = kFormClass;
+    RegisterClassExA(&wc);
+    wc.lpfnWndProc = panelProc;
+    wc.hIcon = wc.hIconSm = nullptr;
+    wc.lpszClassName = kPanelClass;
+    RegisterClassExA(&wc);
+}
+
+Win32Ui::~Win32Ui() {
+    for (auto& [control, view] : impl_->views) control->attach(nullptr);
+    g_ui = nullptr;
+}
+
+void Win32Ui::createView(Form& form, bool mainForm) { impl_->createForm(form, mainForm); }
+
+void Win32Ui::destroyView(Form& form) {
+    WindowView* v = impl_->viewOf(form);
+    if (!v) return;
+    HWND hwnd = v->hwnd;
+    form.attach(nullptr);
+    impl_->views.erase(&form);
+    DestroyWindow(hwnd);
+}
+
+int Win32Ui::run() {
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        // Tab, Enter and Esc work in every form as in a dialog.
+        HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+        if (top && impl_->viewOf(top) && IsDialogMessageA(top, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+Dialogs& Win32Ui::dialogs() { return impl_->dialogs; }
+Application& Win32Ui::application() { return impl_->app; }
+
+} // namespace ql::ui

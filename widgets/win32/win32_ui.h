@@ -1,0 +1,36 @@
+// The Win32 views of the widget models, the message loop, and the real message boxes, modal
+// dialogs and application.
+#pragma once
+
+#include <widgets/widgets.h>
+
+#include <memory>
+
+struct HINSTANCE__;
+
+namespace ql::ui {
+
+class Win32Ui {
+public:
+    explicit Win32Ui(HINSTANCE__* instance);
+    ~Win32Ui();
+    Win32Ui(const Win32Ui&) = delete;
+    Win32Ui& operator=(const Win32Ui&) = delete;
+
+    // Creates the windows of form and its controls and ties them to the models. The main form's
+    // window owns every other form's window.
+    void createView(Form& form, bool mainForm = false);
+    void destroyView(Form& form);
+    // Runs the message loop until the application terminates; returns the exit code.
+    int run();
+
+    Dialogs& dialogs();
+    Application& application();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace ql::ui
