@@ -1,0 +1,669 @@
+// qldriver: drives the vault's windows from another process, one command per run.
+//
+// Forms are named by their model name (the "QlName" window property) or by their caption; controls
+// by their model name. Texts are printed with CR, LF and CR LF as "\n", a tab as "\t" and any other
+// byte outside printable ASCII as "\xNN". Exit code 0 on success, 1 when the check or wait failed,
+// 2 on a usage error. Timeouts are in milliseconds.
+#include "menu_probe.h"
+#include "scrambler.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kDefaultTimeout = 10000;
+constexpr UINT kSendTimeout = 5000;
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "qldriver: %s\n", why.c_str());
+    std::exit(1);
+}
+
+[[noreturn]] void usage(const std::string& why) {
+    std::fprintf(stderr, "qldriver: %s\n", why.c_str());
+    std::exit(2);
+}
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += "\\n";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c >= 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+void printLine(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+std::string windowText(HWND hwnd) {
+    // WM_GETTEXT is marshalled across processes; a hung window must not hang the driver.
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendTimeout, &length)) return {};
+    std::vector<char> buf(length + 2, '\0');
+    DWORD_PTR got = 0;
+    SendMessageTimeoutA(hwnd, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), SMTO_ABORTIFHUNG,
+                        kSendTimeout, &got);
+    return std::string(buf.data(), std::strlen(buf.data()));
+}
+
+std::string className(HWND hwnd) {
+    char buf[256] = {};
+    GetClassNameA(hwnd, buf, sizeof buf);
+    return buf;
+}
+
+std::string modelName(HWND hwnd) {
+    const auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "QlName")));
+    if (!atom) return {};
+    char buf[256] = {};
+    GlobalGetAtomNameA(atom, buf, sizeof buf);
+    return buf;
+}
+
+BOOL CALLBACK collectWindow(HWND hwnd, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+    return TRUE;
+}
+
+std::vector<HWND> topLevelWindows() {
+    std::vector<HWND> out;
+    EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&out));
+    return out;
+}
+
+std::vector<HWND> descendants(HWND parent) {
+    std::vector<HWND> out;
+    EnumChildWindows(parent, collectWindow, reinterpret_cast<LPARAM>(&out));
+    return out;
+}
+
+// A form: a top-level window of the vault with that model name, else one with that caption.
+// Visible windows win over hidden ones of the same name.
+HWND findForm(const std::string& name) {
+    HWND byCaption = nullptr, hiddenByName = nullptr;
+    for (HWND hwnd : topLevelWindows()) {
+        const std::string model = modelName(hwnd);
+        if (model.empty()) continue;
+        if (model == name) {
+            if (IsWindowVisible(hwnd)) return hwnd;
+            if (!hiddenByName) hiddenByName = hwnd;
+        } else if (!byCaption && windowText(hwnd) == name) {
+            byCaption = hwnd;
+        }
+    }
+    return hiddenByName ? hiddenByName : byCaption;
+}
+
+HWND findControl(HWND form, const std::string& name) {
+    for (HWND hwnd : descendants(form))
+        if (modelName(hwnd) == name) return hwnd;
+    return nullptr;
+}
+
+HWND requireForm(const std::string& name) {
+    HWND form = findForm(name);
+    if (!form) fail("no form " + name);
+    return form;
+}
+
+HWND requireControl(const std::string& formName, const std::string& name) {
+    HWND control = findControl(requireForm(formName), name);
+    if (!control) fail("no control " + name + " on " + formName);
+    return control;
+}
+
+// Polls until found() gives a window or the time is up.
+template <typename Find> HWND waitFor(int timeout, Find found) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (HWND hwnd = found()) return hwnd;
+        if (static_cast<int>(GetTickCount() - start) >= timeout) return nullptr;
+        Sleep(50);
+    }
+}
+
+std::string rectText(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%ld %ld %ld %ld", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return buf;
+}
+
+// The message box of the vault on screen: a dialog of the system class with the caption "Quillory".
+HWND findMessageBox() {
+    for (HWND hwnd : topLevelWindows())
+        if (IsWindowVisible(hwnd) && className(hwnd) == "#32770" && windowText(hwnd) == "Quillory") return hwnd;
+    return nullptr;
+}
+
+HWND waitMessageBox(int timeout) {
+    HWND box = waitFor(timeout, findMessageBox);
+    if (!box) fail("no message box within " + std::to_string(timeout) + " ms");
+    return box;
+}
+
+std::string withoutAmpersands(const std::string& caption) {
+    std::string out;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+        out += caption[i];
+    }
+    return out;
+}
+
+int timeoutArg(const std::vector<std::string>& args, std::size_t index) {
+    return args.size() > index ? std::atoi(args[index].c_str()) : kDefaultTimeout;
+}
+
+UINT virtualKey(const std::string& key) {
+    if (key == "RETURN" || key == "ENTER") return VK_RETURN;
+    if (key == "ESCAPE" || key == "ESC") return VK_ESCAPE;
+    if (key == "TAB") return VK_TAB;
+    char* end = nullptr;
+    const long vk = std::strtol(key.c_str(), &end, 0);
+    if (*end || vk <= 0 || vk > 0xFE) usage("unknown key " + key);
+    return static_cast<UINT>(vk);
+}
+
+// Memory in another process, for the messages whose parameters point at structures.
+class RemoteBlock {
+public:
+    RemoteBlock(HWND hwnd, std::size_t size) : size_(size) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_CREATE_THREAD |
+                                   PROCESS_QUERY_INFORMATION | SYNCHRONIZE,
+                               FALSE, pid);
+        if (!process_) fail("cannot open the process of the window");
+        address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (!address_) fail("cannot allocate memory in the process of the window");
+    }
+    ~RemoteBlock() {
+        VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+        CloseHandle(process_);
+    }
+    RemoteBlock(const RemoteBlock&) = delete;
+    RemoteBlock& operator=(const RemoteBlock&) = delete;
+
+    char* at(std::size_t offset) const { return static_cast<char*>(address_) + offset; }
+    HANDLE process() const { return process_; }
+    void write(std::size_t offset, const void* data, std::size_t size) const {
+        if (offset + size > size_ || !WriteProcessMemory(process_, at(offset), data, size, nullptr))
+            fail("cannot write to the process of the window");
+    }
+    void read(std::size_t offset, void* data, std::size_t size) const {
+        if (offset + size > size_ || !ReadProcessMemory(process_, at(offset), data, size, nullptr))
+            fail("cannot read from the process of the window");
+    }
+
+private:
+    HANDLE process_ = nullptr;
+    void* address_ = nullptr;
+    std::size_t size_;
+};
+
+LRESULT sendTo(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(hwnd, message, w, l, SMTO_ABORTIFHUNG, kSendTimeout, &result))
+        fail("the window did not answer message " + std::to_string(message));
+    return static_cast<LRESULT>(result);
+}
+
+HWND requireListView(const std::string& form, const std::string& name) {
+    HWND list = requireControl(form, name);
+    if (className(list) != WC_LISTVIEWA) fail(name + " is a " + className(list) + ", not a list view");
+    return list;
+}
+
+int columnCount(HWND list) {
+    HWND header = reinterpret_cast<HWND>(sendTo(list, LVM_GETHEADER, 0, 0));
+    return header ? static_cast<int>(sendTo(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+constexpr int kTextMax = 2048;
+
+std::vector<std::string> columnTitles(HWND list) {
+    std::vector<std::string> out;
+    const int columns = columnCount(list);
+    RemoteBlock block(list, sizeof(LVCOLUMNA) + kTextMax);
+    for (int c = 0; c < columns; ++c) {
+        LVCOLUMNA column{};
+        column.mask = LVCF_TEXT;
+        column.pszText = block.at(sizeof column);
+        column.cchTextMax = kTextMax;
+        const char empty = 0;
+        block.write(0, &column, sizeof column);
+        block.write(sizeof column, &empty, 1);
+        if (!sendTo(list, LVM_GETCOLUMNA, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(block.at(0))))
+            fail("cannot read column " + std::to_string(c));
+        std::vector<char> text(kTextMax + 1, '\0');
+        block.read(sizeof column, text.data(), kTextMax);
+        out.emplace_back(text.data());
+    }
+    return out;
+}
+
+std::vector<std::vector<std::string>> listRows(HWND list) {
+    std::vector<std::vector<std::string>> rows;
+    const int count = static_cast<int>(sendTo(list, LVM_GETITEMCOUNT, 0, 0));
+    const int columns = columnCount(list);
+    RemoteBlock block(list, sizeof(LVITEMA) + kTextMax);
+    for (int i = 0; i < count; ++i) {
+        std::vector<std::string> row;
+        for (int c = 0; c < columns; ++c) {
+            LVITEMA item{};
+            item.iSubItem = c;
+            item.pszText = block.at(sizeof item);
+            item.cchTextMax = kTextMax;
+            const char empty = 0;
+            block.write(0, &item, sizeof item);
+            block.write(sizeof item, &empty, 1);
+            const auto length = sendTo(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(block.at(0)));
+            std::vector<char> text(kTextMax + 1, '\0');
+            block.read(sizeof item, text.data(), kTextMax);
+            row.emplace_back(text.data(), std::min<std::size_t>(static_cast<std::size_t>(length), std::strlen(text.data())));
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// Menus belong to the process that made them: their captions are read by menu_probe.dll, loaded into
+// that process and run there on a thread of its own.
+MenuProbeBlock probeMenu(HWND form, int mode, const std::string& path) {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string dll(self);
+    dll = dll.substr(0, dll.find_last_of('\\') + 1) + "qlmenuprobe.dll";
+
+    HMODULE local = LoadLibraryA(dll.c_str());
+    if (!local) fail("cannot load " + dll);
+    auto* probe = reinterpret_cast<char*>(reinterpret_cast<void*>(GetProcAddress(local, "qlMenuProbe")));
+    if (!probe) fail("qlMenuProbe is not exported by " + dll);
+    const std::size_t probeOffset = static_cast<std::size_t>(probe - reinterpret_cast<char*>(local));
+
+    MenuProbeBlock request{};
+    request.form = form;
+    request.mode = mode;
+    if (path.size() >= sizeof request.path) usage("menu path too long");
+    std::memcpy(request.path, path.c_str(), path.size());
+
+    RemoteBlock block(form, sizeof request + MAX_PATH);
+    block.write(sizeof request, dll.c_str(), dll.size() + 1);
+    block.write(0, &request, sizeof request);
+
+    // kernel32 lies at the same address in every process of the prefix.
+    auto* loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "LoadLibraryA")));
+    auto runRemote = [&](LPTHREAD_START_ROUTINE start, void* argument) {
+        HANDLE thread = CreateRemoteThread(block.process(), nullptr, 0, start, argument, 0, nullptr);
+        if (!thread) fail("cannot start a thread in the process of the window");
+        if (WaitForSingleObject(thread, kSendTimeout) != WAIT_OBJECT_0) fail("the menu probe did not finish");
+        DWORD code = 0;
+        GetExitCodeThread(thread, &code);
+        CloseHandle(thread);
+        return code;
+    };
+    const DWORD remoteModule = runRemote(loadLibrary, block.at(sizeof request));
+    if (!remoteModule) fail("the process of the window cannot load " + dll);
+    auto* remoteProbe = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(remoteModule + probeOffset));
+    runRemote(remoteProbe, block.at(0));
+    MenuProbeBlock answer{};
+    block.read(0, &answer, sizeof answer);
+    answer.listing[sizeof answer.listing - 1] = '\0';
+    return answer;
+}
+
+void writeRegistryString(HKEY key, const std::string& name, const std::string& data) {
+    if (RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                       static_cast<DWORD>(data.size() + 1)) != ERROR_SUCCESS)
+        fail("cannot write " + name);
+}
+
+HKEY createKey(const std::string& path) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        fail("cannot create HKCU\\" + path);
+    return key;
+}
+
+std::string numbered(const char* kind, int n) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%s%05d", kind, n);
+    return buf;
+}
+
+// An old-form store: "Password" = scrambletext(password, password, marker), each record and group
+// name scrambled with that verifier text as key. The values hold raw bytes, so none may be zero.
+int seedOldStore(const std::vector<std::string>& args) {
+    if (args.size() < 3) usage("seed-old-store <password> <marker> [-g group | record]...");
+    const std::string& password = args[1];
+    const long markerNumber = args[2].size() == 1 ? static_cast<unsigned char>(args[2][0]) : std::strtol(args[2].c_str(), nullptr, 0);
+    if (markerNumber < 1 || markerNumber > 255) usage("the marker must be one character or a byte from 1 to 255");
+    const char marker = static_cast<char>(markerNumber);
+    auto scrambled = [&](const std::string& text, const std::string& key) {
+        std::string value = ql::scrambletext(text, key, marker);
+        if (value.find('\0') != std::string::npos) fail("scrambling \"" + text + "\" gives a zero byte");
+        return value;
+    };
+    const std::string verifier = scrambled(password, password);
+
+    HKEY vault = createKey("Software\\Korvath\\Bookmarks");
+    HKEY bookmarks = createKey("Software\\Korvath\\Bookmarks\\Bookmarks");
+    HKEY groups = createKey("Software\\Korvath\\Bookmarks\\Groups");
+    writeRegistryString(vault, "Password", verifier);
+    int record = 0, group = 2;
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        if (args[i] == "-g") {
+            if (++i >= args.size()) usage("-g needs a group name");
+            writeRegistryString(groups, numbered("Group", group++), scrambled(args[i], verifier));
+        } else {
+            writeRegistryString(bookmarks, numbered("Favorite", record++), scrambled(args[i], verifier));
+        }
+    }
+    RegCloseKey(groups);
+    RegCloseKey(bookmarks);
+    RegCloseKey(vault);
+    return 0;
+}
+
+// "HKCU\..." or "HKLM\...".
+HKEY openKeyPath(const std::string& path) {
+    const std::size_t slash = path.find('\\');
+    const std::string root = path.substr(0, slash);
+    const std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
+    HKEY base = root == "HKCU" || root == "HKEY_CURRENT_USER"    ? HKEY_CURRENT_USER
+                : root == "HKLM" || root == "HKEY_LOCAL_MACHINE" ? HKEY_LOCAL_MACHINE
+                                                                 : nullptr;
+    if (!base) usage("key paths start with HKCU\\ or HKLM\\");
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(base, rest.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) fail("no key " + path);
+    return key;
+}
+
+std::string valueText(DWORD type, const std::vector<BYTE>& data, DWORD size) {
+    if (type == REG_DWORD && size >= 4) {
+        DWORD v = 0;
+        std::memcpy(&v, data.data(), 4);
+        return std::to_string(v);
+    }
+    std::string text(reinterpret_cast<const char*>(data.data()), size);
+    if ((type == REG_SZ || type == REG_EXPAND_SZ) && !text.empty() && text.back() == '\0') text.pop_back();
+    return escaped(text);
+}
+
+const char* typeName(DWORD type) {
+    switch (type) {
+    case REG_SZ: return "REG_SZ";
+    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
+    case REG_DWORD: return "REG_DWORD";
+    case REG_BINARY: return "REG_BINARY";
+    default: return "OTHER";
+    }
+}
+
+int regValues(const std::string& path) {
+    HKEY key = openKeyPath(path);
+    for (DWORD index = 0;; ++index) {
+        char name[512];
+        DWORD nameLength = sizeof name, type = 0, size = 0;
+        if (RegEnumValueA(key, index, name, &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
+        std::vector<BYTE> data(size + 2);
+        nameLength = sizeof name;
+        RegEnumValueA(key, index, name, &nameLength, nullptr, &type, data.data(), &size);
+        printLine(std::string(name) + "\t" + typeName(type) + "\t" + valueText(type, data, size));
+    }
+    RegCloseKey(key);
+    return 0;
+}
+
+int regRead(const std::string& path, const std::string& name) {
+    HKEY key = openKeyPath(path);
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        fail("no value " + name + " in " + path);
+    std::vector<BYTE> data(size + 2);
+    RegQueryValueExA(key, name.c_str(), nullptr, &type, data.data(), &size);
+    RegCloseKey(key);
+    printLine(valueText(type, data, size));
+    return 0;
+}
+
+void need(const std::vector<std::string>& args, std::size_t count, const char* form) {
+    if (args.size() < count) usage(std::string("usage: ") + form);
+}
+
+int run(const std::vector<std::string>& args) {
+    if (args.empty()) usage("no command; see tests/e2e/README.md");
+    const std::string& cmd = args[0];
+
+    if (cmd == "wait-window") {
+        need(args, 2, "wait-window <caption> [timeout]");
+        HWND hwnd = waitFor(timeoutArg(args, 2), [&]() -> HWND {
+            HWND fallback = nullptr;
+            for (HWND h : topLevelWindows()) {
+                if (!IsWindowVisible(h) || windowText(h) != args[1]) continue;
+                if (!modelName(h).empty()) return h;
+                if (!fallback) fallback = h;
+            }
+            return fallback;
+        });
+        if (!hwnd) fail("no visible window \"" + args[1] + "\"");
+        printLine(rectText(hwnd));
+        return 0;
+    }
+    if (cmd == "wait-visible" || cmd == "wait-hidden") {
+        need(args, 2, "wait-visible|wait-hidden <form> [timeout]");
+        const bool wantVisible = cmd == "wait-visible";
+        HWND hwnd = waitFor(timeoutArg(args, 2), [&]() -> HWND {
+            HWND form = findForm(args[1]);
+            const bool shown = form && IsWindowVisible(form);
+            return shown == wantVisible ? (form ? form : GetDesktopWindow()) : nullptr;
+        });
+        if (!hwnd) fail(args[1] + (wantVisible ? " did not show" : " did not hide"));
+        return 0;
+    }
+    if (cmd == "rect") {
+        need(args, 2, "rect <form>");
+        printLine(rectText(requireForm(args[1])));
+        return 0;
+    }
+    if (cmd == "caption") {
+        need(args, 2, "caption <form>");
+        printLine(escaped(windowText(requireForm(args[1]))));
+        return 0;
+    }
+    if (cmd == "visible") {
+        need(args, 2, "visible <form> [control]");
+        HWND hwnd = args.size() > 2 ? requireControl(args[1], args[2]) : requireForm(args[1]);
+        printLine(IsWindowVisible(hwnd) ? "1" : "0");
+        return 0;
+    }
+    if (cmd == "controls") {
+        need(args, 2, "controls <form>");
+        for (HWND hwnd : descendants(requireForm(args[1]))) {
+            const std::string name = modelName(hwnd);
+            if (name.empty()) continue;
+            printLine(name + "\t" + className(hwnd) + "\t" + (IsWindowVisible(hwnd) ? "visible" : "hidden") + "\t" +
+                      rectText(hwnd) + "\t" + escaped(windowText(hwnd)));
+        }
+        return 0;
+    }
+    if (cmd == "set-text") {
+        need(args, 4, "set-text <form> <control> <text>");
+        HWND control = requireControl(args[1], args[2]);
+        if (!sendTo(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(args[3].c_str()))) fail("WM_SETTEXT refused");
+        return 0;
+    }
+    if (cmd == "get-text") {
+        need(args, 3, "get-text <form> <control>");
+        printLine(escaped(windowText(requireControl(args[1], args[2]))));
+        return 0;
+    }
+    if (cmd == "password-char") {
+        need(args, 3, "password-char <form> <control>");
+        const auto c = static_cast<unsigned>(sendTo(requireControl(args[1], args[2]), EM_GETPASSWORDCHAR, 0, 0));
+        printLine(c ? escaped(std::string(1, static_cast<char>(c))) : "");
+        return 0;
+    }
+    if (cmd == "click") {
+        need(args, 3, "click <form> <control>");
+        PostMessageA(requireControl(args[1], args[2]), BM_CLICK, 0, 0);
+        return 0;
+    }
+    if (cmd == "key") {
+        need(args, 4, "key <form> <control> <vk>");
+        HWND control = requireControl(args[1], args[2]);
+        const UINT vk = virtualKey(args[3]);
+        const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)) << 16;
+        PostMessageA(control, WM_KEYDOWN, vk, scan | 1);
+        PostMessageA(control, WM_KEYUP, vk, scan | 1 | static_cast<LPARAM>(0xC0000000u));
+        return 0;
+    }
+    if (cmd == "close") {
+        need(args, 2, "close <form>");
+        PostMessageA(requireForm(args[1]), WM_CLOSE, 0, 0);
+        return 0;
+    }
+    if (cmd == "message-text") {
+        HWND box = waitMessageBox(timeoutArg(args, 1));
+        std::string text;
+        for (HWND child : descendants(box)) {
+            if (className(child) != "Static") continue;
+            const std::string t = windowText(child);
+            if (t.empty()) continue;
+            if (!text.empty()) text += '\n';
+            text += t;
+        }
+        printLine(escaped(text));
+        return 0;
+    }
+    if (cmd == "message-buttons") {
+        HWND box = waitMessageBox(timeoutArg(args, 1));
+        std::string line;
+        for (HWND child : descendants(box)) {
+            if (className(child) != "Button" || !IsWindowVisible(child)) continue;
+            if (!line.empty()) line += ' ';
+            line += withoutAmpersands(windowText(child));
+        }
+        printLine(line);
+        return 0;
+    }
+    if (cmd == "no-message") {
+        // Succeeds when no message box of the vault shows up within the time.
+        if (HWND box = waitFor(timeoutArg(args, 1), findMessageBox)) fail("a message box is up: " + escaped(windowText(box)));
+        return 0;
+    }
+    if (cmd == "answer") {
+        need(args, 2, "answer ok|yes|no [timeout]");
+        const int id = args[1] == "ok" ? IDOK : args[1] == "yes" ? IDYES : args[1] == "no" ? IDNO : 0;
+        if (!id) usage("answer ok, yes or no");
+        const int timeout = timeoutArg(args, 2);
+        HWND box = waitMessageBox(timeout);
+        HWND button = GetDlgItem(box, id);
+        if (!button || !IsWindowVisible(button)) fail("the message box has no " + args[1] + " button");
+        PostMessageA(button, BM_CLICK, 0, 0);
+        if (!waitFor(timeout, [&]() -> HWND { return IsWindow(box) && IsWindowVisible(box) ? nullptr : box; }))
+            fail("the message box stayed up");
+        return 0;
+    }
+    if (cmd == "menu" || cmd == "menu-items") {
+        need(args, 2, "menu <form> <Top/Item> | menu-items <form> [Top]");
+        const bool list = cmd == "menu-items";
+        if (!list) need(args, 3, "menu <form> <Top/Item>");
+        HWND form = requireForm(args[1]);
+        MenuProbeBlock answer = probeMenu(form, list ? kMenuList : kMenuFind, args.size() > 2 ? args[2] : "");
+        if (answer.status != kMenuOk) fail(answer.listing);
+        if (list) {
+            std::fwrite(answer.listing, 1, std::strlen(answer.listing), stdout);
+        } else {
+            PostMessageA(form, WM_COMMAND, MAKEWPARAM(answer.id, 0), 0);
+        }
+        return 0;
+    }
+    if (cmd == "list-count") {
+        need(args, 3, "list-count <form> <control>");
+        printLine(std::to_string(sendTo(requireListView(args[1], args[2]), LVM_GETITEMCOUNT, 0, 0)));
+        return 0;
+    }
+    if (cmd == "list-columns") {
+        need(args, 3, "list-columns <form> <control>");
+        std::string line;
+        for (const std::string& title : columnTitles(requireListView(args[1], args[2])))
+            line += (line.empty() ? "" : "\t") + escaped(title);
+        printLine(line);
+        return 0;
+    }
+    if (cmd == "list-style") {
+        need(args, 3, "list-style <form> <control>");
+        const LONG style = GetWindowLongA(requireListView(args[1], args[2]), GWL_STYLE);
+        std::string line = (style & LVS_TYPEMASK) == LVS_REPORT ? "report" : "not-report";
+        if (style & LVS_OWNERDATA) line += " ownerdata";
+        printLine(line);
+        return 0;
+    }
+    if (cmd == "list-rows") {
+        need(args, 3, "list-rows <form> <control>");
+        for (const auto& row : listRows(requireListView(args[1], args[2]))) {
+            std::string line;
+            for (std::size_t c = 0; c < row.size(); ++c) line += (c ? "\t" : "") + escaped(row[c]);
+            printLine(line);
+        }
+        return 0;
+    }
+    if (cmd == "seed-old-store") return seedOldStore(args);
+    if (cmd == "reg-read") {
+        need(args, 3, "reg-read <key path> <value>");
+        return regRead(args[1], args[2]);
+    }
+    if (cmd == "reg-values") {
+        need(args, 2, "reg-values <key path>");
+        return regValues(args[1]);
+    }
+    if (cmd == "pid") {
+        need(args, 2, "pid <form>");
+        DWORD pid = 0;
+        GetWindowThreadProcessId(requireForm(args[1]), &pid);
+        printLine(std::to_string(pid));
+        return 0;
+    }
+    usage("unknown command " + cmd);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    _setmode(_fileno(stdout), _O_BINARY);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const int rc = run(args);
+    std::fflush(stdout);
+    return rc;
+}
