@@ -87,6 +87,17 @@ TEST(Form, EnterAndEscPressTheVisibleDefaultAndCancelButtons) {
     EXPECT_EQ(okPressed, 1) << "a hidden panel's button is not pressed";
 }
 
+TEST(Form, StartsHiddenAndShowRunsOnShowOnce) {
+    Form f("f");
+    int shown = 0;
+    f.onShow = [&] { ++shown; };
+    EXPECT_FALSE(f.visible());
+    f.show();
+    f.show();
+    EXPECT_TRUE(f.visible());
+    EXPECT_EQ(shown, 1);
+}
+
 TEST(Form, CloseAsksAndAModalCloseIsACancel) {
     Form f("f");
     bool allow = false;

@@ -718,6 +718,17 @@ LRESULT Win32Ui::Impl::formMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
         }
         return 0;
     }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) break;
+        [[fallthrough]];
+    case WM_SETFOCUS:
+        // A form keeps its focused control across activations, as a dialog does.
+        if (Control* focus = form.focused())
+            if (WindowView* fv = viewOf(*focus); fv && IsWindowVisible(fv->hwnd)) {
+                SetFocus(fv->hwnd);
+                return 0;
+            }
+        break;
     case WM_CLOSE: guarded([&] { form.close(); }); return 0;
     case WM_SIZE:
         if (wParam == SIZE_MINIMIZED) {

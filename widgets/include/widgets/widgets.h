@@ -256,7 +256,8 @@ enum class BorderStyle { Sizeable, Dialog };
 
 class Form : public Panel {
 public:
-    using Panel::Panel;
+    // A form starts hidden; show() brings it up and runs onShow.
+    explicit Form(std::string name) : Panel(std::move(name)) { setVisible(false); }
 
     [[nodiscard]] const std::string& caption() const { return caption_; }
     void setCaption(std::string c);
