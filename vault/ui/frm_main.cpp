@@ -84,9 +84,10 @@ TfrmMain::TfrmMain(VaultServices services)
     buildMenu();
     Timer1.onTimer = [this] {
         Timer1.setEnabled(false);
+        showloginpanel(); // laid out before it is shown, so the full view never flashes up
         show();
         svc_.app.restore();
-        showloginpanel();
+        svc_.app.bringToFront();
     };
     Timer2.onTimer = [this] {
         Timer2.setEnabled(false);

@@ -277,7 +277,8 @@ void Win32Ui::Impl::createControl(Control& c, HWND parent, Form& form) {
     auto view = std::make_unique<WindowView>(*this, c);
     view->form = &form;
     const int id = nextControlId++;
-    DWORD style = WS_CHILD | (c.visible() ? WS_VISIBLE : 0) | (c.enabled() ? 0 : WS_DISABLED) |
+    // Siblings clip each other, so that a panel in front (the login panel) hides what lies under it.
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (c.visible() ? WS_VISIBLE : 0) | (c.enabled() ? 0 : WS_DISABLED) |
                   (c.tabStop() ? WS_TABSTOP : 0);
     DWORD exStyle = 0;
     const char* cls = nullptr;
