@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds everything, and runs every test: the native unit tests (with
+# sanitizers), the same tests cross-built and run under Wine, and the end-to-end runs of the real
+# programs under Wine and Xvfb.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/setup.sh" || exit 1
+"$root/scripts/build.sh" || exit 1
+status=0
+
+echo "== native unit tests"
+(cd "$root/build/native" && ctest --output-on-failure -j "$(nproc)") || status=1
+
+echo "== unit tests under Wine"
+export WINEPREFIX="$root/build/test-wineprefix"
+source "$root/scripts/wine-env.sh"
+(cd "$root/build/win32" && ctest --output-on-failure) || status=1
+wineserver -k 2>/dev/null || true
+
+if [ -x "$root/scripts/e2e.sh" ]; then
+  echo "== end-to-end runs under Wine"
+  QL_E2E_BUILD="$root/build/win32" "$root/scripts/e2e.sh" || status=1
+fi
+exit $status
