@@ -33,6 +33,16 @@ private:
     int w_, h_;
 };
 
+class MemoryClipboard final : public Clipboard {
+public:
+    std::optional<std::string> text() override { return content; }
+    bool setText(const std::string& t) override {
+        content = t;
+        return true;
+    }
+    std::optional<std::string> content;
+};
+
 // Folders with Windows path rules: a trailing backslash is ignored and names compare without case.
 class MemoryFileSystem final : public FileSystem {
 public:

@@ -177,6 +177,22 @@ TEST(FileSystemContract, FoldersFollowWindowsPathRules) {
 #endif
 }
 
+TEST(ClipboardContract, TextGoesInAndComesOutByteForByte) {
+    MemoryClipboard memory;
+    std::vector<Clipboard*> boards{&memory};
+#ifdef _WIN32
+    Win32Clipboard real;
+    boards.push_back(&real);
+#endif
+    for (Clipboard* c : boards) {
+        const std::string block = "QLCOPYBEGIN\r\nhttp://a/\tA \xe9\t\t\t\r\nQLCOPYEND";
+        ASSERT_TRUE(c->setText(block));
+        EXPECT_EQ(c->text(), block);
+        ASSERT_TRUE(c->setText(""));
+        EXPECT_EQ(c->text().value_or("none"), "");
+    }
+}
+
 #ifdef _WIN32
 TEST(Win32Timers, FireFromTheMessageLoop) {
     Win32Timers timers;

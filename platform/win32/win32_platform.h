@@ -30,6 +30,12 @@ public:
     int height() override;
 };
 
+class Win32Clipboard final : public Clipboard {
+public:
+    std::optional<std::string> text() override;
+    bool setText(const std::string& text) override;
+};
+
 class Win32FileSystem final : public FileSystem {
 public:
     bool folderExists(const std::string& path) override;

@@ -3,6 +3,8 @@
 
 #include <shellapi.h>
 
+#include <cstring>
+
 namespace ql {
 
 bool Win32Shell::open(const std::string& target, const std::string& parameters, const std::string& workingFolder) {
@@ -14,6 +16,56 @@ bool Win32Shell::open(const std::string& target, const std::string& parameters, 
 
 int Win32Screen::width() { return GetSystemMetrics(SM_CXSCREEN); }
 int Win32Screen::height() { return GetSystemMetrics(SM_CYSCREEN); }
+
+namespace {
+// Holds the clipboard open; another program may have it for a moment, so opening is retried briefly.
+class OpenClipboardGuard {
+public:
+    OpenClipboardGuard() {
+        for (int attempt = 0; attempt < 10 && !(open_ = OpenClipboard(nullptr)); ++attempt) Sleep(20);
+    }
+    ~OpenClipboardGuard() {
+        if (open_) CloseClipboard();
+    }
+    OpenClipboardGuard(const OpenClipboardGuard&) = delete;
+    OpenClipboardGuard& operator=(const OpenClipboardGuard&) = delete;
+    explicit operator bool() const { return open_; }
+
+private:
+    BOOL open_ = FALSE;
+};
+} // namespace
+
+std::optional<std::string> Win32Clipboard::text() {
+    if (!IsClipboardFormatAvailable(CF_TEXT)) return std::nullopt;
+    OpenClipboardGuard open;
+    if (!open) return std::nullopt;
+    HANDLE data = GetClipboardData(CF_TEXT);
+    if (!data) return std::nullopt;
+    const char* p = static_cast<const char*>(GlobalLock(data));
+    if (!p) return std::nullopt;
+    // The text ends at its zero or at the end of the block, whichever comes first.
+    std::size_t size = GlobalSize(data), n = 0;
+    while (n < size && p[n]) ++n;
+    std::string result(p, n);
+    GlobalUnlock(data);
+    return result;
+}
+
+bool Win32Clipboard::setText(const std::string& text) {
+    OpenClipboardGuard open;
+    if (!open || !EmptyClipboard()) return false;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (!block) return false;
+    char* p = static_cast<char*>(GlobalLock(block));
+    std::memcpy(p, text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    if (!SetClipboardData(CF_TEXT, block)) {
+        GlobalFree(block);
+        return false;
+    }
+    return true; // the clipboard owns the block now
+}
 
 bool Win32FileSystem::folderExists(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());

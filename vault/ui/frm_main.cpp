@@ -57,22 +57,45 @@ TfrmMain::TfrmMain(VaultServices services)
     // Toolbar, group selector and the visible list.
     pnlToolbar.setBounds({0, 0, 784, 42});
     pnlToolbar.anchors = AnchorLeft | AnchorTop | AnchorRight;
-    btnHide.setCaption("Hide");
-    btnHide.setBounds({8, 8, 72, 27});
-    btnHide.onClick = [this] { btnHideClick(); };
+    struct ToolButton {
+        ui::Button& button;
+        const char* caption;
+        void (TfrmMain::*handler)();
+    };
+    const ToolButton tools[] = {{btnAdd, "Add", &TfrmMain::btnAddClick},
+                                {btnEdit, "Edit", &TfrmMain::btnEditClick},
+                                {btnRemove, "Remove", &TfrmMain::btnRemoveClick},
+                                {btnHide, "Hide", &TfrmMain::btnHideClick},
+                                {btnHelp, "Help", &TfrmMain::btnHelpClick}};
+    int toolLeft = 8;
+    for (const ToolButton& t : tools) {
+        t.button.setCaption(t.caption);
+        t.button.setBounds({toolLeft, 8, 72, 27});
+        t.button.onClick = [this, h = t.handler] { (this->*h)(); };
+        pnlToolbar.add(t.button);
+        toolLeft += 78;
+    }
+    btnEdit.setEnabled(false);
+    btnRemove.setEnabled(false);
     lblGroup.setText("Group:");
     lblGroup.setBounds({520, 13, 44, 16});
     lblGroup.anchors = AnchorTop | AnchorRight;
     comboGroup.setBounds({566, 9, 210, 23});
     comboGroup.anchors = AnchorTop | AnchorRight;
+    comboGroup.editable = false; // typing picks a group of the list
     comboGroup.onChange = [this] { comboGroupChange(true); };
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&btnHide, &lblGroup, &comboGroup}) pnlToolbar.add(*c);
+    pnlToolbar.add(lblGroup);
+    pnlToolbar.add(comboGroup);
 
     lvwBookmarks.columns = {{"Web Site", 280}, {"Description", 250}, {"User Name", 95}, {"Password", 90}, {"Group", 100}};
     lvwBookmarks.sorted = true;
     lvwBookmarks.boldHeader = true;
     lvwBookmarks.setBounds({0, 42, 784, 399});
     lvwBookmarks.anchors = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom;
+    lvwBookmarks.onClick = [this] { lvwBookmarksClick(); };
+    lvwBookmarks.onSelectionChanged = [this] { lvwBookmarksClick(); };
+    lvwBookmarks.onKeyDown = [this](int key) { lvwBookmarksKeyDown(key); };
+    lvwBookmarks.popupMenu = &PopupMenu2;
     MainView.columns = {{"Site", 270}, {"Description", 235}, {"User Name", 65}, {"Password", 62}, {"Group", 80}};
     MainView.setVisible(false);
 
@@ -110,20 +133,48 @@ void TfrmMain::buildMenu() {
     file.separator();
     file.add("E&xit", "Exit1", [this] { close(); });
 
+    auto fontSizes = [this](ui::MenuItem& parent, const std::string& suffix) {
+        parent.add("8", "N8" + suffix, [this] { N81Click(); });
+        parent.add("10", "N10" + suffix, [this] { N101Click(); });
+        parent.add("12", "N12" + suffix, [this] { N121Click(); });
+    };
     ui::MenuItem& edit = menu.add("&Edit", "Edit4");
-    ui::MenuItem& fontSize = edit.add("&Font Size", "FontSize1");
-    fontSize.add("8", "N81", [this] { N81Click(); });
-    fontSize.add("10", "N101", [this] { N101Click(); });
-    fontSize.add("12", "N121", [this] { N121Click(); });
+    edit.onPopup = [this] { Edit4Click(); };
+    edit.add("Cu&t", "Cut1", [this] { Cut1Click(); }).shortcut = "Ctrl+X";
+    edit.add("&Copy", "Copy1", [this] { Copy1Click(); }).shortcut = "Ctrl+C";
+    edit.add("&Paste", "Paste1", [this] { Paste1Click(); }).shortcut = "Ctrl+V";
+    edit.separator();
+    fontSizes(edit.add("&Font Size", "FontSize1"), "1");
 
-    menu.add("&Bookmarks", "Bookmarks1");
-    menu.add("&Groups", "Groups1");
+    ui::MenuItem& bookmarks = menu.add("&Bookmarks", "Bookmarks1");
+    bookmarks.add("&Add", "AddBookmark1", [this] { btnAddClick(); });
+    bookmarks.add("&Edit", "EditBookmark1", [this] { btnEditClick(); });
+    bookmarks.add("&Remove", "RemoveBookmark1", [this] { btnRemoveClick(); });
+
+    ui::MenuItem& groups = menu.add("&Groups", "Groups1");
+    groups.add("&Add", "AddGroup1", [this] { btnAddGroupClick(); });
+    groups.add("R&ename", "RenameGroup1", [this] { btnRenameGroupClick(); });
+    groups.add("&Remove", "RemoveGroup1", [this] { btnRemoveGroupClick(); });
 
     ui::MenuItem& help = menu.add("&Help", "Help1");
+    help.add("Quillory &Help", "QuilloryHelp1", [this] { btnHelpClick(); });
+    help.separator();
     help.add("", "lblGoToURL1", [this] { lblGoToURLClick(); });
 
     ui::MenuItem& about = menu.add("&About", "About1");
     about.add("", "lblGoToURL2", [this] { lblGoToURLClick(); });
+
+    PopupMenu2.onPopup = [this] { PopupMenu2Popup(); };
+    PopupMenu2.add("&Add", "AddPopup", [this] { btnAddClick(); });
+    PopupMenu2.add("&Edit", "EditPopup", [this] { btnEditClick(); });
+    PopupMenu2.add("&Remove", "RemovePopup", [this] { btnRemoveClick(); });
+    PopupMenu2.separator();
+    PopupMenu2.add("&Copy", "CopyPopup", [this] { Copy1Click(); }).shortcut = "Ctrl+C";
+    PopupMenu2.add("C&ut", "CutPopup", [this] { Cut1Click(); }).shortcut = "Ctrl+X";
+    PopupMenu2.add("&Paste", "PastePopup", [this] { Paste1Click(); }).shortcut = "Ctrl+V";
+    PopupMenu2.separator();
+    PopupMenu2.add("&Select All", "SelectAll1", [this] { SelectAll1Click(); }).shortcut = "Ctrl+A";
+    fontSizes(PopupMenu2.add("Change &Font Size", "FontSize2"), "2");
 }
 
 void TfrmMain::FormCreate() {
@@ -140,14 +191,6 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::FormHide() { showloginpanel(); }
-
-void TfrmMain::checkFontSizeItems() {
-    const int size = listFontSize == 10 || listFontSize == 12 ? listFontSize : 8;
-    menu.find("N81")->checked = size == 8;
-    menu.find("N101")->checked = size == 10;
-    menu.find("N121")->checked = size == 12;
-    menuChanged();
-}
 
 void TfrmMain::hidemainmenu() {
     for (auto& item : menu.items) item->visible = false;
@@ -201,9 +244,7 @@ void TfrmMain::runFirstRun() {
     MainView.addRow(rowOf(sample));
     lvwBookmarks.addRow(rowOf(sample));
 
-    const std::string folder = settings.installDir.empty()
-                                   ? svc_.app.programPath().substr(0, svc_.app.programPath().rfind('\\') + 1)
-                                   : SettingsStore::withTrailingBackslash(settings.installDir);
+    const std::string folder = pageFolder();
     (void)svc_.shell.open(folder + "qlabout.htm", "", folder); // a missing page is no reason to stop
     settingsStore_.writeStartupCommand(svc_.app.programPath());
     bookmarksLoaded = true;
@@ -274,6 +315,19 @@ void TfrmMain::btnPasswordCancelClick() { hide(); }
 void TfrmMain::btnHideClick() { hide(); }
 
 void TfrmMain::lblGoToURLClick() { (void)svc_.shell.open(kMakerHomePage, "", settings.installDir); }
+
+// The folder of the program's pages: the install folder, or the program's own when none is recorded.
+std::string TfrmMain::pageFolder() {
+    if (!settings.installDir.empty()) return SettingsStore::withTrailingBackslash(settings.installDir);
+    const std::string program = svc_.app.programPath();
+    return program.substr(0, program.rfind('\\') + 1);
+}
+
+void TfrmMain::btnHelpClick() {
+    const std::string folder = pageFolder();
+    if (!svc_.shell.open(folder + "qlhelp.htm", "", folder))
+        ui::showError(svc_.dialogs, "The help page " + folder + "qlhelp.htm could not be opened.");
+}
 
 void TfrmMain::loadbookmarks() {
     bookmarksLoaded = true;
@@ -346,48 +400,6 @@ void TfrmMain::FormCloseQuery(bool& canClose) {
     Timer2.setEnabled(false);
     Timer3.setEnabled(false);
     closingConfirmed = true;
-}
-
-void TfrmMain::comboGroupChange(bool recordLastGroup) {
-    const std::string& shown = comboGroup.text();
-    std::vector<ui::ListView::Row> rows;
-    for (int i = 0; i < MainView.rowCount(); ++i) {
-        const ui::ListView::Row& row = MainView.row(i);
-        const std::string& group = row[4];
-        // Three separate tests, each adding a copy: "<All>" shows a bookmark of group "<All>" twice.
-        if (shown == "<All>") rows.push_back(row);
-        if (group == shown) rows.push_back(row);
-        if (shown == "<Default>" && group.compare("   ") <= 0) rows.push_back(row); // compares unsigned bytes
-    }
-    lvwBookmarks.setRows(std::move(rows));
-    if (recordLastGroup && key_ && !savingBlocked_) store_.writeLastGroup(*key_, shown);
-}
-
-int TfrmMain::lastusedgroup() {
-    if (!key_) return 1;
-    std::optional<std::string> last = store_.readLastGroup(*key_);
-    if (!last || last->empty()) return 1;
-    const auto& items = comboGroup.items();
-    auto it = std::find(items.begin(), items.end(), *last);
-    return it == items.end() ? 1 : static_cast<int>(it - items.begin());
-}
-
-void TfrmMain::setListFontSize(int size) {
-    lvwBookmarks.setFont({"Arial", size, false, false});
-    settingsStore_.writeFontSize(size);
-    listFontSize = size;
-    checkFontSizeItems();
-}
-
-Bookmark TfrmMain::bookmarkOf(const ui::ListView::Row& row) { return Bookmark{row[0], row[1], row[2], row[3], row[4]}; }
-
-ui::ListView::Row TfrmMain::rowOf(const Bookmark& b) { return {b.site, b.description, b.userName, b.password, b.group}; }
-
-std::vector<Bookmark> TfrmMain::masterBookmarks() const {
-    std::vector<Bookmark> out;
-    out.reserve(static_cast<std::size_t>(MainView.rowCount()));
-    for (int i = 0; i < MainView.rowCount(); ++i) out.push_back(bookmarkOf(MainView.row(i)));
-    return out;
 }
 
 } // namespace ql

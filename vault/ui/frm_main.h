@@ -3,6 +3,8 @@
 #pragma once
 
 #include "bookmark.h"
+#include "frm_add_web_site.h"
+#include "frm_group.h"
 #include "crypto.h"
 #include "settings.h"
 #include "store.h"
@@ -22,6 +24,7 @@ struct VaultServices {
     FileSystem& files;
     Shell& shell;
     Screen& screen;
+    Clipboard& clipboard;
     Timers& timers;
     ui::Dialogs& dialogs;
     ui::Application& app;
@@ -40,11 +43,21 @@ public:
     ui::Button btnPasswordCancel{"btnPasswordCancel"};
     // Full view.
     ui::Panel pnlToolbar{"pnlToolbar"};
+    ui::Button btnAdd{"btnAdd"};
+    ui::Button btnEdit{"btnEdit"};
+    ui::Button btnRemove{"btnRemove"};
     ui::Button btnHide{"btnHide"};
+    ui::Button btnHelp{"btnHelp"};
     ui::Label lblGroup{"lblGroup"};
     ui::ComboBox comboGroup{"comboGroup"};
     ui::ListView lvwBookmarks{"lvwBookmarks"};
     ui::ListView MainView{"MainView"}; // the hidden master list, never shown
+    ui::MenuItem PopupMenu2{"", "PopupMenu2"}; // the visible list's context menu
+
+    // The dialogs, made once with the main window.
+    TfrmAddWebSite frmAddWebSite;
+    TfrmGroup frmGroup;
+    TfrmRename frmRename;
 
     ui::Timer Timer1;
     ui::Timer Timer2;
@@ -72,6 +85,7 @@ public:
     void btnPasswordCancelClick();
     void btnHideClick();
     void lblGoToURLClick();
+    void btnHelpClick();
 
     // The store.
     void savebookmarks();
@@ -80,9 +94,29 @@ public:
     void changePassword(const std::string& newPassword);
     [[nodiscard]] bool savingBlocked() const { return savingBlocked_; }
 
-    // Lists and groups.
+    // Lists, groups and editing.
     void comboGroupChange(bool recordLastGroup);
     [[nodiscard]] int lastusedgroup();
+    [[nodiscard]] int findmasterrow(const Bookmark& b) const;
+    void removemasterrow(const Bookmark& b);
+    void removeallmatches(const Bookmark& b);
+    void btnAddClick();
+    void btnEditClick();
+    void btnRemoveClick();
+    void btnAddGroupClick();
+    void btnRenameGroupClick();
+    void btnRemoveGroupClick();
+    void lvwBookmarksClick();
+    void lvwBookmarksKeyDown(int virtualKey);
+    void SelectAll1Click();
+    void Edit4Click();
+    void PopupMenu2Popup();
+
+    // Clipboard transfer.
+    void Copy1Click();
+    void Cut1Click();
+    void Paste1Click();
+
     void setListFontSize(int size);
     void N81Click() { setListFontSize(8); }
     void N101Click() { setListFontSize(10); }
@@ -95,6 +129,11 @@ public:
 private:
     void buildMenu();
     void runFirstRun();
+    void addBookmark(const Bookmark& b);
+    void pasteBlock(const std::vector<std::string>& lines, bool cut);
+    void pastePlainText(const std::string& firstLine);
+    [[nodiscard]] std::vector<Bookmark> selectedLastToFirst() const;
+    [[nodiscard]] std::string pageFolder();
     bool checkPassword(const std::string& typed);
     void loadLegacyStore(const std::string& typed);
     void showLoad(LoadResult result);

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <map>
@@ -165,6 +166,8 @@ struct Win32Ui::Impl {
     void syncCombo(WindowView& v, ComboBox& combo, bool items);
 
     LRESULT formMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    void contextMenu(WindowView& formView, HWND target, LPARAM at);
+    bool shortcut(Form& form, const std::string& keys);
     LRESULT command(WPARAM wParam, LPARAM lParam, Form& form);
     LRESULT notify(NMHDR* hdr);
     LRESULT colorStatic(HDC dc, HWND control);
@@ -730,6 +733,7 @@ LRESULT Win32Ui::Impl::formMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
                 return 0;
             }
         break;
+    case WM_CONTEXTMENU: contextMenu(*v, reinterpret_cast<HWND>(wParam), lParam); return 0;
     case WM_CLOSE: guarded([&] { form.close(); }); return 0;
     case WM_SIZE:
         if (wParam == SIZE_MINIMIZED) {
@@ -754,6 +758,73 @@ LRESULT Win32Ui::Impl::formMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     default: break;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// A control's context menu, at the mouse or, from the keyboard, at the control's top left.
+void Win32Ui::Impl::contextMenu(WindowView& formView, HWND target, LPARAM at) {
+    WindowView* v = viewOf(target);
+    auto* list = v ? dynamic_cast<ListView*>(&v->control_) : nullptr;
+    if (!list || !list->popupMenu) return;
+    MenuItem& menu = *list->popupMenu;
+    if (menu.onPopup) guarded([&] { menu.onPopup(); });
+    POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    if (at == -1) {
+        p = {0, 0};
+        ClientToScreen(target, &p);
+    }
+    const std::size_t before = formView.popupMenus.size();
+    HMENU popup = buildPopup(formView, menu);
+    UINT id = static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, p.x, p.y, 0,
+                                               formView.hwnd, nullptr));
+    for (std::size_t i = before; i < formView.popupMenus.size(); ++i) popups.erase(formView.popupMenus[i]);
+    formView.popupMenus.resize(before);
+    DestroyMenu(popup);
+    if (auto it = menuCommands.find(id); id && it != menuCommands.end()) {
+        MenuItem* item = it->second;
+        guarded([&] { item->click(); });
+    }
+}
+
+namespace {
+// The enabled item with the shortcut keys, in the visible part of a menu tree; opening its submenu
+// first runs the submenu's popup handler, which sets what is enabled.
+MenuItem* findShortcut(MenuItem& parent, const std::string& keys, const std::function<void(MenuItem&)>& popup) {
+    for (auto& child : parent.items) {
+        if (!child->visible) continue;
+        if (child->items.empty()) {
+            if (child->shortcut == keys) {
+                popup(parent);
+                return child->enabled ? child.get() : nullptr;
+            }
+        } else if (MenuItem* found = findShortcut(*child, keys, popup)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+bool Win32Ui::Impl::shortcut(Form& form, const std::string& keys) {
+    auto popup = [this](MenuItem& m) {
+        if (m.onPopup) guarded([&] { m.onPopup(); });
+    };
+    std::vector<MenuItem*> roots{&form.menu};
+    std::function<void(Panel&)> collect = [&](Panel& p) {
+        for (Control* c : p.children()) {
+            if (auto* l = dynamic_cast<ListView*>(c); l && l->popupMenu) roots.push_back(l->popupMenu);
+            if (auto* child = dynamic_cast<Panel*>(c)) collect(*child);
+        }
+    };
+    collect(form);
+    for (MenuItem* root : roots) {
+        if (root == &form.menu && std::none_of(root->items.begin(), root->items.end(), [](auto& i) { return i->visible; }))
+            continue;
+        if (MenuItem* item = findShortcut(*root, keys, popup)) {
+            guarded([&] { item->click(); });
+            return true;
+        }
+    }
+    return false;
 }
 
 // Message boxes, modal dialogs and the application
@@ -901,7 +972,17 @@ int Win32Ui::run() {
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         // Tab, Enter and Esc work in every form as in a dialog.
         HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-        if (top && impl_->viewOf(top) && IsDialogMessageA(top, &msg)) continue;
+        WindowView* form = top ? impl_->viewOf(top) : nullptr;
+        // Ctrl+letter runs the menu item with that shortcut, except where an edit box wants the keys.
+        if (form && msg.message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) && msg.wParam >= 'A' &&
+            msg.wParam <= 'Z') {
+            char cls[16] = "";
+            GetClassNameA(GetFocus(), cls, sizeof cls);
+            if (lstrcmpiA(cls, "Edit") != 0 &&
+                impl_->shortcut(static_cast<Form&>(form->control_), std::string("Ctrl+") + static_cast<char>(msg.wParam)))
+                continue;
+        }
+        if (form && IsDialogMessageA(top, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

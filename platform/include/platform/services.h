@@ -1,6 +1,7 @@
 // Small operating-system services: shell open, the screen, files and folders.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace ql {
@@ -19,6 +20,16 @@ public:
     virtual ~Screen() = default;
     [[nodiscard]] virtual int width() = 0;
     [[nodiscard]] virtual int height() = 0;
+};
+
+// The clipboard's text (CF_TEXT: 8-bit text in the system's code page).
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // nullopt when the clipboard holds no text.
+    [[nodiscard]] virtual std::optional<std::string> text() = 0;
+    // Replaces what the clipboard held. Returns false when the clipboard could not be had.
+    [[nodiscard]] virtual bool setText(const std::string& text) = 0;
 };
 
 class FileSystem {

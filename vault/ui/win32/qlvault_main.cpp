@@ -17,11 +17,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ql::Win32FileSystem files;
     ql::Win32Shell shell;
     ql::Win32Screen screen;
+    ql::Win32Clipboard clipboard;
     ql::Win32Timers timers;
     ql::ui::Win32Ui ui(instance);
     timers.guard = [&ui](const std::function<void()>& fn) { ql::ui::runGuarded(ui.dialogs(), fn); };
 
-    ql::TfrmMain frmMain(ql::VaultServices{registry, files, shell, screen, timers, ui.dialogs(), ui.application()});
+    ql::TfrmMain frmMain(ql::VaultServices{registry, files, shell, screen, clipboard, timers, ui.dialogs(), ui.application()});
     ui.createView(frmMain, true);
+    for (ql::ui::Form* dialog : std::initializer_list<ql::ui::Form*>{&frmMain.frmAddWebSite, &frmMain.frmGroup, &frmMain.frmRename})
+        ui.createView(*dialog);
     return ui.run();
 }

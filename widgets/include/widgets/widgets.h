@@ -39,6 +39,7 @@ struct Font {
 enum class Align { Left, Center, Right };
 
 class Panel;
+class MenuItem;
 
 class Control {
 public:
@@ -212,6 +213,7 @@ public:
     void columnClicked(int column);
     void sortBy(int column, bool descending);
 
+    MenuItem* popupMenu = nullptr; // the context menu
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
     std::function<void(int virtualKey)> onKeyDown;

@@ -1,0 +1,47 @@
+#include "clipboard_blocks.h"
+
+namespace ql {
+
+std::string getfield(std::string_view line, int n) {
+    std::size_t start = 0;
+    for (int tab = 1; tab < n; ++tab) {
+        std::size_t pos = line.find('\t', start);
+        if (pos == std::string_view::npos) return {};
+        start = pos + 1;
+    }
+    std::size_t end = line.find('\t', start);
+    return std::string(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+namespace {
+std::string block(const char* begin, const char* end, const std::vector<Bookmark>& bookmarks, bool withGroup) {
+    std::string out = std::string(begin) + "\r\n";
+    for (const Bookmark& b : bookmarks) {
+        out += b.site + '\t' + b.description + '\t' + b.userName + '\t' + b.password + '\t';
+        if (withGroup) out += b.group + '\t';
+        out += "\r\n";
+    }
+    return out + end;
+}
+} // namespace
+
+std::string copyBlock(const std::vector<Bookmark>& bookmarks) {
+    return block("QLCOPYBEGIN", "QLCOPYEND", bookmarks, false);
+}
+
+std::string cutBlock(const std::vector<Bookmark>& bookmarks) { return block("QLCUTBEGIN", "QLCUTEND", bookmarks, true); }
+
+} // namespace ql

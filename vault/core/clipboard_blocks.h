@@ -1,0 +1,28 @@
+// The clipboard's text blocks for copying and cutting bookmarks.
+//
+//   QLCOPYBEGIN CR LF                         QLCUTBEGIN CR LF
+//   site TAB description TAB user TAB         site TAB description TAB user TAB password TAB
+//     password TAB CR LF        (per row)       group TAB CR LF                    (per row)
+//   QLCOPYEND                 (no line end)   QLCUTEND                  (no line end)
+#pragma once
+
+#include "bookmark.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ql {
+
+// The n-th field (from 1) of a line: the text after the (n-1)-th TAB up to the n-th. Fewer than
+// n-1 TABs give empty text; a last field without a TAB after it runs to the end of the line.
+std::string getfield(std::string_view line, int n);
+
+// Lines end at CR LF, a lone CR or a lone LF; a line end at the very end makes no empty line.
+std::vector<std::string> splitLines(std::string_view text);
+
+// The blocks hold the bookmarks in the order given.
+std::string copyBlock(const std::vector<Bookmark>& bookmarks);
+std::string cutBlock(const std::vector<Bookmark>& bookmarks);
+
+} // namespace ql

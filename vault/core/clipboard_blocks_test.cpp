@@ -1,0 +1,38 @@
+#include "clipboard_blocks.h"
+
+#include <gtest/gtest.h>
+
+namespace ql {
+namespace {
+
+TEST(ClipboardBlocks, AreByteForByte) {
+    const std::vector<Bookmark> rows = {{"http://b/", "B", "bob", "pw", "Work"}, {"http://a/", "", "", "", ""}};
+    EXPECT_EQ(copyBlock(rows), "QLCOPYBEGIN\r\nhttp://b/\tB\tbob\tpw\t\r\nhttp://a/\t\t\t\t\r\nQLCOPYEND");
+    EXPECT_EQ(cutBlock(rows), "QLCUTBEGIN\r\nhttp://b/\tB\tbob\tpw\tWork\t\r\nhttp://a/\t\t\t\t\t\r\nQLCUTEND");
+    EXPECT_EQ(copyBlock({}), "QLCOPYBEGIN\r\nQLCOPYEND");
+}
+
+TEST(ClipboardBlocks, GetfieldCutsAtTabs) {
+    struct Case {
+        std::string line;
+        int n;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a\tb\tc\t", 1, "a"}, {"a\tb\tc\t", 3, "c"}, {"a\tb\tc\t", 4, ""}, {"a\tb\tc\t", 9, ""},
+        {"a\t\tc\t", 2, ""},   {"a\tb\tlast", 3, "last"}, {"", 1, ""},      {"only", 1, "only"},
+        {"only", 2, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(getfield(c.line, c.n), c.expected) << c.line << " #" << c.n;
+}
+
+TEST(ClipboardBlocks, LinesEndAtAnyLineBreak) {
+    EXPECT_EQ(splitLines("a\r\nb\rc\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(splitLines("a\r\n"), std::vector<std::string>{"a"});
+    EXPECT_EQ(splitLines("a\n\nb"), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_EQ(splitLines("\r\n"), std::vector<std::string>{""});
+    EXPECT_TRUE(splitLines("").empty());
+}
+
+} // namespace
+} // namespace ql

@@ -1,0 +1,90 @@
+// Copying, cutting and pasting bookmarks through the clipboard's text.
+#include "clipboard_blocks.h"
+#include "frm_main.h"
+
+#include <cctype>
+
+namespace ql {
+
+std::vector<Bookmark> TfrmMain::selectedLastToFirst() const {
+    std::vector<Bookmark> out;
+    for (int i = lvwBookmarks.rowCount() - 1; i >= 0; --i)
+        if (lvwBookmarks.isSelected(i)) out.push_back(bookmarkOf(lvwBookmarks.row(i)));
+    return out;
+}
+
+void TfrmMain::Copy1Click() {
+    if (lvwBookmarks.selectedCount() == 0) {
+        svc_.dialogs.message(ui::MessageKind::Warning, "There is no bookmark selected to copy.", ui::MessageButtons::Ok);
+        return;
+    }
+    if (!svc_.clipboard.setText(copyBlock(selectedLastToFirst())))
+        ui::showError(svc_.dialogs, "The clipboard is in use by another program. Please try again.");
+}
+
+void TfrmMain::Cut1Click() {
+    if (lvwBookmarks.selectedCount() == 0) {
+        svc_.dialogs.message(ui::MessageKind::Warning, "There is no bookmark selected to cut.", ui::MessageButtons::Ok);
+        return;
+    }
+    if (!svc_.clipboard.setText(cutBlock(selectedLastToFirst())))
+        ui::showError(svc_.dialogs, "The clipboard is in use by another program. Please try again.");
+}
+
+void TfrmMain::Paste1Click() {
+    if (comboGroup.text() == "<All>") {
+        ui::inform(svc_.dialogs,
+                   "You can not copy or paste into the <All> group, you must copy or paste into a specific group.");
+        return;
+    }
+    const std::optional<std::string> text = svc_.clipboard.text();
+    const std::vector<std::string> lines = text ? splitLines(*text) : std::vector<std::string>{};
+    if (lines.empty()) { // empty text counts as no text
+        ui::inform(svc_.dialogs, "There is no text in the clipboard.");
+        return;
+    }
+    if (lines[0] == "QLCUTBEGIN")
+        pasteBlock(lines, true);
+    else if (lines[0] == "QLCOPYBEGIN")
+        pasteBlock(lines, false);
+    else
+        pastePlainText(lines[0]);
+}
+
+// The bookmark lines lie between the first line and the last, which is taken as the end marker.
+void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
+    const std::string group = comboGroup.text();
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const Bookmark pasted{getfield(line, 1), getfield(line, 2), getfield(line, 3), getfield(line, 4), group};
+        MainView.addRow(rowOf(pasted));
+        if (cut) {
+            // Every other bookmark equal to the source moves: remove them all, keeping the new row (the last).
+            const Bookmark source{pasted.site, pasted.description, pasted.userName, pasted.password, getfield(line, 5)};
+            const ui::ListView::Row sourceRow = rowOf(source);
+            for (int r = MainView.rowCount() - 2; r >= 0; --r)
+                if (MainView.row(r) == sourceRow) MainView.deleteRow(r);
+        }
+        lvwBookmarks.addRow(rowOf(pasted));
+    }
+    // A cut pasted into the group it came from (or into "<Default>" from a blank group) took rows
+    // that the visible list still shows: show what the filter shows now.
+    if (cut) comboGroupChange(false);
+    savebookmarks();
+}
+
+void TfrmMain::pastePlainText(const std::string& firstLine) {
+    std::string start = firstLine.substr(0, 3);
+    for (char& c : start) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (start != "HTT" && start != "WWW" && start != "AOL" &&
+        !ui::confirm(svc_.dialogs, "The clipboard contains the text: " + firstLine +
+                                       " This does not appear to be a valid web address, are you sure that you want "
+                                       "to paste this to Quillory?"))
+        return;
+    frmAddWebSite.prepare("New Bookmark", firstLine, "", "", "");
+    if (svc_.dialogs.showModal(frmAddWebSite) != ui::ModalResult::Ok) return;
+    addBookmark({frmAddWebSite.edtSiteAddress.text(), frmAddWebSite.edtSiteDesc.text(), frmAddWebSite.edtUserName.text(),
+                 frmAddWebSite.edtPassword.text(), comboGroup.text()});
+}
+
+} // namespace ql

@@ -1,0 +1,238 @@
+// The main window's lists and groups: the filter, adding, editing and removing bookmarks and
+// groups, selection and keys, and the list font size.
+#include "frm_main.h"
+
+#include <algorithm>
+
+namespace ql {
+namespace {
+
+constexpr int kVkInsert = 0x2D, kVkDelete = 0x2E;
+
+bool isBuiltInGroup(const std::string& text) { return text == "<Default>" || text == "<All>"; }
+
+} // namespace
+
+void TfrmMain::checkFontSizeItems() {
+    const int size = listFontSize == 10 || listFontSize == 12 ? listFontSize : 8;
+    for (ui::MenuItem* root : {&menu, &PopupMenu2})
+        for (const char* suffix : {"1", "2"})
+            for (int n : {8, 10, 12})
+                if (ui::MenuItem* item = root->find("N" + std::to_string(n) + suffix)) item->checked = size == n;
+    menuChanged();
+}
+
+void TfrmMain::comboGroupChange(bool recordLastGroup) {
+    const std::string& shown = comboGroup.text();
+    std::vector<ui::ListView::Row> rows;
+    for (int i = 0; i < MainView.rowCount(); ++i) {
+        const ui::ListView::Row& row = MainView.row(i);
+        const std::string& group = row[4];
+        // Three separate tests, each adding a copy: "<All>" shows a bookmark of group "<All>" twice.
+        if (shown == "<All>") rows.push_back(row);
+        if (group == shown) rows.push_back(row);
+        if (shown == "<Default>" && group.compare("   ") <= 0) rows.push_back(row); // compares unsigned bytes
+    }
+    lvwBookmarks.setRows(std::move(rows));
+    if (recordLastGroup && key_ && !savingBlocked_) store_.writeLastGroup(*key_, shown);
+}
+
+int TfrmMain::lastusedgroup() {
+    if (!key_) return 1;
+    std::optional<std::string> last = store_.readLastGroup(*key_);
+    if (!last || last->empty()) return 1;
+    const auto& items = comboGroup.items();
+    auto it = std::find(items.begin(), items.end(), *last);
+    return it == items.end() ? 1 : static_cast<int>(it - items.begin());
+}
+
+void TfrmMain::setListFontSize(int size) {
+    lvwBookmarks.setFont({"Arial", size, false, false});
+    settingsStore_.writeFontSize(size);
+    listFontSize = size;
+    checkFontSizeItems();
+}
+
+Bookmark TfrmMain::bookmarkOf(const ui::ListView::Row& row) { return Bookmark{row[0], row[1], row[2], row[3], row[4]}; }
+
+ui::ListView::Row TfrmMain::rowOf(const Bookmark& b) { return {b.site, b.description, b.userName, b.password, b.group}; }
+
+std::vector<Bookmark> TfrmMain::masterBookmarks() const {
+    std::vector<Bookmark> out;
+    out.reserve(static_cast<std::size_t>(MainView.rowCount()));
+    for (int i = 0; i < MainView.rowCount(); ++i) out.push_back(bookmarkOf(MainView.row(i)));
+    return out;
+}
+
+int TfrmMain::findmasterrow(const Bookmark& b) const {
+    const ui::ListView::Row row = rowOf(b);
+    for (int i = 0; i < MainView.rowCount(); ++i)
+        if (MainView.row(i) == row) return i;
+    return -1;
+}
+
+void TfrmMain::removemasterrow(const Bookmark& b) {
+    if (int row = findmasterrow(b); row >= 0) MainView.deleteRow(row);
+}
+
+void TfrmMain::removeallmatches(const Bookmark& b) {
+    for (int row; (row = findmasterrow(b)) >= 0;) MainView.deleteRow(row);
+}
+
+void TfrmMain::addBookmark(const Bookmark& b) {
+    MainView.addRow(rowOf(b));
+    lvwBookmarks.addRow(rowOf(b));
+    savebookmarks();
+}
+
+void TfrmMain::btnAddClick() {
+    if (comboGroup.itemIndex() == 1) {
+        ui::inform(svc_.dialogs, "You cannot add an item to the <All> group.\r\rPlease select a group other than <ALL> "
+                                 "to add your bookmark to or create a new group by clicking on the \"ADD GROUP\" button.");
+        return;
+    }
+    frmAddWebSite.prepare("New Bookmark", "", "", "", "");
+    if (svc_.dialogs.showModal(frmAddWebSite) != ui::ModalResult::Ok) return;
+    addBookmark({frmAddWebSite.edtSiteAddress.text(), frmAddWebSite.edtSiteDesc.text(), frmAddWebSite.edtUserName.text(),
+                 frmAddWebSite.edtPassword.text(), comboGroup.text()});
+}
+
+void TfrmMain::btnEditClick() {
+    const int selected = lvwBookmarks.firstSelected();
+    if (selected < 0) return;
+    const Bookmark before = bookmarkOf(lvwBookmarks.row(selected));
+    const int master = findmasterrow(before);
+    if (master < 0) {
+        // The two lists disagree; show the master list's truth again rather than edit a ghost.
+        comboGroupChange(false);
+        svc_.dialogs.message(ui::MessageKind::Warning, "The selected bookmark is no longer in the list.",
+                             ui::MessageButtons::Ok);
+        return;
+    }
+    frmAddWebSite.prepare("Edit Bookmark", before.site, before.description, before.userName, before.password);
+    frmAddWebSite.group = before.group;
+    if (svc_.dialogs.showModal(frmAddWebSite) != ui::ModalResult::Ok) return;
+    const Bookmark after{frmAddWebSite.edtSiteAddress.text(), frmAddWebSite.edtSiteDesc.text(),
+                         frmAddWebSite.edtUserName.text(), frmAddWebSite.edtPassword.text(), frmAddWebSite.group};
+    lvwBookmarks.setRow(selected, rowOf(after));
+    MainView.setRow(master, rowOf(after));
+    savebookmarks();
+}
+
+void TfrmMain::btnRemoveClick() {
+    if (lvwBookmarks.selectedCount() == 0) {
+        ui::inform(svc_.dialogs, "There is no item selected to be removed. First select the site that you want to "
+                                 "remove then Click the Remove button.");
+        return;
+    }
+    if (!ui::confirm(svc_.dialogs, "Are you sure that you want to remove the selected bookmark(s)?")) return;
+    for (int i = lvwBookmarks.rowCount() - 1; i >= 0; --i) {
+        if (!lvwBookmarks.isSelected(i)) continue;
+        removemasterrow(bookmarkOf(lvwBookmarks.row(i)));
+        lvwBookmarks.deleteRow(i);
+    }
+    lvwBookmarksClick();
+    savebookmarks();
+}
+
+void TfrmMain::btnAddGroupClick() {
+    if (svc_.dialogs.showModal(frmGroup) != ui::ModalResult::Ok) return;
+    const std::string name = frmGroup.edtGroupName.text();
+    if (name.compare("  ") <= 0) { // unsigned bytes: blanks, control characters and empty text
+        ui::showError(svc_.dialogs, "You can not add a blank group.");
+        return;
+    }
+    if (comboGroup.indexOf(name) >= 0) {
+        ui::showError(svc_.dialogs, "The group that you have tried to add already exists.");
+        return;
+    }
+    std::vector<std::string> names(comboGroup.items().begin() + std::min(2, comboGroup.itemCount()), comboGroup.items().end());
+    names.push_back(name);
+    sortGroupNames(names);
+    names.insert(names.begin(), {"<Default>", "<All>"});
+    comboGroup.setItems(std::move(names));
+    comboGroup.setItemIndex(comboGroup.indexOf(name));
+    comboGroupChange(true);
+}
+
+void TfrmMain::btnRenameGroupClick() {
+    const std::string old = comboGroup.text();
+    if (isBuiltInGroup(old)) {
+        ui::inform(svc_.dialogs, "You can not rename the <Default> or <All> group.");
+        return;
+    }
+    frmRename.oldName.setText(old);
+    if (svc_.dialogs.showModal(frmRename) != ui::ModalResult::Ok) return;
+    const std::string name = frmRename.NewName.text();
+    if (name.compare("  ") <= 0) {
+        ui::showError(svc_.dialogs, "You can not give a group a blank name.");
+        return;
+    }
+    if (comboGroup.indexOf(name) >= 0) {
+        ui::inform(svc_.dialogs, "Group: " + name + " already exists.");
+        return;
+    }
+    for (int i = 0; i < MainView.rowCount(); ++i) {
+        if (MainView.row(i)[4] != old) continue;
+        ui::ListView::Row row = MainView.row(i);
+        row[4] = name;
+        MainView.setRow(i, std::move(row));
+    }
+    const int index = comboGroup.itemIndex();
+    comboGroup.setItem(index, name);
+    savebookmarks();
+    comboGroup.setItemIndex(index);
+    comboGroupChange(true);
+}
+
+void TfrmMain::btnRemoveGroupClick() {
+    if (comboGroup.itemIndex() < 0) {
+        ui::showError(svc_.dialogs, "There is no group selected to remove.");
+        return;
+    }
+    const std::string group = comboGroup.text();
+    if (isBuiltInGroup(group)) {
+        ui::showError(svc_.dialogs, "You can not remove this group.");
+        return;
+    }
+    if (!ui::confirm(svc_.dialogs, "Are you sure that you want to remove this group?")) return;
+    lvwBookmarks.clear();
+    for (int i = MainView.rowCount() - 1; i >= 0; --i)
+        if (MainView.row(i)[4] == group) MainView.deleteRow(i);
+    comboGroup.deleteItem(comboGroup.indexOf(group));
+    savebookmarks();
+    comboGroup.setItemIndex(1);
+    comboGroupChange(true);
+}
+
+void TfrmMain::lvwBookmarksClick() {
+    const bool any = lvwBookmarks.firstSelected() >= 0;
+    btnEdit.setEnabled(any);
+    btnRemove.setEnabled(any);
+}
+
+void TfrmMain::lvwBookmarksKeyDown(int virtualKey) {
+    if (virtualKey == kVkDelete) btnRemoveClick();
+    if (virtualKey == kVkInsert) btnAddClick();
+}
+
+void TfrmMain::SelectAll1Click() {
+    svc_.app.lockDrawing(this);
+    lvwBookmarks.selectAll();
+    svc_.app.lockDrawing(nullptr);
+    lvwBookmarksClick();
+}
+
+void TfrmMain::Edit4Click() {
+    const bool any = lvwBookmarks.firstSelected() >= 0;
+    menu.find("Cut1")->enabled = any;
+    menu.find("Copy1")->enabled = any;
+    menu.find("Paste1")->enabled = true;
+}
+
+void TfrmMain::PopupMenu2Popup() {
+    const bool any = lvwBookmarks.firstSelected() >= 0;
+    for (const char* name : {"EditPopup", "CopyPopup", "CutPopup", "RemovePopup"}) PopupMenu2.find(name)->enabled = any;
+}
+
+} // namespace ql
