@@ -65,6 +65,45 @@ void Edit::textFromView(std::string t) {
     if (onChange) onChange();
 }
 
+void CheckBox::setCaption(std::string c) {
+    caption_ = std::move(c);
+    notify(Change::Text);
+}
+
+void CheckBox::setChecked(bool c) {
+    checked_ = c;
+    notify(Change::Checked);
+}
+
+namespace {
+unsigned withHotKeyRule(std::uint8_t key, unsigned modifiers) {
+    if (key && (modifiers == 0 || modifiers == ModShift)) modifiers |= ModCtrl | ModAlt;
+    return modifiers;
+}
+} // namespace
+
+void HotKeyEdit::setHotKey(std::uint8_t key, unsigned modifiers) {
+    key_ = key;
+    modifiers_ = key ? modifiers : 0;
+    notify(Change::Text);
+}
+
+void HotKeyEdit::hotKeyFromView(std::uint8_t key, unsigned modifiers) {
+    key_ = key;
+    modifiers_ = withHotKeyRule(key, modifiers);
+}
+
+void TrayIcon::setActive(bool a) {
+    if (a == active_) return;
+    active_ = a;
+    if (view_) view_->changed(Change::Visible);
+}
+
+void TrayIcon::setToolTip(const std::string& t) {
+    toolTip_ = t.substr(0, 62);
+    if (view_) view_->changed(Change::Text);
+}
+
 // ComboBox
 
 void ComboBox::setItems(std::vector<std::string> items) {

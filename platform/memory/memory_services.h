@@ -1,6 +1,7 @@
 // In-memory twins of the small services, for tests.
 #pragma once
 
+#include <platform/desktop.h>
 #include <platform/services.h>
 #include <platform/timers.h>
 
@@ -41,6 +42,48 @@ public:
         return true;
     }
     std::optional<std::string> content;
+};
+
+// DDE servers of a test: each service answers its reply, fails, or is absent.
+class ScriptedDde final : public DdeClient {
+public:
+    struct Server {
+        std::optional<std::string> reply;
+        bool fails = false;
+    };
+    Reply request(const std::string& service, const std::string& topic, const std::string& item,
+                  unsigned timeoutMs) override {
+        asked.push_back(service + "|" + topic + "|" + item + "|" + std::to_string(timeoutMs));
+        auto it = servers.find(service);
+        if (it == servers.end()) return {};
+        return {it->second.reply, it->second.fails};
+    }
+    std::map<std::string, Server> servers;
+    std::vector<std::string> asked;
+};
+
+// A desktop of windows given by a test: top-level captions, each with the texts of its children.
+class ScriptedWindows final : public WindowTexts {
+public:
+    std::vector<std::string> topLevelCaptions() override {
+        std::vector<std::string> out;
+        for (const auto& w : windows)
+            if (!w.first.empty()) out.push_back(w.first);
+        return out;
+    }
+    bool forEachChildText(const std::string& caption, const std::function<bool(const std::string&)>& visit) override {
+        for (const auto& [c, children] : windows) {
+            if (c != caption) continue;
+            for (const std::string& t : children) {
+                ++textsRead;
+                if (!visit(t)) break;
+            }
+            return true;
+        }
+        return false;
+    }
+    std::vector<std::pair<std::string, std::vector<std::string>>> windows;
+    int textsRead = 0;
 };
 
 // Folders with Windows path rules: a trailing backslash is ignored and names compare without case.

@@ -1,6 +1,7 @@
 // The Win32 implementations of the platform services.
 #pragma once
 
+#include <platform/desktop.h>
 #include <platform/registry.h>
 #include <platform/services.h>
 #include <platform/timers.h>
@@ -34,6 +35,33 @@ class Win32Clipboard final : public Clipboard {
 public:
     std::optional<std::string> text() override;
     bool setText(const std::string& text) override;
+};
+
+class Win32DdeClient final : public DdeClient {
+public:
+    Reply request(const std::string& service, const std::string& topic, const std::string& item,
+                  unsigned timeoutMs) override;
+};
+
+class Win32WindowTexts final : public WindowTexts {
+public:
+    std::vector<std::string> topLevelCaptions() override;
+    bool forEachChildText(const std::string& caption, const std::function<bool(const std::string&)>& visit) override;
+};
+
+// One running copy of the vault per user session. The guard is a named mutex, which Windows
+// releases when its process ends, so a copy that crashed never blocks the next start.
+class SingleInstance {
+public:
+    explicit SingleInstance(const char* name);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+    [[nodiscard]] bool first() const { return first_; }
+
+private:
+    void* mutex_ = nullptr;
+    bool first_ = true;
 };
 
 class Win32FileSystem final : public FileSystem {

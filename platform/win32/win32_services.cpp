@@ -14,6 +14,15 @@ bool Win32Shell::open(const std::string& target, const std::string& parameters, 
     return reinterpret_cast<INT_PTR>(rc) > 32;
 }
 
+SingleInstance::SingleInstance(const char* name) {
+    mutex_ = CreateMutexA(nullptr, TRUE, name);
+    first_ = mutex_ && GetLastError() != ERROR_ALREADY_EXISTS;
+}
+
+SingleInstance::~SingleInstance() {
+    if (mutex_) CloseHandle(mutex_);
+}
+
 int Win32Screen::width() { return GetSystemMetrics(SM_CXSCREEN); }
 int Win32Screen::height() { return GetSystemMetrics(SM_CYSCREEN); }
 

@@ -29,6 +29,7 @@ std::vector<std::string> groupRows(std::vector<std::string> groups) {
 
 TfrmMain::TfrmMain(VaultServices services)
     : ui::Form("frmMain"), Timer1(services.timers, 1000), Timer2(services.timers, 1000), Timer3(services.timers, 500),
+      frmReminder(services.timers, services.app), frmOptions(services.registry, services.files, services.dialogs),
       svc_(services), store_(services.registry), settingsStore_(services.registry, services.files) {
     setCaption("Quillory");
     setVisible(false);
@@ -66,6 +67,7 @@ TfrmMain::TfrmMain(VaultServices services)
                                 {btnEdit, "Edit", &TfrmMain::btnEditClick},
                                 {btnRemove, "Remove", &TfrmMain::btnRemoveClick},
                                 {btnHide, "Hide", &TfrmMain::btnHideClick},
+                                {btnOptions, "Options", &TfrmMain::btnOptionsClick},
                                 {btnHelp, "Help", &TfrmMain::btnHelpClick}};
     int toolLeft = 8;
     for (const ToolButton& t : tools) {
@@ -95,6 +97,7 @@ TfrmMain::TfrmMain(VaultServices services)
     lvwBookmarks.onClick = [this] { lvwBookmarksClick(); };
     lvwBookmarks.onSelectionChanged = [this] { lvwBookmarksClick(); };
     lvwBookmarks.onKeyDown = [this](int key) { lvwBookmarksKeyDown(key); };
+    lvwBookmarks.onDoubleClick = [this] { lvwBookmarksDblClick(); };
     lvwBookmarks.popupMenu = &PopupMenu2;
     MainView.columns = {{"Site", 270}, {"Description", 235}, {"User Name", 65}, {"Password", 62}, {"Group", 80}};
     MainView.setVisible(false);
@@ -105,6 +108,7 @@ TfrmMain::TfrmMain(VaultServices services)
     add(pnlPassword);
 
     buildMenu();
+    buildDesktop();
     Timer1.onTimer = [this] {
         Timer1.setEnabled(false);
         showloginpanel(); // laid out before it is shown, so the full view never flashes up
@@ -165,6 +169,8 @@ void TfrmMain::buildMenu() {
     about.add("", "lblGoToURL2", [this] { lblGoToURLClick(); });
 
     PopupMenu2.onPopup = [this] { PopupMenu2Popup(); };
+    PopupMenu2.add("&Open", "Open1", [this] { lvwBookmarksDblClick(); });
+    PopupMenu2.separator();
     PopupMenu2.add("&Add", "AddPopup", [this] { btnAddClick(); });
     PopupMenu2.add("&Edit", "EditPopup", [this] { btnEditClick(); });
     PopupMenu2.add("&Remove", "RemovePopup", [this] { btnRemoveClick(); });
@@ -213,6 +219,9 @@ void TfrmMain::initprogram() {
     if (storedPassword.empty()) runFirstRun();
 
     onMinimize = [this] { btnHideClick(); };
+    registerHotKey(0, settings.activateKey);
+    registerHotKey(1, settings.favoriteKey);
+    KVTrayIcon.setActive(settings.icon);
     savebookmarks();
 
     // A first run sets up the group selector whether or not it stays hidden.
@@ -399,6 +408,7 @@ void TfrmMain::FormCloseQuery(bool& canClose) {
     Timer1.setEnabled(false);
     Timer2.setEnabled(false);
     Timer3.setEnabled(false);
+    frmReminder.Timer1.setEnabled(false);
     closingConfirmed = true;
 }
 

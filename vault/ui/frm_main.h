@@ -4,11 +4,15 @@
 
 #include "bookmark.h"
 #include "frm_add_web_site.h"
+#include "frm_desktop_dialogs.h"
 #include "frm_group.h"
+#include "frm_options.h"
+#include "shortcut_text.h"
 #include "crypto.h"
 #include "settings.h"
 #include "store.h"
 
+#include <platform/desktop.h>
 #include <platform/registry.h>
 #include <platform/services.h>
 #include <platform/timers.h>
@@ -25,6 +29,9 @@ struct VaultServices {
     Shell& shell;
     Screen& screen;
     Clipboard& clipboard;
+    DdeClient& dde;
+    WindowTexts& windows;
+    const KeyNames& keyNames;
     Timers& timers;
     ui::Dialogs& dialogs;
     ui::Application& app;
@@ -47,17 +54,23 @@ public:
     ui::Button btnEdit{"btnEdit"};
     ui::Button btnRemove{"btnRemove"};
     ui::Button btnHide{"btnHide"};
+    ui::Button btnOptions{"btnOptions"};
     ui::Button btnHelp{"btnHelp"};
     ui::Label lblGroup{"lblGroup"};
     ui::ComboBox comboGroup{"comboGroup"};
     ui::ListView lvwBookmarks{"lvwBookmarks"};
     ui::ListView MainView{"MainView"}; // the hidden master list, never shown
     ui::MenuItem PopupMenu2{"", "PopupMenu2"}; // the visible list's context menu
+    ui::MenuItem PopupMenu1{"", "PopupMenu1"}; // the notification-area icon's menu
+    ui::TrayIcon KVTrayIcon;
 
     // The dialogs, made once with the main window.
     TfrmAddWebSite frmAddWebSite;
     TfrmGroup frmGroup;
     TfrmRename frmRename;
+    TfrmBoth frmBoth;
+    TfrmReminder frmReminder;
+    TfrmOptions frmOptions;
 
     ui::Timer Timer1;
     ui::Timer Timer2;
@@ -70,6 +83,8 @@ public:
     bool closingConfirmed = false;
     VaultSettings settings;
     int listFontSize = 8;
+    bool AOLTakeNext = false;
+    std::string AOLAddress;
 
     // Start-up, login and lock.
     void FormCreate();
@@ -112,6 +127,19 @@ public:
     void Edit4Click();
     void PopupMenu2Popup();
 
+    // Hot keys, the tray icon, capture of the browser's page, opening bookmarks, options.
+    void WMHotKey(int id);
+    void AddBookmark1Click() { WMHotKey(1); }
+    void Activate1Click();
+    void KVTrayIconDblClick() { Activate1Click(); }
+    void Quit1Click() { close(); }
+    void capture();
+    void lvwBookmarksDblClick();
+    void btnOptionsClick();
+    // Registers hot key id from its shortcut text; re-registers only when the text changed.
+    void registerHotKey(int id, const std::string& text);
+    void reregisterHotKey(int id, const std::string& oldText, const std::string& newText);
+
     // Clipboard transfer.
     void Copy1Click();
     void Cut1Click();
@@ -134,6 +162,9 @@ private:
     void pastePlainText(const std::string& firstLine);
     [[nodiscard]] std::vector<Bookmark> selectedLastToFirst() const;
     [[nodiscard]] std::string pageFolder();
+    void buildDesktop();
+    void openAddress(const std::string& address);
+    void applyOptions(const std::string& oldUnhide, const std::string& oldAdd);
     bool checkPassword(const std::string& typed);
     void loadLegacyStore(const std::string& typed);
     void showLoad(LoadResult result);

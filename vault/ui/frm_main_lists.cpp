@@ -232,7 +232,8 @@ void TfrmMain::Edit4Click() {
 
 void TfrmMain::PopupMenu2Popup() {
     const bool any = lvwBookmarks.firstSelected() >= 0;
-    for (const char* name : {"EditPopup", "CopyPopup", "CutPopup", "RemovePopup"}) PopupMenu2.find(name)->enabled = any;
+    for (const char* name : {"Open1", "EditPopup", "CopyPopup", "CutPopup", "RemovePopup"})
+        PopupMenu2.find(name)->enabled = any;
 }
 
 } // namespace ql

@@ -23,7 +23,7 @@ protected:
     std::unique_ptr<TfrmMain> start(std::vector<std::string> args = {}) {
         app.args = std::move(args);
         auto form = std::make_unique<TfrmMain>(
-            VaultServices{reg, files, shell, screen, clipboard, timers, dialogs, app, KdfParams{64, 1, 1}});
+            VaultServices{reg, files, shell, screen, clipboard, dde, windows, keyNames, timers, dialogs, app, KdfParams{64, 1, 1}});
         timers.advance(500); // Timer3: initprogram
         return form;
     }
@@ -82,6 +82,9 @@ protected:
     RecordingShell shell;
     FixedScreen screen{1024, 768};
     MemoryClipboard clipboard;
+    ScriptedDde dde;
+    ScriptedWindows windows;
+    TableKeyNames keyNames;
     ManualTimers timers;
     ui::ScriptedDialogs dialogs;
     ui::RecordingApplication app;

@@ -5,6 +5,7 @@
 #include <widgets/widgets.h>
 
 #include <deque>
+#include <map>
 #include <stdexcept>
 
 namespace ql::ui {
@@ -50,6 +51,16 @@ public:
         return form.modalResult;
     }
 
+    std::deque<std::optional<std::string>> chosenPaths; // answers of the file and folder pickers
+    std::optional<std::string> chooseFile(const std::string&, const std::string&) override { return nextPath(); }
+    std::optional<std::string> chooseFolder(const std::string&) override { return nextPath(); }
+    std::optional<std::string> nextPath() {
+        if (chosenPaths.empty()) throw std::logic_error("unscripted file or folder picker");
+        auto p = chosenPaths.front();
+        chosenPaths.pop_front();
+        return p;
+    }
+
     [[nodiscard]] std::vector<std::string> texts() const {
         std::vector<std::string> t;
         for (const Shown& s : shown) t.push_back(s.text);
@@ -66,6 +77,23 @@ public:
     std::vector<std::string> arguments() override { return args; }
     std::string programPath() override { return path; }
     void lockDrawing(Form* form) override { lockLog.push_back(form != nullptr); }
+    void beep() override { ++beeps; }
+    void bringFormToFront(Form& form) override { frontLog.push_back(form.name()); }
+    std::vector<std::string> frontLog;
+    bool registerHotKey(int id, std::uint8_t key, unsigned modifiers) override {
+        hotKeyLog.push_back("register " + std::to_string(id) + " " + std::to_string(key) + " " + std::to_string(modifiers));
+        if (refuseHotKeys) return false;
+        hotKeys[id] = {key, modifiers};
+        return true;
+    }
+    void unregisterHotKey(int id) override {
+        hotKeyLog.push_back("unregister " + std::to_string(id));
+        hotKeys.erase(id);
+    }
+    int beeps = 0;
+    bool refuseHotKeys = false;
+    std::map<int, std::pair<std::uint8_t, unsigned>> hotKeys;
+    std::vector<std::string> hotKeyLog;
 
     int broughtToFront = 0, restored = 0;
     bool terminated = false, taskbarHidden = false;

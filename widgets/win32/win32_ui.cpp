@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -37,6 +39,15 @@ std::string crlf(const std::string& text) {
         if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) out += '\n';
     }
     return out;
+}
+
+// Hot-key control flags and the model's modifiers.
+BYTE toHotKeyFlags(unsigned m) {
+    return static_cast<BYTE>(((m & ModShift) ? HOTKEYF_SHIFT : 0) | ((m & ModCtrl) ? HOTKEYF_CONTROL : 0) |
+                             ((m & ModAlt) ? HOTKEYF_ALT : 0));
+}
+unsigned fromHotKeyFlags(BYTE f) {
+    return ((f & HOTKEYF_SHIFT) ? ModShift : 0) | ((f & HOTKEYF_CONTROL) ? ModCtrl : 0) | ((f & HOTKEYF_ALT) ? ModAlt : 0);
 }
 
 void nameWindow(HWND hwnd, const std::string& name) {
@@ -98,6 +109,8 @@ struct Win32Ui::Impl {
         explicit RealDialogs(Impl& ui) : ui_(ui) {}
         MessageResult message(MessageKind kind, const std::string& text, MessageButtons buttons) override;
         ModalResult showModal(Form& form) override;
+        std::optional<std::string> chooseFile(const std::string& filter, const std::string& initial) override;
+        std::optional<std::string> chooseFolder(const std::string& initial) override;
 
     private:
         Impl& ui_;
@@ -113,9 +126,14 @@ struct Win32Ui::Impl {
         std::vector<std::string> arguments() override;
         std::string programPath() override;
         void lockDrawing(Form* form) override;
+        void beep() override { MessageBeep(MB_OK); }
+        void bringFormToFront(Form& form) override;
+        bool registerHotKey(int id, std::uint8_t key, unsigned modifiers) override;
+        void unregisterHotKey(int id) override;
 
     private:
         Impl& ui_;
+        HWND hotKey1_ = nullptr; // the hidden hot-key control through which shortcuts are converted
     };
 
     explicit Impl(HINSTANCE inst) : instance(inst), dialogs(*this), app(*this) {}
@@ -131,6 +149,7 @@ struct Win32Ui::Impl {
     std::map<MenuItem*, UINT> menuIds; // an item keeps its command number for its life
     UINT nextMenuId = kFirstMenuId;
     int nextControlId = kFirstControlId;
+    std::vector<std::unique_ptr<ControlView>> trayIcons;
     std::map<std::string, GdiObject> fonts;
     std::map<unsigned, GdiObject> brushes;
     int dpi = 96;
@@ -158,7 +177,7 @@ struct Win32Ui::Impl {
     void place(Control& c, int dx, int dy);
     void applyFormBounds(WindowView& v);
     void buildMenu(WindowView& v);
-    HMENU buildPopup(WindowView& v, MenuItem& item);
+    HMENU buildPopup(std::vector<HMENU>& created, MenuItem& item);
     UINT menuId(MenuItem& item);
     void syncListItems(WindowView& v, ListView& list);
     void syncListSelection(WindowView& v, ListView& list);
@@ -168,6 +187,8 @@ struct Win32Ui::Impl {
     LRESULT formMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void contextMenu(WindowView& formView, HWND target, LPARAM at);
     bool shortcut(Form& form, const std::string& keys);
+    // Runs a menu as a pop-up at a screen point and the chosen item's handler.
+    void popUp(MenuItem& menu, HWND owner, POINT at);
     LRESULT command(WPARAM wParam, LPARAM lParam, Form& form);
     LRESULT notify(NMHDR* hdr);
     LRESULT colorStatic(HDC dc, HWND control);
@@ -248,7 +269,7 @@ void Win32Ui::Impl::createForm(Form& form, bool isMain) {
         style |= WS_OVERLAPPEDWINDOW;
     } else {
         // A fixed frame with a caption and no title-bar buttons.
-        style |= WS_POPUP | WS_CAPTION | WS_DLGFRAME;
+        style |= WS_POPUP | WS_CAPTION | WS_DLGFRAME | (form.border == BorderStyle::DialogWithClose ? WS_SYSMENU : 0);
         exStyle |= WS_EX_DLGMODALFRAME;
     }
     if (form.topMost) exStyle |= WS_EX_TOPMOST;
@@ -292,6 +313,12 @@ void Win32Ui::Impl::createControl(Control& c, HWND parent, Form& form) {
         cls = "BUTTON";
         style |= b->isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
         text = b->caption();
+    } else if (auto* cbx = dynamic_cast<CheckBox*>(&c)) {
+        cls = "BUTTON";
+        style |= BS_AUTOCHECKBOX;
+        text = cbx->caption();
+    } else if (dynamic_cast<HotKeyEdit*>(&c)) {
+        cls = HOTKEY_CLASSA;
     } else if (auto* e = dynamic_cast<Edit*>(&c)) {
         cls = "EDIT";
         exStyle |= WS_EX_CLIENTEDGE;
@@ -349,6 +376,13 @@ void Win32Ui::Impl::createControl(Control& c, HWND parent, Form& form) {
         syncListItems(*raw, *lv);
     }
     if (auto* cb = dynamic_cast<ComboBox*>(&c)) syncCombo(*raw, *cb, true);
+    if (auto* cbx = dynamic_cast<CheckBox*>(&c)) SendMessageA(raw->hwnd, BM_SETCHECK, cbx->checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (auto* hk = dynamic_cast<HotKeyEdit*>(&c)) {
+        // No modifier, or Shift alone, becomes Ctrl+Alt.
+        SendMessageA(raw->hwnd, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, MAKELPARAM(HOTKEYF_CONTROL | HOTKEYF_ALT, 0));
+        raw->changed(Change::Text);
+        (void)hk;
+    }
     if (auto* p = dynamic_cast<Panel*>(&c)) createChildren(*p, raw->hwnd, form);
     c.attach(raw);
 }
@@ -396,10 +430,10 @@ UINT Win32Ui::Impl::menuId(MenuItem& item) {
     return it->second;
 }
 
-HMENU Win32Ui::Impl::buildPopup(WindowView& v, MenuItem& item) {
+HMENU Win32Ui::Impl::buildPopup(std::vector<HMENU>& created, MenuItem& item) {
     HMENU popup = CreatePopupMenu();
     popups[popup] = &item;
-    v.popupMenus.push_back(popup);
+    created.push_back(popup);
     for (auto& child : item.items) {
         if (!child->visible) continue;
         if (child->caption == "-") {
@@ -409,7 +443,7 @@ HMENU Win32Ui::Impl::buildPopup(WindowView& v, MenuItem& item) {
         std::string text = child->shortcut.empty() ? child->caption : child->caption + "\t" + child->shortcut;
         UINT flags = MF_STRING | (child->enabled ? 0 : MF_GRAYED) | (child->checked ? MF_CHECKED : 0);
         if (!child->items.empty()) {
-            AppendMenuA(popup, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(buildPopup(v, *child)), text.c_str());
+            AppendMenuA(popup, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(buildPopup(created, *child)), text.c_str());
         } else {
             AppendMenuA(popup, flags, menuId(*child), text.c_str());
         }
@@ -431,7 +465,7 @@ void Win32Ui::Impl::buildMenu(WindowView& v) {
             if (top->items.empty()) {
                 AppendMenuA(bar, flags, menuId(*top), top->caption.c_str());
             } else {
-                AppendMenuA(bar, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(buildPopup(v, *top)), top->caption.c_str());
+                AppendMenuA(bar, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(buildPopup(v.popupMenus, *top)), top->caption.c_str());
             }
         }
     }
@@ -576,7 +610,14 @@ void WindowView::changed(Change what) {
         else if (auto* l = dynamic_cast<Label*>(&control_)) SetWindowTextA(hwnd, l->text().c_str());
         else if (auto* b = dynamic_cast<Button*>(&control_)) SetWindowTextA(hwnd, b->caption().c_str());
         else if (auto* c = dynamic_cast<ComboBox*>(&control_)) ui.syncCombo(*this, *c, false);
+        else if (auto* x = dynamic_cast<CheckBox*>(&control_)) SetWindowTextA(hwnd, x->caption().c_str());
+        else if (auto* h = dynamic_cast<HotKeyEdit*>(&control_))
+            SendMessageA(hwnd, HKM_SETHOTKEY, MAKEWORD(h->key(), toHotKeyFlags(h->modifiers())), 0);
         syncing = false;
+        break;
+    case Change::Checked:
+        if (auto* x = dynamic_cast<CheckBox*>(&control_))
+            SendMessageA(hwnd, BM_SETCHECK, x->checked() ? BST_CHECKED : BST_UNCHECKED, 0);
         break;
     case Change::Items:
         if (auto* lv = dynamic_cast<ListView*>(&control_)) ui.syncListItems(*this, *lv);
@@ -628,7 +669,12 @@ LRESULT Win32Ui::Impl::command(WPARAM wParam, LPARAM lParam, Form& form) {
     WindowView* v = viewOf(from);
     if (!v || v->syncing) return 0;
     Control& c = v->control_;
-    if (auto* b = dynamic_cast<Button*>(&c); b && code == BN_CLICKED) {
+    if (auto* x = dynamic_cast<CheckBox*>(&c); x && code == BN_CLICKED) {
+        x->checkedFromView(SendMessageA(from, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    } else if (auto* h = dynamic_cast<HotKeyEdit*>(&c); h && code == EN_CHANGE) {
+        WORD value = static_cast<WORD>(SendMessageA(from, HKM_GETHOTKEY, 0, 0));
+        h->hotKeyFromView(LOBYTE(value), fromHotKeyFlags(HIBYTE(value)));
+    } else if (auto* b = dynamic_cast<Button*>(&c); b && code == BN_CLICKED) {
         // Enter in an edit reaches the default button through IsDialogMessage as IDOK.
         guarded([&] { b->click(); });
     } else if (auto* e = dynamic_cast<Edit*>(&c); e && code == EN_CHANGE) {
@@ -734,6 +780,11 @@ LRESULT Win32Ui::Impl::formMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
             }
         break;
     case WM_CONTEXTMENU: contextMenu(*v, reinterpret_cast<HWND>(wParam), lParam); return 0;
+    case WM_HOTKEY: {
+        const int id = static_cast<int>(wParam);
+        if (form.onHotKey) guarded([&] { form.onHotKey(id); });
+        return 0;
+    }
     case WM_CLOSE: guarded([&] { form.close(); }); return 0;
     case WM_SIZE:
         if (wParam == SIZE_MINIMIZED) {
@@ -765,20 +816,23 @@ void Win32Ui::Impl::contextMenu(WindowView& formView, HWND target, LPARAM at) {
     WindowView* v = viewOf(target);
     auto* list = v ? dynamic_cast<ListView*>(&v->control_) : nullptr;
     if (!list || !list->popupMenu) return;
-    MenuItem& menu = *list->popupMenu;
-    if (menu.onPopup) guarded([&] { menu.onPopup(); });
     POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
     if (at == -1) {
         p = {0, 0};
         ClientToScreen(target, &p);
     }
-    const std::size_t before = formView.popupMenus.size();
-    HMENU popup = buildPopup(formView, menu);
-    UINT id = static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, p.x, p.y, 0,
-                                               formView.hwnd, nullptr));
-    for (std::size_t i = before; i < formView.popupMenus.size(); ++i) popups.erase(formView.popupMenus[i]);
-    formView.popupMenus.resize(before);
+    popUp(*list->popupMenu, formView.hwnd, p);
+}
+
+void Win32Ui::Impl::popUp(MenuItem& menu, HWND owner, POINT at) {
+    if (menu.onPopup) guarded([&] { menu.onPopup(); });
+    std::vector<HMENU> created;
+    HMENU popup = buildPopup(created, menu);
+    UINT id = static_cast<UINT>(
+        TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, owner, nullptr));
+    for (HMENU m : created) popups.erase(m);
     DestroyMenu(popup);
+    PostMessageA(owner, WM_NULL, 0, 0); // lets the menu close when the owner was not in front
     if (auto it = menuCommands.find(id); id && it != menuCommands.end()) {
         MenuItem* item = it->second;
         guarded([&] { item->click(); });
@@ -891,6 +945,13 @@ void Win32Ui::Impl::RealApplication::bringToFront() {
     if (IsWindowVisible(hwnd)) SetForegroundWindow(hwnd);
 }
 
+void Win32Ui::Impl::RealApplication::bringFormToFront(Form& form) {
+    WindowView* v = ui_.viewOf(form);
+    if (!v || !IsWindowVisible(v->hwnd)) return;
+    SetForegroundWindow(v->hwnd);
+    if (form.topMost) SetWindowPos(v->hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void Win32Ui::Impl::RealApplication::restore() {
     if (!ui_.mainForm) return;
     HWND hwnd = ui_.viewOf(*ui_.mainForm)->hwnd;
@@ -923,7 +984,135 @@ void Win32Ui::Impl::RealApplication::lockDrawing(Form* form) {
     LockWindowUpdate(v ? v->hwnd : nullptr);
 }
 
+std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFile(const std::string& filter, const std::string& initial) {
+    std::string pairs = filter + '|'; // "Name|*.ext" becomes "Name\0*.ext\0\0"
+    std::replace(pairs.begin(), pairs.end(), '|', '\0');
+    pairs += '\0';
+    char path[MAX_PATH];
+    lstrcpynA(path, initial.c_str(), MAX_PATH);
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = GetActiveWindow();
+    ofn.lpstrFilter = pairs.c_str();
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameA(&ofn)) return std::nullopt;
+    return std::string(path);
+}
+
+std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFolder(const std::string&) {
+    BROWSEINFOA bi{};
+    bi.hwndOwner = GetActiveWindow();
+    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&bi);
+    if (!pidl) return std::nullopt;
+    char path[MAX_PATH] = "";
+    BOOL ok = SHGetPathFromIDListA(pidl, path);
+    CoTaskMemFree(pidl);
+    if (!ok) return std::nullopt;
+    return std::string(path);
+}
+
+bool Win32Ui::Impl::RealApplication::registerHotKey(int id, std::uint8_t key, unsigned modifiers) {
+    if (!ui_.mainForm || !key) return false;
+    HWND main = ui_.viewOf(*ui_.mainForm)->hwnd;
+    if (!hotKey1_)
+        hotKey1_ = CreateWindowExA(0, HOTKEY_CLASSA, "", WS_CHILD, 0, 0, 0, 0, main, nullptr, ui_.instance, nullptr);
+    // The shortcut goes through a hot-key control and is read back, as the user would have typed it.
+    SendMessageA(hotKey1_, HKM_SETHOTKEY, MAKEWORD(key, toHotKeyFlags(modifiers)), 0);
+    WORD value = static_cast<WORD>(SendMessageA(hotKey1_, HKM_GETHOTKEY, 0, 0));
+    const unsigned m = fromHotKeyFlags(HIBYTE(value));
+    UINT mods = ((m & ModShift) ? MOD_SHIFT : 0) | ((m & ModCtrl) ? MOD_CONTROL : 0) | ((m & ModAlt) ? MOD_ALT : 0);
+    return RegisterHotKey(main, id, mods, LOBYTE(value)) != FALSE;
+}
+
+void Win32Ui::Impl::RealApplication::unregisterHotKey(int id) {
+    if (ui_.mainForm) UnregisterHotKey(ui_.viewOf(*ui_.mainForm)->hwnd, id);
+}
+
+// The notification-area icon. Its hidden window receives the shell's callbacks as message 1025.
+class TKV95TrayIcon final : public ControlView {
+public:
+    static constexpr UINT kCallbackMessage = WM_USER + 1; // 1025
+    static constexpr DWORD kRecordSize = 88;              // the first form of NOTIFYICONDATA, as every shell takes it
+
+    TKV95TrayIcon(Win32Ui::Impl& ui, TrayIcon& model) : ui_(ui), model_(model) {
+        window_ = CreateWindowExA(0, "QuilloryTrayIcon", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, ui.instance, nullptr);
+        SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        icon_ = static_cast<HICON>(LoadImageA(ui.instance, MAKEINTRESOURCEA(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                              GetSystemMetrics(SM_CYSMICON), 0));
+        model.attach(this);
+        if (model.active()) changed(Change::Visible);
+    }
+    ~TKV95TrayIcon() override {
+        model_.attach(nullptr);
+        if (shown_) notify(NIM_DELETE);
+        if (icon_) DestroyIcon(icon_);
+        DestroyWindow(window_);
+    }
+    TKV95TrayIcon(const TKV95TrayIcon&) = delete;
+    TKV95TrayIcon& operator=(const TKV95TrayIcon&) = delete;
+
+    void changed(Change what) override {
+        if (what == Change::Visible) {
+            if (model_.active() && !shown_) shown_ = notify(NIM_ADD);
+            else if (!model_.active() && shown_) shown_ = !notify(NIM_DELETE);
+        } else if (what == Change::Text && shown_) {
+            notify(NIM_MODIFY);
+        }
+    }
+
+    LRESULT message(UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (msg != kCallbackMessage) return DefWindowProcA(window_, msg, wParam, lParam);
+        switch (lParam) {
+        case WM_LBUTTONUP: ui_.guarded([&] { if (model_.onClick) model_.onClick(); }); break;
+        case WM_LBUTTONDBLCLK: ui_.guarded([&] { if (model_.onDblClick) model_.onDblClick(); }); break;
+        case WM_RBUTTONUP: {
+            POINT at;
+            GetCursorPos(&at);
+            if (model_.popupMenu) {
+                SetForegroundWindow(window_); // else the menu would not close when clicked away
+                ui_.popUp(*model_.popupMenu, window_, at);
+            }
+            ui_.guarded([&] { if (model_.onRightClick) model_.onRightClick(); });
+            break;
+        }
+        default: break;
+        }
+        return 0;
+    }
+
+private:
+    bool notify(DWORD action) {
+        NOTIFYICONDATAA record{};
+        record.cbSize = kRecordSize;
+        record.hWnd = window_;
+        record.uID = 0;
+        record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP; // 7
+        record.uCallbackMessage = kCallbackMessage;
+        record.hIcon = icon_;
+        lstrcpynA(record.szTip, model_.toolTip().c_str(), 64);
+        return Shell_NotifyIconA(action, &record) != FALSE;
+    }
+
+    Win32Ui::Impl& ui_;
+    TrayIcon& model_;
+    HWND window_ = nullptr;
+    HICON icon_ = nullptr;
+    bool shown_ = false;
+};
+
+namespace {
+LRESULT CALLBACK trayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* tray = reinterpret_cast<TKV95TrayIcon*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    return tray ? tray->message(msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+} // namespace
+
 // Win32Ui
+
+void Win32Ui::attachTray(TrayIcon& icon) { impl_->trayIcons.push_back(std::make_unique<TKV95TrayIcon>(*impl_, icon)); }
 
 Win32Ui::Win32Ui(HINSTANCE__* instance) : impl_(std::make_unique<Impl>(instance)) {
     if (g_ui) throw std::logic_error("one Win32Ui per program");
@@ -949,9 +1138,14 @@ Win32Ui::Win32Ui(HINSTANCE__* instance) : impl_(std::make_unique<Impl>(instance)
     wc.hIcon = wc.hIconSm = nullptr;
     wc.lpszClassName = kPanelClass;
     RegisterClassExA(&wc);
+    wc.lpfnWndProc = trayProc;
+    wc.lpszClassName = "QuilloryTrayIcon";
+    RegisterClassExA(&wc);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); // the folder picker needs it
 }
 
 Win32Ui::~Win32Ui() {
+    impl_->trayIcons.clear();
     for (auto& [control, view] : impl_->views) control->attach(nullptr);
     g_ui = nullptr;
 }

@@ -21,6 +21,8 @@ public:
     // window owns every other form's window.
     void createView(Form& form, bool mainForm = false);
     void destroyView(Form& form);
+    // Puts the icon's view (the notification-area component) in place; it lives as long as this UI.
+    void attachTray(TrayIcon& icon);
     // Runs the message loop until the application terminates; returns the exit code.
     int run();
 

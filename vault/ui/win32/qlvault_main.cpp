@@ -6,7 +6,30 @@
 
 #include <windows.h>
 
+namespace {
+
+// Key names as Windows gives them, from the key's scan code.
+class Win32KeyNames final : public ql::KeyNames {
+public:
+    std::string nameOf(std::uint8_t virtualKey) const override {
+        UINT scan = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
+        if (!scan) return {};
+        char name[64];
+        int n = GetKeyNameTextA(static_cast<LONG>(scan << 16), name, sizeof name);
+        return n > 0 ? std::string(name, static_cast<std::size_t>(n)) : std::string();
+    }
+};
+
+} // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // Two copies would each rewrite the whole store and lose the other's changes.
+    ql::SingleInstance guard("Local\\KorvathQuilloryVault");
+    if (!guard.first()) {
+        MessageBoxA(nullptr, "Quillory is already running.  To access it, press your hot key (Control-Alt-P).",
+                    "Quillory", MB_ICONINFORMATION | MB_OK | MB_SETFOREGROUND);
+        return 0;
+    }
     try {
         ql::cryptoInit();
     } catch (const std::exception& e) {
@@ -18,13 +41,21 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ql::Win32Shell shell;
     ql::Win32Screen screen;
     ql::Win32Clipboard clipboard;
+    ql::Win32DdeClient dde;
+    ql::Win32WindowTexts windows;
+    Win32KeyNames keyNames;
     ql::Win32Timers timers;
     ql::ui::Win32Ui ui(instance);
     timers.guard = [&ui](const std::function<void()>& fn) { ql::ui::runGuarded(ui.dialogs(), fn); };
 
-    ql::TfrmMain frmMain(ql::VaultServices{registry, files, shell, screen, clipboard, timers, ui.dialogs(), ui.application()});
+    ql::TfrmMain frmMain(ql::VaultServices{registry, files, shell, screen, clipboard, dde, windows, keyNames, timers,
+                                           ui.dialogs(), ui.application()});
+    // Every window is made once, the main window first.
     ui.createView(frmMain, true);
-    for (ql::ui::Form* dialog : std::initializer_list<ql::ui::Form*>{&frmMain.frmAddWebSite, &frmMain.frmGroup, &frmMain.frmRename})
+    for (ql::ui::Form* dialog : std::initializer_list<ql::ui::Form*>{&frmMain.frmAddWebSite, &frmMain.frmOptions,
+                                                                      &frmMain.frmBoth, &frmMain.frmGroup,
+                                                                      &frmMain.frmRename, &frmMain.frmReminder})
         ui.createView(*dialog);
+    ui.attachTray(frmMain.KVTrayIcon);
     return ui.run();
 }

@@ -2,7 +2,9 @@
 // The Win32 backend provides the real ones; tests provide scripted ones.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,13 @@ public:
     virtual MessageResult message(MessageKind kind, const std::string& text, MessageButtons buttons) = 0;
     // Shows form modally until its modal result is set; then hides it and returns the result.
     virtual ModalResult showModal(Form& form) = 0;
+    // The common dialogs: a file to open (filter as "Executable Files|*.exe") and a folder.
+    virtual std::optional<std::string> chooseFile(const std::string& filter, const std::string& initial) = 0;
+    virtual std::optional<std::string> chooseFolder(const std::string& initial) = 0;
 };
+
+// Modifiers of a global hot key.
+enum HotKeyModifier : unsigned { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
 
 class Application {
 public:
@@ -36,6 +44,13 @@ public:
     [[nodiscard]] virtual std::string programPath() = 0;
     // Suspends drawing of a form while work changes many rows (LockWindowUpdate).
     virtual void lockDrawing(Form* form) = 0;
+    virtual void beep() = 0;
+    // Puts a form in front of every other window, above the always-on-top ones too when it is topmost.
+    virtual void bringFormToFront(Form& form) = 0;
+    // Global hot keys of the main window; a press reaches the main form's onHotKey. Registering
+    // fails when another program holds the keys.
+    virtual bool registerHotKey(int id, std::uint8_t key, unsigned modifiers) = 0;
+    virtual void unregisterHotKey(int id) = 0;
 };
 
 inline MessageResult inform(Dialogs& d, const std::string& text) {

@@ -128,6 +128,34 @@ private:
     std::string text_;
 };
 
+class CheckBox : public Control {
+public:
+    using Control::Control;
+    [[nodiscard]] const std::string& caption() const { return caption_; }
+    void setCaption(std::string c);
+    [[nodiscard]] bool checked() const { return checked_; }
+    void setChecked(bool c);
+    void checkedFromView(bool c) { checked_ = c; }
+
+private:
+    std::string caption_;
+    bool checked_ = false;
+};
+
+// A hot-key field. A key typed without a modifier, or with Shift alone, counts as Ctrl+Alt+key.
+class HotKeyEdit : public Control {
+public:
+    using Control::Control;
+    [[nodiscard]] std::uint8_t key() const { return key_; }
+    [[nodiscard]] unsigned modifiers() const { return modifiers_; }
+    void setHotKey(std::uint8_t key, unsigned modifiers);
+    void hotKeyFromView(std::uint8_t key, unsigned modifiers);
+
+private:
+    std::uint8_t key_ = 0;
+    unsigned modifiers_ = 0;
+};
+
 class Panel : public Control {
 public:
     using Control::Control;
@@ -253,8 +281,31 @@ public:
     }
 };
 
+// An icon in the notification area. The tooltip keeps its first 62 characters.
+class TrayIcon {
+public:
+    TrayIcon() = default;
+    TrayIcon(const TrayIcon&) = delete;
+    TrayIcon& operator=(const TrayIcon&) = delete;
+    [[nodiscard]] bool active() const { return active_; }
+    void setActive(bool a);
+    [[nodiscard]] const std::string& toolTip() const { return toolTip_; }
+    void setToolTip(const std::string& t);
+    MenuItem* popupMenu = nullptr;
+    std::function<void()> onClick;
+    std::function<void()> onDblClick;
+    std::function<void()> onRightClick;
+    void attach(ControlView* view) { view_ = view; }
+
+private:
+    bool active_ = false;
+    std::string toolTip_;
+    ControlView* view_ = nullptr;
+};
+
 enum class WindowState { Normal, Minimized, Maximized };
-enum class BorderStyle { Sizeable, Dialog };
+// Dialog: a fixed frame and no title-bar buttons; DialogWithClose: a fixed frame with the close box.
+enum class BorderStyle { Sizeable, Dialog, DialogWithClose };
 
 class Form : public Panel {
 public:
@@ -302,6 +353,7 @@ public:
     std::function<void(bool& canClose)> onCloseQuery;
     std::function<void()> onClose;
     std::function<void()> onMinimize;
+    std::function<void(int id)> onHotKey;
 
 private:
     std::string caption_;

@@ -1,0 +1,11 @@
+// The command that opens web pages ("\"C:\\...\\browser.exe\" -nohome %1"), reduced to the program.
+#pragma once
+
+#include <string>
+
+namespace ql {
+
+// Drops the enclosing quotes and everything after the first ".EXE" (in any letter case).
+[[nodiscard]] std::string browserProgramPath(std::string command);
+
+} // namespace ql

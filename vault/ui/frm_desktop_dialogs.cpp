@@ -1,0 +1,93 @@
+#include "frm_desktop_dialogs.h"
+
+namespace ql {
+
+TfrmBoth::TfrmBoth() : ui::Form("frmBoth") {
+    setCaption("Select Bookmark to Add");
+    border = ui::BorderStyle::Dialog;
+    centerOnShow = true;
+    setBounds({0, 0, 470, 250});
+    designClientWidth = 464;
+    designClientHeight = 222;
+    memNote.readOnly = true;
+    memNote.multiline = true;
+    memNote.align = ui::Align::Center;
+    memNote.setTabStop(false);
+    memNote.setText("You currently have multiple browsers active.\r\nSelect the bookmarks that you want to add.");
+    memNote.setBounds({12, 12, 440, 40});
+    add(memNote);
+    int top = 64;
+    for (ui::CheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3}) {
+        box->setBounds({20, top, 424, 22});
+        add(*box);
+        top += 30;
+    }
+    btnOK.setCaption("OK");
+    btnOK.isDefault = true;
+    btnOK.setBounds({284, 182, 78, 27});
+    btnOK.onClick = [this] { modalResult = ui::ModalResult::Ok; };
+    btnCancel.setCaption("Cancel");
+    btnCancel.isCancel = true;
+    btnCancel.setBounds({370, 182, 78, 27});
+    btnCancel.onClick = [this] { modalResult = ui::ModalResult::Cancel; };
+    add(btnOK);
+    add(btnCancel);
+}
+
+TfrmReminder::TfrmReminder(Timers& timers, ui::Application& app)
+    : ui::Form("frmReminder"), Timer1(timers, 3000), app_(app) {
+    setCaption("Quillory Reminder");
+    border = ui::BorderStyle::Dialog;
+    centerOnShow = true;
+    topMost = true;
+    showInTaskbar = false;
+    backgroundColor = 0x00800000; // navy
+    setBounds({0, 0, 330, 160});
+    designClientWidth = 324;
+    designClientHeight = 132;
+    const ui::Font bold{"Times New Roman", 10, true, false};
+    struct Line {
+        ui::Label& label;
+        const char* text;
+        ui::Edit& edit;
+        int top;
+    };
+    for (const Line& l : {Line{lblUserName, "User Name", edtUserName, 16}, Line{lblPassword, "Password", edtPassword, 50}}) {
+        l.label.setText(l.text);
+        l.label.align = ui::Align::Right;
+        l.label.textColor = 0x000000FF; // red
+        l.label.setFont(bold);
+        l.label.setBounds({8, l.top + 3, 90, 20});
+        l.edit.readOnly = true;
+        l.edit.setTabStop(false);
+        l.edit.setFont(bold);
+        l.edit.setBounds({106, l.top, 202, 24});
+        add(l.label);
+        add(l.edit);
+    }
+    btnClose.setCaption("CLOSE");
+    btnClose.setFont(bold);
+    btnClose.isDefault = true;
+    btnClose.isCancel = true;
+    btnClose.setBounds({122, 92, 80, 28});
+    btnClose.onClick = [this] { btnCloseClick(); };
+    add(btnClose);
+    Timer1.onTimer = [this] { Timer1Timer(); };
+    onShow = [this] { FormShow(); };
+}
+
+void TfrmReminder::FormShow() {
+    app_.bringFormToFront(*this);
+    setFocus(btnClose);
+    Timer1.setEnabled(true);
+}
+
+void TfrmReminder::Timer1Timer() { app_.bringFormToFront(*this); }
+
+void TfrmReminder::btnCloseClick() {
+    Timer1.setEnabled(false);
+    hide();
+    app_.hideTaskbarWindow();
+}
+
+} // namespace ql

@@ -1,0 +1,141 @@
+#include "frm_options.h"
+
+#include "browser_path.h"
+#include "store.h"
+
+namespace ql {
+
+TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dialogs)
+    : ui::Form("frmOptions"), reg_(registry), files_(files), dialogs_(dialogs) {
+    setCaption("Options");
+    border = ui::BorderStyle::DialogWithClose;
+    centerOnShow = true;
+    setBounds({0, 0, 520, 520});
+    designClientWidth = 514;
+    designClientHeight = 492;
+
+    lblTitle.setText("Quillory Configuration");
+    lblTitle.setFont({"", 14, true, false});
+    lblTitle.align = ui::Align::Center;
+    lblTitle.setBounds({0, 10, 514, 28});
+    add(lblTitle);
+
+    int top = 52;
+    for (auto [label, text, edit] : {std::tuple{&lblUnhide, "Hot Key to Unhide:", &hotkeyUnhide},
+                                     std::tuple{&lblAddBkMk, "Hot Key to Add Bookmark:", &hotkeyAddBkMk}}) {
+        label->setText(text);
+        label->setBounds({20, top + 3, 180, 18});
+        edit->setBounds({210, top, 180, 23});
+        add(*label);
+        add(*edit);
+        top += 32;
+    }
+    top += 4;
+    for (auto [box, text] : {std::pair{&cbxLoadOnStartup, "Automatically start when Windows loads:"},
+                             std::pair{&cbxConfirmBkMkAdd, "Show confirmation when a bookmark is added"},
+                             std::pair{&cbxHideWhenOpenBkMk, "Automatically hide after opening bookmark"},
+                             std::pair{&cbxShowTaskbarIcon, "Show Icon on Windows Taskbar"},
+                             std::pair{&cbxRememberPassword, "Remember Password for current session "},
+                             std::pair{&cbxShowUserName, "Show User Name/Password when opening site"}}) {
+        box->setCaption(text);
+        box->setBounds({20, top, 470, 22});
+        add(*box);
+        top += 26;
+    }
+    top += 6;
+    lblFontSize.setText("Font size used for the bookmarks list");
+    lblFontSize.setBounds({20, top + 3, 250, 18});
+    comboFontSize.editable = false;
+    comboFontSize.setItems({"8", "10", "12"});
+    comboFontSize.setBounds({280, top, 70, 23});
+    comboFontSize.onChange = [this] { comboFontSizeChange(); };
+    add(lblFontSize);
+    add(comboFontSize);
+    top += 36;
+
+    struct Picker {
+        ui::Label& label;
+        const char* text;
+        ui::Edit& edit;
+        ui::Button& button;
+        bool folder;
+    };
+    for (const Picker& p : {Picker{lblBrowser, "Browser used to open non-AOL bookmarks:", fileLUBrowser, btnBrowser, false},
+                            Picker{lblIEFavorites, "Location of Internet Explorer Favorites:", folderLUIEFavorites,
+                                   btnIEFavorites, true},
+                            Picker{lblNSBkMks, "Location of Netscape Bookmarks:", folderLuNSBkMks, btnNSBkMks, true}}) {
+        p.label.setText(p.text);
+        p.label.setBounds({20, top, 470, 18});
+        p.edit.setBounds({20, top + 20, 436, 23});
+        p.button.setCaption("...");
+        p.button.setBounds({462, top + 19, 32, 25});
+        ui::Edit* edit = &p.edit;
+        const bool folder = p.folder;
+        p.button.onClick = [this, edit, folder] {
+            std::optional<std::string> chosen = folder ? dialogs_.chooseFolder(edit->text())
+                                                       : dialogs_.chooseFile("Executable Files|*.exe", edit->text());
+            if (chosen) edit->setText(folder ? SettingsStore::withTrailingBackslash(*chosen) : *chosen);
+        };
+        if (p.folder) p.edit.setText(kNotFound);
+        add(p.label);
+        add(p.edit);
+        add(p.button);
+        top += 54;
+    }
+
+    btnChangePassword.setCaption("Change Password");
+    btnChangePassword.setBounds({20, 448, 130, 28});
+    btnChangePassword.onClick = [this] {
+        if (onChangePassword) onChangePassword();
+    };
+    btnOK.setCaption("OK");
+    btnOK.isDefault = true;
+    btnOK.setBounds({330, 448, 78, 28});
+    btnOK.onClick = [this] { btnOKClick(); };
+    btnCancel.setCaption("Cancel");
+    btnCancel.isCancel = true;
+    btnCancel.setBounds({416, 448, 78, 28});
+    btnCancel.onClick = [this] { modalResult = ui::ModalResult::Cancel; };
+    add(btnChangePassword);
+    add(btnOK);
+    add(btnCancel);
+    onShow = [this] { FormShow(); };
+    FormCreate();
+}
+
+// The browser proposal: the stored program, or the program that opens web pages.
+void TfrmOptions::FormCreate() {
+    if (!fileLUBrowser.text().empty()) return;
+    std::string browser;
+    if (auto vault = reg_.openKey(RootKey::CurrentUser, kVaultKey, false))
+        browser = vault->readString("DefBrowser").value_or("");
+    if (browser.empty())
+        if (auto command = reg_.openKey(RootKey::ClassesRoot, "htmlfile\\shell\\open\\Command", false))
+            browser = command->readString("").value_or("");
+    fileLUBrowser.setText(browserProgramPath(browser));
+}
+
+void TfrmOptions::FormShow() {
+    const int size = SettingsStore(reg_, files_).readFontSize();
+    if (int index = comboFontSize.indexOf(std::to_string(size)); index >= 0) comboFontSize.setItemIndex(index);
+    if (folderLuNSBkMks.text().empty()) folderLuNSBkMks.setText(kNotFound);
+    if (folderLuNSBkMks.text() == kNotFound) {
+        for (const char* candidate : {"C:\\Program Files\\Netscape\\Users", "C:\\Program Files\\Netscape\\Users50"})
+            if (files_.folderExists(candidate)) folderLuNSBkMks.setText(candidate);
+    }
+    setFocus(hotkeyUnhide);
+}
+
+void TfrmOptions::comboFontSizeChange() {
+    const int index = comboFontSize.itemIndex();
+    if (index >= 0 && onFontSize) onFontSize(std::stoi(comboFontSize.items()[static_cast<std::size_t>(index)]));
+}
+
+void TfrmOptions::btnOKClick() {
+    for (ui::Edit* folder : {&folderLUIEFavorites, &folderLuNSBkMks})
+        if (folder->text().empty()) folder->setText(kNotFound);
+    if (onOK) onOK();
+    modalResult = ui::ModalResult::Ok;
+}
+
+} // namespace ql

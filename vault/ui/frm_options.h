@@ -1,0 +1,46 @@
+// The Options dialog. It is made once and keeps its controls' state between uses; the main window
+// fills it, shows it and applies it.
+#pragma once
+
+#include "settings.h"
+
+#include <platform/registry.h>
+#include <platform/services.h>
+#include <widgets/widgets.h>
+
+namespace ql {
+
+class TfrmOptions : public ui::Form {
+public:
+    TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dialogs);
+
+    ui::Label lblTitle{"lblTitle"};
+    ui::Label lblUnhide{"lblUnhide"}, lblAddBkMk{"lblAddBkMk"};
+    ui::HotKeyEdit hotkeyUnhide{"hotkeyUnhide"}, hotkeyAddBkMk{"hotkeyAddBkMk"};
+    ui::CheckBox cbxLoadOnStartup{"cbxLoadOnStartup"}, cbxConfirmBkMkAdd{"cbxConfirmBkMkAdd"},
+        cbxHideWhenOpenBkMk{"cbxHideWhenOpenBkMk"}, cbxShowTaskbarIcon{"cbxShowTaskbarIcon"},
+        cbxRememberPassword{"cbxRememberPassword"}, cbxShowUserName{"cbxShowUserName"};
+    ui::Label lblFontSize{"lblFontSize"};
+    ui::ComboBox comboFontSize{"comboFontSize"};
+    ui::Label lblBrowser{"lblBrowser"}, lblIEFavorites{"lblIEFavorites"}, lblNSBkMks{"lblNSBkMks"};
+    ui::Edit fileLUBrowser{"fileLUBrowser"}, folderLUIEFavorites{"folderLUIEFavorites"}, folderLuNSBkMks{"folderLuNSBkMks"};
+    ui::Button btnBrowser{"btnBrowser"}, btnIEFavorites{"btnIEFavorites"}, btnNSBkMks{"btnNSBkMks"};
+    ui::Button btnChangePassword{"btnChangePassword"}, btnOK{"btnOK"}, btnCancel{"btnCancel"};
+
+    // Set by the main window.
+    std::function<void(int size)> onFontSize;
+    std::function<void()> onChangePassword;
+    std::function<void()> onOK; // before the dialog closes with OK
+
+    void FormCreate();
+    void FormShow();
+    void comboFontSizeChange();
+    void btnOKClick();
+
+private:
+    Registry& reg_;
+    FileSystem& files_;
+    ui::Dialogs& dialogs_;
+};
+
+} // namespace ql
