@@ -10,9 +10,7 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
     setCaption("Options");
     border = ui::BorderStyle::DialogWithClose;
     centerOnShow = true;
-    setBounds({0, 0, 520, 520});
     designClientWidth = 514;
-    designClientHeight = 492;
 
     lblTitle.setText("Quillory Configuration");
     lblTitle.setFont({"", 14, true, false});
@@ -83,18 +81,22 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
         top += 54;
     }
 
+    // The buttons close the dialog, which is as high as its rows.
+    const int buttonsTop = top + 8;
+    designClientHeight = buttonsTop + 42;
+    setBounds({0, 0, 520, designClientHeight + 28});
     btnChangePassword.setCaption("Change Password");
-    btnChangePassword.setBounds({20, 448, 130, 28});
+    btnChangePassword.setBounds({20, buttonsTop, 130, 28});
     btnChangePassword.onClick = [this] {
         if (onChangePassword) onChangePassword();
     };
     btnOK.setCaption("OK");
     btnOK.isDefault = true;
-    btnOK.setBounds({330, 448, 78, 28});
+    btnOK.setBounds({330, buttonsTop, 78, 28});
     btnOK.onClick = [this] { btnOKClick(); };
     btnCancel.setCaption("Cancel");
     btnCancel.isCancel = true;
-    btnCancel.setBounds({416, 448, 78, 28});
+    btnCancel.setBounds({416, buttonsTop, 78, 28});
     btnCancel.onClick = [this] { modalResult = ui::ModalResult::Cancel; };
     add(btnChangePassword);
     add(btnOK);
