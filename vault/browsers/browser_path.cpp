@@ -1,7 +1,6 @@
 #include "browser_path.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace ql {
 
@@ -15,7 +14,9 @@ std::string browserProgramPath(std::string command) {
     dropLastQuote();
     dropFirstQuote();
     std::string upper = command;
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
+    });
     if (std::size_t pos = upper.find(".EXE"); pos != std::string::npos) command.resize(pos + 4);
     dropFirstQuote();
     dropLastQuote();

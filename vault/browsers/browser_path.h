@@ -5,7 +5,8 @@
 
 namespace ql {
 
-// Drops the enclosing quotes and everything after the first ".EXE" (in any letter case).
+// Drops the enclosing quotes and everything after the first ".EXE" (in any letter case). A command without
+// ".EXE" keeps its text apart from a quote at either end.
 [[nodiscard]] std::string browserProgramPath(std::string command);
 
 } // namespace ql

@@ -4,7 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+
 namespace ql {
+
+// Readable failures: "Shift+Ctrl+Alt+0x50".
+void PrintTo(const Shortcut& s, std::ostream* os) {
+    *os << (s.shift ? "Shift+" : "") << (s.ctrl ? "Ctrl+" : "") << (s.alt ? "Alt+" : "") << "0x" << std::hex
+        << int(s.key) << std::dec;
+}
+
 namespace {
 
 TEST(ReplyParser, SplitsFieldsAsTheBrowsersWriteThem) {
@@ -24,43 +34,81 @@ TEST(ReplyParser, SplitsFieldsAsTheBrowsersWriteThem) {
         {"   ", {}},
         {"\"\",t", {"", "t"}},
         {"http://\xe9t\xe9/,\xc9t\xe9", {"http://\xe9t\xe9/", "\xc9t\xe9"}},
+        {"\"a\"b,c", {"a", "b", "c"}},
+        {"\"a\" \"b\"", {"a", "b"}},
         {std::string("a,b\0,c", 7), {"a", "b"}},
+        {std::string("\"a\0\",b", 6), {"a"}},
+        {std::string("\0a", 2), {}},
     };
     for (const Case& c : cases) EXPECT_EQ(parseReplyFields(c.reply), c.fields) << c.reply;
 }
 
 TEST(ReplyParser, APageNeedsAnAddress) {
-    auto page = pageFromReply("\"http://a/\",\"Title\"");
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->address, "http://a/");
-    EXPECT_EQ(page->title, "Title");
-    auto untitled = pageFromReply("http://a/");
-    ASSERT_TRUE(untitled);
-    EXPECT_EQ(untitled->title, "");
-    EXPECT_FALSE(pageFromReply(""));
-    EXPECT_FALSE(pageFromReply("\"\",\"title only\""));
+    struct Case {
+        std::string reply;
+        std::optional<PageReply> page;
+    };
+    const std::vector<Case> cases = {
+        {"\"http://a/\",\"Title\",\"frame\"", PageReply{"http://a/", "Title"}},
+        {"http://a/", PageReply{"http://a/", ""}},
+        {"\"http://a/\",", PageReply{"http://a/", ""}},
+        {"", std::nullopt},
+        {" \r\n", std::nullopt},
+        {"\"\",\"title only\"", std::nullopt},
+        {",title only", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<PageReply> page = pageFromReply(c.reply);
+        ASSERT_EQ(page.has_value(), c.page.has_value()) << c.reply;
+        if (page) {
+            EXPECT_EQ(page->address, c.page->address) << c.reply;
+            EXPECT_EQ(page->title, c.page->title) << c.reply;
+        }
+    }
 }
 
 TEST(ShortcutText, RoundTrips) {
     TableKeyNames names;
-    names.names = {{0x6A, "Num *"}, {0xBA, ";"}};
-    const std::vector<Shortcut> cases = {
-        {'P', false, true, true},  {'B', false, true, true}, {'5', true, false, false}, {0x70, false, false, true},
-        {0x87, true, true, true},  {0x21, false, true, false}, {0x2E, false, false, false}, {0x6A, false, true, true},
-        {0xBA, true, true, false},
-    };
-    for (const Shortcut& s : cases) {
-        const std::string text = shortcutText(s, names);
-        EXPECT_EQ(parseShortcut(text, names), s) << text;
+    names.names = {{0x6A, "Num *"}, {0xBA, ";"}, {0xDC, "^"}, {0xBB, "+"}, {0xDE, "\xc4"}};
+    const std::uint8_t keys[] = {'A', 'P', 'Z', '0', '5', '9', 0x70, 0x7B, 0x87, 0x08, 0x0D, 0x20,
+                                 0x21, 0x28, 0x2E, 0x6A, 0xBA, 0xDC, 0xBB, 0xDE};
+    for (std::uint8_t key : keys) {
+        for (int mods = 0; mods < 8; ++mods) {
+            const Shortcut s{key, (mods & 1) != 0, (mods & 2) != 0, (mods & 4) != 0};
+            const std::string text = shortcutText(s, names);
+            EXPECT_EQ(parseShortcut(text, names), s) << text;
+        }
     }
-    EXPECT_EQ(shortcutText({'P', true, true, true}, names), "Shift+Ctrl+Alt+P");
-    EXPECT_EQ(shortcutText({0x65, false, true, true}, names), "Ctrl+Alt+5") << "a pad digit is written as a digit";
-    EXPECT_EQ(shortcutText({}, names), "");
+}
+
+TEST(ShortcutText, Writing) {
+    TableKeyNames names;
+    names.names = {{0x6A, "Num *"}, {0x65, "Num 5"}};
+    struct Case {
+        Shortcut shortcut;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{'P', true, true, true}, "Shift+Ctrl+Alt+P"},
+        {{'P', false, false, true}, "Alt+P"},
+        {{0x65, false, true, true}, "Ctrl+Alt+5"}, // a pad digit is written as the digit
+        {{0x60, false, false, false}, "0"},
+        {{0x7B, true, false, false}, "Shift+F12"},
+        {{0x87, false, false, false}, "F24"},
+        {{0x1B, false, true, false}, "Ctrl+Esc"},
+        {{0x2D, false, false, false}, "Ins"},
+        {{0x6A, false, true, false}, "Ctrl+Num *"},
+        {{}, ""},
+        {{0, true, true, true}, ""},
+        {{0xE8, false, true, true}, ""}, // a key without a name
+    };
+    for (const Case& c : cases) EXPECT_EQ(shortcutText(c.shortcut, names), c.text) << c.text;
 }
 
 TEST(ShortcutText, ReadingRules) {
     TableKeyNames names;
-    names.names = {{0x6A, "Num *"}, {0x91, "Scroll Lock"}};
+    names.names = {{0x0C, "Num 5"}, {0x65, "Num 5"}, {0x6A, "Num *"}, {0x91, "Scroll Lock"},
+                   {0xC0, "Del"},   {0xBA, "\xdc"},  {0xDE, "\xdc"},  {0xDC, "^"}};
     struct Case {
         std::string text;
         Shortcut expected;
@@ -69,15 +117,25 @@ TEST(ShortcutText, ReadingRules) {
         {"ctrl+alt+p", {'P', false, true, true}},
         {"ALT+CTRL+P", {'P', false, true, true}},
         {"^Alt+P", {'P', false, true, true}},
+        {"Shift+Ctrl+Alt+F12", {0x7B, true, true, true}},
         {"alt+shift+ctrl+f12", {0x7B, true, true, true}},
         {"Ctrl+Alt+5", {'5', false, true, true}},
+        {"Ctrl+Alt+Num 5", {0x0C, false, true, true}}, // the lowest key with that name
         {"Ctrl+num *", {0x6A, false, true, false}},
         {"Ctrl+scroll lock", {0x91, false, true, false}},
         {"Ctrl+pgup", {0x21, false, true, false}},
+        {"Shift+DEL", {0x2E, true, false, false}}, // the fixed name before another key's
+        {"Alt+\xdc", {0xBA, false, false, true}},
+        {"^", {0xDC, false, false, false}},
+        {"Ctrl+^", {0xDC, false, true, false}},
+        {"^^", {0xDC, false, true, false}},
         {"Ctrl+Nonsense", {}},
         {"", {}},
         {"Ctrl+", {}},
+        {"Ctrl+Alt+", {}},
         {"Ctrl+Alt+F25", {}},
+        {"Ctrl+Alt+P+", {}},
+        {"Ctrl-P", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(parseShortcut(c.text, names), c.expected) << c.text;
 }
@@ -89,7 +147,10 @@ TEST(BrowserPath, ReducesTheCommandToTheProgram) {
     const std::vector<Case> cases = {
         {"\"C:\\Program Files\\Web\\web.exe\" -nohome %1", "C:\\Program Files\\Web\\web.exe"},
         {"C:\\WEB\\WEB.EXE %1", "C:\\WEB\\WEB.EXE"},
+        {"\"C:\\Web\\web.exe\" \"%1\"", "C:\\Web\\web.exe"},
+        {"c:\\web\\Web.Exe", "c:\\web\\Web.Exe"},
         {"\"C:\\Tools\\browse\"", "C:\\Tools\\browse"},
+        {"\"C:\\Tools\\browse\" %1", "C:\\Tools\\browse\" %1"},
         {"C:\\a.exe.exe", "C:\\a.exe"},
         {"", ""},
         {"\"", ""},

@@ -12,14 +12,16 @@
 
 namespace ql {
 
-// The fields of a reply. A quoted field without its closing quote runs to the end of the text.
+// The fields of a reply. A quoted field without its closing quote runs to the end of the text. The reply is
+// a NUL-terminated string, so a byte 0 ends it. Bytes of 128 and above are text, not blanks.
 [[nodiscard]] std::vector<std::string> parseReplyFields(std::string_view reply);
 
 struct PageReply {
     std::string address, title;
 };
 
-// The page of a reply; nullopt when it names no address. A reply without a title gives an empty one.
+// The page of a reply; nullopt when it names no address (no fields, or an empty first one). A reply without
+// a title gives an empty one; fields after the title are not used.
 [[nodiscard]] std::optional<PageReply> pageFromReply(std::string_view reply);
 
 } // namespace ql

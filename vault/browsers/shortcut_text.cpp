@@ -1,7 +1,7 @@
 #include "shortcut_text.h"
 
 #include <algorithm>
-#include <cctype>
+#include <array>
 
 namespace ql {
 namespace {
@@ -12,6 +12,11 @@ constexpr std::pair<std::uint8_t, const char*> kFixedNames[] = {
     {0x28, "Down"}, {0x2D, "Ins"},   {0x2E, "Del"},
 };
 
+unsigned char asciiLower(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// The name a key is written with: the fixed names first, then the one Windows gives.
 std::string keyName(std::uint8_t key, const KeyNames& names) {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
     if (key >= 0x60 && key <= 0x69) return std::string(1, static_cast<char>('0' + key - 0x60)); // numeric pad
@@ -21,9 +26,10 @@ std::string keyName(std::uint8_t key, const KeyNames& names) {
     return names.nameOf(key);
 }
 
+// Letter case is ASCII's: which other bytes are letters depends on the system's code page.
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
+               return asciiLower(x) == asciiLower(y);
            });
 }
 
@@ -34,38 +40,39 @@ bool startsIgnoringCase(std::string_view text, std::string_view prefix) {
 } // namespace
 
 std::string shortcutText(const Shortcut& s, const KeyNames& names) {
-    if (!s.key) return {};
+    // A key without a name could not be read back, so it is written as no shortcut rather than "Ctrl+".
+    const std::string name = s.key ? keyName(s.key, names) : std::string();
+    if (name.empty()) return {};
     std::string text;
     if (s.shift) text += "Shift+";
     if (s.ctrl) text += "Ctrl+";
     if (s.alt) text += "Alt+";
-    return text + keyName(s.key, names);
+    return text + name;
 }
 
 Shortcut parseShortcut(std::string_view text, const KeyNames& names) {
-    Shortcut s;
-    for (bool more = true; more;) {
-        more = false;
-        for (auto [prefix, flag] : {std::pair{"Shift+", &s.shift}, std::pair{"Ctrl+", &s.ctrl}, std::pair{"Alt+", &s.alt},
-                                    std::pair{"^", &s.ctrl}}) {
-            std::string_view p(prefix);
-            if (startsIgnoringCase(text, p)) {
-                *flag = true;
-                text.remove_prefix(p.size());
-                more = true;
-            }
-        }
-    }
-    if (text.empty()) return {};
+    std::array<std::string, 256> keyNames;
+    for (int key = 1; key < 256; ++key) keyNames[key] = keyName(static_cast<std::uint8_t>(key), names);
     // The lowest virtual-key code whose name matches: "5" is the main keyboard's 5, not the pad's.
-    for (int key = 1; key < 256; ++key) {
-        const std::string name = keyName(static_cast<std::uint8_t>(key), names);
-        if (!name.empty() && equalsIgnoringCase(name, text)) {
-            s.key = static_cast<std::uint8_t>(key);
-            return s;
-        }
+    auto keyNamed = [&keyNames](std::string_view name) -> std::uint8_t {
+        if (name.empty()) return 0;
+        for (int key = 1; key < 256; ++key)
+            if (equalsIgnoringCase(keyNames[key], name)) return static_cast<std::uint8_t>(key);
+        return 0;
+    };
+    const std::pair<std::string_view, bool Shortcut::*> prefixes[] = {
+        {"Shift+", &Shortcut::shift}, {"Ctrl+", &Shortcut::ctrl}, {"Alt+", &Shortcut::alt}, {"^", &Shortcut::ctrl}};
+    Shortcut s;
+    // The rest is tried as a key name before a prefix is taken off, so that a key that Windows names "^"
+    // or "+" reads as that key.
+    while (!(s.key = keyNamed(text))) {
+        auto prefix = std::find_if(std::begin(prefixes), std::end(prefixes),
+                                   [text](const auto& p) { return startsIgnoringCase(text, p.first); });
+        if (prefix == std::end(prefixes)) return {};
+        s.*(prefix->second) = true;
+        text.remove_prefix(prefix->first.size());
     }
-    return {};
+    return s;
 }
 
 } // namespace ql

@@ -25,15 +25,18 @@ public:
 // Key names from a table, for tests.
 class TableKeyNames final : public KeyNames {
 public:
-    std::string nameOf(std::uint8_t virtualKey) const override {
+    [[nodiscard]] std::string nameOf(std::uint8_t virtualKey) const override {
         auto it = names.find(virtualKey);
         return it == names.end() ? std::string() : it->second;
     }
     std::map<std::uint8_t, std::string> names;
 };
 
+// "Shift+Ctrl+Alt+P": the prefixes in that order, then the key's name. The numeric pad's digits are written
+// as the plain digit. Key 0, or a key that has no name, gives empty text.
 [[nodiscard]] std::string shortcutText(const Shortcut& shortcut, const KeyNames& names);
-// Text that names no key gives Shortcut{}.
+// Prefixes in any order, any letter case (ASCII), then a key name; when several keys share a name the lowest
+// virtual-key code wins. Text that names no key gives Shortcut{}.
 [[nodiscard]] Shortcut parseShortcut(std::string_view text, const KeyNames& names);
 
 } // namespace ql
