@@ -297,6 +297,28 @@ void Form::setCaption(std::string c) {
     notify(Change::Text);
 }
 
+void Form::makeDialog(std::string c, int clientWidth, int clientHeight, BorderStyle style) {
+    setCaption(std::move(c));
+    border = style;
+    centerOnShow = true;
+    designClientWidth = clientWidth;
+    designClientHeight = clientHeight;
+    setBounds({0, 0, clientWidth + 6, clientHeight + 28}); // a fixed frame and a caption
+}
+
+void Form::addOkCancel(Button& ok, Button& cancel, int left, int top) {
+    ok.setCaption("OK");
+    ok.isDefault = true;
+    ok.setBounds({left, top, 78, 27});
+    ok.onClick = [this] { modalResult = ModalResult::Ok; };
+    cancel.setCaption("Cancel");
+    cancel.isCancel = true;
+    cancel.setBounds({left + 86, top, 78, 27});
+    cancel.onClick = [this] { modalResult = ModalResult::Cancel; };
+    add(ok);
+    add(cancel);
+}
+
 void Form::setWindowState(WindowState s) {
     if (state_ == s) return;
     state_ = s;

@@ -5,12 +5,7 @@
 namespace ql {
 
 TfrmAddWebSite::TfrmAddWebSite() : ui::Form("frmAddWebSite") {
-    setCaption("New Bookmark");
-    border = ui::BorderStyle::Dialog;
-    centerOnShow = true;
-    setBounds({0, 0, 520, 300});
-    designClientWidth = 514;
-    designClientHeight = 272;
+    makeDialog("New Bookmark", 514, 272);
 
     lblFormCaption.setFont({"", 12, true, true});
     lblFormCaption.align = ui::Align::Center;
@@ -43,16 +38,7 @@ TfrmAddWebSite::TfrmAddWebSite() : ui::Form("frmAddWebSite") {
         }
         top += 46;
     }
-    btnOK.setCaption("OK");
-    btnOK.isDefault = true;
-    btnOK.setBounds({334, 234, 78, 27});
-    btnOK.onClick = [this] { modalResult = ui::ModalResult::Ok; };
-    btnCancel.setCaption("Cancel");
-    btnCancel.isCancel = true;
-    btnCancel.setBounds({420, 234, 78, 27});
-    btnCancel.onClick = [this] { modalResult = ui::ModalResult::Cancel; };
-    add(btnOK);
-    add(btnCancel);
+    addOkCancel(btnOK, btnCancel, 334, 234);
     onShow = [this] { FormShow(); };
 }
 

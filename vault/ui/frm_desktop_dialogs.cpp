@@ -3,12 +3,7 @@
 namespace ql {
 
 TfrmBoth::TfrmBoth() : ui::Form("frmBoth") {
-    setCaption("Select Bookmark to Add");
-    border = ui::BorderStyle::Dialog;
-    centerOnShow = true;
-    setBounds({0, 0, 470, 250});
-    designClientWidth = 464;
-    designClientHeight = 222;
+    makeDialog("Select Bookmark to Add", 464, 222);
     memNote.readOnly = true;
     memNote.multiline = true;
     memNote.align = ui::Align::Center;
@@ -22,29 +17,15 @@ TfrmBoth::TfrmBoth() : ui::Form("frmBoth") {
         add(*box);
         top += 30;
     }
-    btnOK.setCaption("OK");
-    btnOK.isDefault = true;
-    btnOK.setBounds({284, 182, 78, 27});
-    btnOK.onClick = [this] { modalResult = ui::ModalResult::Ok; };
-    btnCancel.setCaption("Cancel");
-    btnCancel.isCancel = true;
-    btnCancel.setBounds({370, 182, 78, 27});
-    btnCancel.onClick = [this] { modalResult = ui::ModalResult::Cancel; };
-    add(btnOK);
-    add(btnCancel);
+    addOkCancel(btnOK, btnCancel, 284, 182);
 }
 
 TfrmReminder::TfrmReminder(Timers& timers, ui::Application& app)
     : ui::Form("frmReminder"), Timer1(timers, 3000), app_(app) {
-    setCaption("Quillory Reminder");
-    border = ui::BorderStyle::Dialog;
-    centerOnShow = true;
+    makeDialog("Quillory Reminder", 324, 132);
     topMost = true;
     showInTaskbar = false;
     backgroundColor = 0x00800000; // navy
-    setBounds({0, 0, 330, 160});
-    designClientWidth = 324;
-    designClientHeight = 132;
     const ui::Font bold{"Times New Roman", 10, true, false};
     struct Line {
         ui::Label& label;

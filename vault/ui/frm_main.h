@@ -158,6 +158,7 @@ private:
     void buildMenu();
     void runFirstRun();
     void addBookmark(const Bookmark& b);
+    void putSelectionOnClipboard(bool cut);
     void pasteBlock(const std::vector<std::string>& lines, bool cut);
     void pastePlainText(const std::string& firstLine);
     [[nodiscard]] std::vector<Bookmark> selectedLastToFirst() const;

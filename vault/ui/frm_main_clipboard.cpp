@@ -13,23 +13,21 @@ std::vector<Bookmark> TfrmMain::selectedLastToFirst() const {
     return out;
 }
 
-void TfrmMain::Copy1Click() {
+void TfrmMain::putSelectionOnClipboard(bool cut) {
     if (lvwBookmarks.selectedCount() == 0) {
-        svc_.dialogs.message(ui::MessageKind::Warning, "There is no bookmark selected to copy.", ui::MessageButtons::Ok);
+        svc_.dialogs.message(ui::MessageKind::Warning,
+                             cut ? "There is no bookmark selected to cut." : "There is no bookmark selected to copy.",
+                             ui::MessageButtons::Ok);
         return;
     }
-    if (!svc_.clipboard.setText(copyBlock(selectedLastToFirst())))
+    const std::vector<Bookmark> rows = selectedLastToFirst();
+    if (!svc_.clipboard.setText(cut ? cutBlock(rows) : copyBlock(rows)))
         ui::showError(svc_.dialogs, "The clipboard is in use by another program. Please try again.");
 }
 
-void TfrmMain::Cut1Click() {
-    if (lvwBookmarks.selectedCount() == 0) {
-        svc_.dialogs.message(ui::MessageKind::Warning, "There is no bookmark selected to cut.", ui::MessageButtons::Ok);
-        return;
-    }
-    if (!svc_.clipboard.setText(cutBlock(selectedLastToFirst())))
-        ui::showError(svc_.dialogs, "The clipboard is in use by another program. Please try again.");
-}
+void TfrmMain::Copy1Click() { putSelectionOnClipboard(false); }
+
+void TfrmMain::Cut1Click() { putSelectionOnClipboard(true); }
 
 void TfrmMain::Paste1Click() {
     if (comboGroup.text() == "<All>") {

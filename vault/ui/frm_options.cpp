@@ -7,10 +7,6 @@ namespace ql {
 
 TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dialogs)
     : ui::Form("frmOptions"), reg_(registry), files_(files), dialogs_(dialogs) {
-    setCaption("Options");
-    border = ui::BorderStyle::DialogWithClose;
-    centerOnShow = true;
-    designClientWidth = 514;
 
     lblTitle.setText("Quillory Configuration");
     lblTitle.setFont({"", 14, true, false});
@@ -83,8 +79,7 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
 
     // The buttons close the dialog, which is as high as its rows.
     const int buttonsTop = top + 8;
-    designClientHeight = buttonsTop + 42;
-    setBounds({0, 0, 520, designClientHeight + 28});
+    makeDialog("Options", 514, buttonsTop + 42, ui::BorderStyle::DialogWithClose);
     btnChangePassword.setCaption("Change Password");
     btnChangePassword.setBounds({20, buttonsTop, 130, 28});
     btnChangePassword.onClick = [this] {

@@ -3,12 +3,7 @@
 namespace ql {
 
 TfrmPassword::TfrmPassword(ui::Dialogs& dialogs) : ui::Form("frmPassword"), dialogs_(dialogs) {
-    setCaption("Enter Password Information");
-    border = ui::BorderStyle::Dialog;
-    centerOnShow = true;
-    setBounds({0, 0, 456, 290});
-    designClientWidth = 450;
-    designClientHeight = 262;
+    makeDialog("Enter Password Information", 450, 262);
 
     memWelcome.readOnly = true;
     memWelcome.multiline = true;

@@ -314,6 +314,10 @@ public:
 
     [[nodiscard]] const std::string& caption() const { return caption_; }
     void setCaption(std::string c);
+    // A dialog's frame: fixed, centred on every show, laid out for a client area of the given size.
+    void makeDialog(std::string caption, int clientWidth, int clientHeight, BorderStyle style = BorderStyle::Dialog);
+    // OK (the default button) and Cancel (Esc), side by side from left, each ending the modal run.
+    void addOkCancel(Button& ok, Button& cancel, int left, int top);
     BorderStyle border = BorderStyle::Sizeable;
     bool centerOnShow = false; // every show puts the form in the middle of the screen
     bool showInTaskbar = true;
