@@ -72,6 +72,13 @@ std::string windowText(HWND hwnd) {
     return std::string(buf.data(), std::strlen(buf.data()));
 }
 
+// A top-level window's caption as the system keeps it: no message, so a busy window cannot stall us.
+std::string captionOf(HWND hwnd) {
+    char buf[512] = {};
+    GetWindowTextA(hwnd, buf, sizeof buf);
+    return buf;
+}
+
 std::string className(HWND hwnd) {
     char buf[256] = {};
     GetClassNameA(hwnd, buf, sizeof buf);
@@ -113,7 +120,7 @@ HWND findForm(const std::string& name) {
         if (model == name) {
             if (IsWindowVisible(hwnd)) return hwnd;
             if (!hiddenByName) hiddenByName = hwnd;
-        } else if (!byCaption && windowText(hwnd) == name) {
+        } else if (!byCaption && captionOf(hwnd) == name) {
             byCaption = hwnd;
         }
     }
@@ -159,7 +166,7 @@ std::string rectText(HWND hwnd) {
 // The message box of the vault on screen: a dialog of the system class with the caption "Quillory".
 HWND findMessageBox() {
     for (HWND hwnd : topLevelWindows())
-        if (IsWindowVisible(hwnd) && className(hwnd) == "#32770" && windowText(hwnd) == "Quillory") return hwnd;
+        if (IsWindowVisible(hwnd) && className(hwnd) == "#32770" && captionOf(hwnd) == "Quillory") return hwnd;
     return nullptr;
 }
 
@@ -234,6 +241,15 @@ LRESULT sendTo(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     if (!SendMessageTimeoutA(hwnd, message, w, l, SMTO_ABORTIFHUNG, kSendTimeout, &result))
         fail("the window did not answer message " + std::to_string(message));
     return static_cast<LRESULT>(result);
+}
+
+// Delivers an action and waits until the window has handled it, or for at most a few seconds when the
+// handler opens a modal loop (a message box): the next command then finds the program settled.
+void deliver(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(hwnd, message, w, l, SMTO_NORMAL, 3000, &result) && GetLastError() != ERROR_TIMEOUT &&
+        GetLastError() != 0)
+        fail("cannot deliver message " + std::to_string(message));
 }
 
 HWND requireListView(const std::string& form, const std::string& name) {
@@ -468,11 +484,12 @@ int run(const std::vector<std::string>& args) {
     if (cmd == "wait-window") {
         need(args, 2, "wait-window <caption> [timeout]");
         HWND hwnd = waitFor(timeoutArg(args, 2), [&]() -> HWND {
+            // The vault's own windows first; message boxes are left to message-text.
             HWND fallback = nullptr;
             for (HWND h : topLevelWindows()) {
-                if (!IsWindowVisible(h) || windowText(h) != args[1]) continue;
+                if (!IsWindowVisible(h) || captionOf(h) != args[1]) continue;
                 if (!modelName(h).empty()) return h;
-                if (!fallback) fallback = h;
+                if (!fallback && className(h) != "#32770") fallback = h;
             }
             return fallback;
         });
@@ -498,13 +515,23 @@ int run(const std::vector<std::string>& args) {
     }
     if (cmd == "caption") {
         need(args, 2, "caption <form>");
-        printLine(escaped(windowText(requireForm(args[1]))));
+        printLine(escaped(captionOf(requireForm(args[1]))));
         return 0;
     }
     if (cmd == "visible") {
         need(args, 2, "visible <form> [control]");
         HWND hwnd = args.size() > 2 ? requireControl(args[1], args[2]) : requireForm(args[1]);
         printLine(IsWindowVisible(hwnd) ? "1" : "0");
+        return 0;
+    }
+    if (cmd == "windows") {
+        // Every top-level window: process id, class, model name, visibility, caption.
+        for (HWND hwnd : topLevelWindows()) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hwnd, &pid);
+            printLine(std::to_string(pid) + "\t" + className(hwnd) + "\t" + modelName(hwnd) + "\t" +
+                      (IsWindowVisible(hwnd) ? "visible" : "hidden") + "\t" + escaped(captionOf(hwnd)));
+        }
         return 0;
     }
     if (cmd == "controls") {
@@ -536,7 +563,7 @@ int run(const std::vector<std::string>& args) {
     }
     if (cmd == "click") {
         need(args, 3, "click <form> <control>");
-        PostMessageA(requireControl(args[1], args[2]), BM_CLICK, 0, 0);
+        deliver(requireControl(args[1], args[2]), BM_CLICK, 0, 0);
         return 0;
     }
     if (cmd == "key") {
@@ -550,7 +577,7 @@ int run(const std::vector<std::string>& args) {
     }
     if (cmd == "close") {
         need(args, 2, "close <form>");
-        PostMessageA(requireForm(args[1]), WM_CLOSE, 0, 0);
+        deliver(requireForm(args[1]), WM_CLOSE, 0, 0);
         return 0;
     }
     if (cmd == "message-text") {
@@ -579,7 +606,7 @@ int run(const std::vector<std::string>& args) {
     }
     if (cmd == "no-message") {
         // Succeeds when no message box of the vault shows up within the time.
-        if (HWND box = waitFor(timeoutArg(args, 1), findMessageBox)) fail("a message box is up: " + escaped(windowText(box)));
+        if (HWND box = waitFor(timeoutArg(args, 1), findMessageBox)) fail("a message box is up");
         return 0;
     }
     if (cmd == "answer") {
@@ -605,7 +632,7 @@ int run(const std::vector<std::string>& args) {
         if (list) {
             std::fwrite(answer.listing, 1, std::strlen(answer.listing), stdout);
         } else {
-            PostMessageA(form, WM_COMMAND, MAKEWPARAM(answer.id, 0), 0);
+            deliver(form, WM_COMMAND, MAKEWPARAM(answer.id, 0), 0);
         }
         return 0;
     }

@@ -1,0 +1,145 @@
+# Helpers for the scenarios, sourced by each. scripts/e2e.sh runs a scenario under xvfb-run in a fresh
+# Wine prefix and sets WINEPREFIX, QL_DRIVER, QL_FIXTURE, QL_VAULT and QL_VAULT_LOG.
+set -uo pipefail
+
+readonly VAULT_KEY='HKCU\Software\Korvath\Bookmarks'
+readonly BOOKMARKS_KEY='HKCU\Software\Korvath\Bookmarks\Bookmarks'
+readonly GROUPS_KEY='HKCU\Software\Korvath\Bookmarks\Groups'
+readonly RUN_KEY='HKCU\SOFTWARE\Microsoft\Windows\CurrentVersion\Run'
+readonly SAMPLE_ROW=$'http://www.korvath.com/\tKorvath Software\t\t\t'
+readonly COLUMNS=$'Web Site\tDescription\tUser Name\tPassword\tGroup'
+readonly MENU_BAR=$'File\nEdit\nBookmarks\nGroups\nHelp\nAbout'
+readonly FULL_VIEW_RECT='112 134 800 500'  # 800 x 500, centred on the 1024 x 768 desktop
+readonly LOGIN_RECT='420 336 193 127'      # 193 x 127 at 1024/2 - 92, 768/2 - 48
+readonly CLOSE_FROM_FULL_VIEW='Tip: If you close Quillory you will not be able to use it again until you restart the program.\nYou can click the "HIDE" button to hide it temporarily.\n\nAre you sure that you want to close Quillory?'
+
+vault_pid=""
+
+# qldriver, bounded in time so that a stuck window cannot stall the run. Its output goes through a file:
+# the first Wine program of a prefix starts the desktop and services, which inherit its standard handles
+# and would hold a pipe open for good.
+drv_out=$(mktemp)
+drv() {
+    local rc
+    timeout 60 wine "$QL_DRIVER" "$@" >"$drv_out" 2>"$drv_out.err" </dev/null
+    rc=$?
+    cat "$drv_out"
+    cat "$drv_out.err" >&2
+    return $rc
+}
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- windows at the failure:"
+    drv windows 2>&1 | sed 's/^/    /'
+    exit 1
+}
+
+ok() { echo "ok: $*"; }
+
+# check WHAT EXPECTED qldriver-args...: the command succeeds and prints exactly EXPECTED.
+check() {
+    local what=$1 want=$2 got
+    shift 2
+    got=$(drv "$@" 2>&1) || fail "$what: qldriver $* failed: $got"
+    [ "$got" == "$want" ] || fail "$what: expected [$want], got [$got]"
+    ok "$what"
+}
+
+# check_match WHAT REGEX qldriver-args...: the output matches the extended regular expression.
+check_match() {
+    local what=$1 pattern=$2 got
+    shift 2
+    got=$(drv "$@" 2>&1) || fail "$what: qldriver $* failed: $got"
+    [[ "$got" =~ $pattern ]] || fail "$what: [$got] does not match /$pattern/"
+    ok "$what"
+}
+
+# must WHAT qldriver-args...: the command succeeds.
+must() {
+    local what=$1 got
+    shift
+    got=$(drv "$@" 2>&1) || fail "$what: $got"
+    ok "$what"
+}
+
+# must_not WHAT qldriver-args...: the command fails (a wait that times out, a value that is missing).
+must_not() {
+    local what=$1 got
+    shift
+    got=$(drv "$@" 2>&1) && fail "$what: qldriver $* succeeded: $got"
+    ok "$what"
+}
+
+start_vault() {
+    echo "--- starting qlvault.exe $*" >>"$QL_VAULT_LOG"
+    wine "$QL_VAULT" "$@" >>"$QL_VAULT_LOG" 2>&1 </dev/null &
+    vault_pid=$!
+}
+
+vault_running() { [ -n "$vault_pid" ] && kill -0 "$vault_pid" 2>/dev/null; }
+
+# Ends the program without asking it, for a restart; its store was saved before.
+kill_vault() {
+    kill "$vault_pid" 2>/dev/null
+    wait "$vault_pid" 2>/dev/null
+    vault_pid=""
+    drv wait-hidden frmMain 10000 >/dev/null || fail "the killed program's window is still there"
+}
+
+# wait_vault_end SECONDS: the process has ended within that time.
+wait_vault_end() {
+    local i
+    for ((i = 0; i < $1 * 10; i++)); do
+        vault_running || { wait "$vault_pid" 2>/dev/null; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# The values of a key, as "name<TAB>type<TAB>data" lines; empty when the key has none.
+values_of() { drv reg-values "$1" 2>/dev/null; }
+
+count_values() {
+    local v
+    v=$(values_of "$1")
+    [ -z "$v" ] && echo 0 || printf '%s\n' "$v" | wc -l
+}
+
+# All values of the key are REG_SZ holding base64 text, and there are N of them named PREFIX00000 on.
+check_sealed_values() {
+    local key=$1 prefix=$2 n=$3 lines i=0 name type data
+    lines=$(values_of "$key")
+    [ "$(count_values "$key")" -eq "$n" ] || fail "$key: expected $n values, found: [$lines]"
+    while IFS=$'\t' read -r name type data; do
+        [ -z "$name" ] && continue
+        [ "$name" == "$(printf '%s%05d' "$prefix" "$i")" ] || fail "$key: value $i is named $name"
+        [ "$type" == REG_SZ ] || fail "$key\\$name is $type, not REG_SZ"
+        [[ "$data" =~ ^[A-Za-z0-9+/]+={0,2}$ ]] && (( ${#data} % 4 == 0 )) || fail "$key\\$name is not base64: [$data]"
+        i=$((i + 1))
+    done <<<"$lines"
+    ok "$key holds $n base64 values $prefix..."
+}
+
+# Goes through the first-run password dialog with PASSWORD and waits for the full view.
+first_run() {
+    must "password dialog shows" wait-window "Enter Password Information" 20000
+    must "type the password" set-text frmPassword edtPassword "$1"
+    must "type it again" set-text frmPassword edtPassConfirm "$1"
+    must "press OK" click frmPassword btnOK
+    check "full view after the first run" "$FULL_VIEW_RECT" wait-window Quillory 30000
+}
+
+# Logs in with PASSWORD from the login state and waits for the full view.
+log_in() {
+    check "login state" "$LOGIN_RECT" wait-window "Enter Password" 20000
+    must "type the password" set-text frmMain Edit1 "$1"
+    must "press OK" click frmMain btnPasswordOK
+    check "full view after the login" "$FULL_VIEW_RECT" wait-window Quillory 30000
+}
+
+cleanup() {
+    if vault_running; then kill "$vault_pid" 2>/dev/null; fi
+    rm -f "$drv_out" "$drv_out.err"
+}
+trap cleanup EXIT

@@ -1,0 +1,27 @@
+# A store written by an earlier version opens with its password, shows its bookmarks, and is rewritten at
+# once in the current form, which opens again after a restart.
+source "$(dirname "$0")/../lib.sh"
+
+# Fields are not escaped in the old form: "&" and "%" are plain text there.
+must "seed an old store" seed-old-store "old-pass9" "M" \
+    'http://example.org/|||R&D notes, 100% kept&&&alice@@@pw-1***' \
+    'http://news.example.net/|||Daily news&&&@@@***Work' \
+    -g Work
+check_match "old verifier" '^[^Q]' reg-read "$VAULT_KEY" Password
+rows=$'http://example.org/\tR&D notes, 100% kept\talice\tpw-1\t\nhttp://news.example.net/\tDaily news\t\t\tWork'
+
+sorted_rows() { drv list-rows frmMain lvwBookmarks | LC_ALL=C sort; }
+
+start_vault
+log_in "old-pass9"
+[ "$(sorted_rows)" == "$rows" ] || fail "old bookmarks: expected [$rows], got [$(drv list-rows frmMain lvwBookmarks)]"
+ok "the old bookmarks are listed"
+check_match "rewritten: new verifier" '^QV2\$argon2id\$' reg-read "$VAULT_KEY" Password
+check_sealed_values "$BOOKMARKS_KEY" Favorite 2
+check_sealed_values "$GROUPS_KEY" Group 1
+kill_vault
+
+start_vault
+log_in "old-pass9"
+[ "$(sorted_rows)" == "$rows" ] || fail "after the restart: expected [$rows], got [$(drv list-rows frmMain lvwBookmarks)]"
+ok "the same bookmarks after the restart"
