@@ -1,0 +1,462 @@
+// Times what a user waits for: deriving the key from the password, and saving and loading the whole
+// store once the key is in hand. Natively the store lies in the in-memory registry; on Windows (or
+// Wine) in the real one, where the bare registry calls that such a load and save cannot do without
+// are timed too, so that the store's own overhead shows as a ratio.
+//
+// Every figure is the median of several runs. The program reports misses of the targets but fails
+// only on a real error (a step that throws, or a store that does not read back as it was written).
+
+#include "base64.h"
+#include "bookmark.h"
+#include "crypto.h"
+#include "store.h"
+
+#include <gcrypt.h>
+
+#ifdef _WIN32
+#include <win32_platform.h>
+#include <windows.h>
+#else
+#include <memory_registry.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ql;
+using Clock = std::chrono::steady_clock;
+
+int gRuns = 5;    // runs of each store measurement
+int gKdfRuns = 5; // runs of each key derivation
+const char* const kScratchKey = "Software\\Quillory Bench"; // under HKEY_CURRENT_USER
+
+double millisecondsOf(const std::function<void()>& work) {
+    auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double medianOf(int runs, const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) times.push_back(millisecondsOf(work));
+    return median(times);
+}
+
+void fail(const std::string& what) { throw std::runtime_error(what); }
+
+// One report line: what, the figure, the target and whether it was met.
+void line(const std::string& what, const std::string& figure, const std::string& target = "", int pass = -1) {
+    std::printf("  %-48s %12s   %-14s %s\n", what.c_str(), figure.c_str(), target.c_str(),
+                pass < 0 ? "" : pass ? "PASS" : "MISS");
+}
+
+std::string ms(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, v < 10 ? "%.2f ms" : "%.1f ms", v);
+    return buf;
+}
+
+// 10000 as "10,000".
+std::string count(std::size_t n) {
+    std::string digits = std::to_string(n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+// ---- A store with the shape of a real one ----
+
+struct Random {
+    std::uint32_t state;
+    std::uint32_t next() { return state = state * 1664525u + 1013904223u; }
+    std::size_t below(std::size_t n) { return (next() >> 8) % n; }
+};
+
+const char* const kWords[] = {"mail",  "bank",   "north",  "cloud", "forum",  "shop",  "travel", "news",
+                              "photo", "garden", "review", "music", "market", "river", "portal", "city"};
+const char* const kTlds[] = {"com", "org", "net", "de", "co.uk"};
+const char* const kGroups[] = {"Banking", "Personal", "Shopping", "News", "Travel", "Work"};
+
+std::string word(Random& r) { return kWords[r.below(std::size(kWords))]; }
+
+// Addresses of about 40 characters, descriptions of about 30, user names of 10 to 30 (some of them
+// mail addresses), passwords of 14 to 19 characters with the odd character that the record escapes.
+Bookmark makeBookmark(Random& r, std::size_t n) {
+    Bookmark b;
+    b.site = "https://www." + word(r) + word(r) + "." + kTlds[r.below(std::size(kTlds))] + "/" + word(r) +
+             "/?id=" + std::to_string(100 + r.below(900));
+    b.description = word(r) + " account, " + word(r) + " " + word(r) + " #" + std::to_string(n);
+    b.userName = word(r) + "." + word(r) + std::to_string(r.below(100));
+    if (r.below(3) == 0) b.userName += "@example.net";
+    const char kChars[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789!#$%&*@-_";
+    for (std::size_t i = 0, len = 14 + r.below(6); i < len; ++i) b.password += kChars[r.below(sizeof kChars - 1)];
+    b.group = kGroups[r.below(std::size(kGroups))];
+    return b;
+}
+
+StoreContents makeContents(std::size_t n) {
+    Random r{12345};
+    StoreContents c;
+    for (std::size_t i = 0; i < n; ++i) c.bookmarks.push_back(makeBookmark(r, i));
+    c.groupRows = {"<Default>", "<All>"};
+    c.groupRows.insert(c.groupRows.end(), std::begin(kGroups), std::end(kGroups));
+    return c;
+}
+
+void describe(const StoreContents& c, const VaultKey& key) {
+    double site = 0, description = 0, user = 0, password = 0, sealed = 0;
+    for (const Bookmark& b : c.bookmarks) {
+        site += b.site.size();
+        description += b.description.size();
+        user += b.userName.size();
+        password += b.password.size();
+        sealed += sealValue(key, "Favorite", recordText(b)).size();
+    }
+    double n = static_cast<double>(c.bookmarks.size());
+    std::printf("  average lengths: address %.0f, description %.0f, user name %.0f, password %.0f; "
+                "sealed value %.0f bytes; %zu groups\n",
+                site / n, description / n, user / n, password / n, sealed / n, std::size(kGroups));
+}
+
+void checkLoad(const LoadResult& r, const StoreContents& c) {
+    if (!r.complete) fail("load stopped at a value that did not decrypt");
+    if (r.bookmarks != c.bookmarks)
+        fail("load read " + std::to_string(r.bookmarks.size()) + " bookmarks that differ from the " +
+             std::to_string(c.bookmarks.size()) + " saved");
+    std::vector<std::string> groups = r.groups, expected(std::begin(kGroups), std::end(kGroups));
+    std::sort(groups.begin(), groups.end());
+    std::sort(expected.begin(), expected.end());
+    if (groups != expected) fail("load read other groups than were saved");
+}
+
+// ---- The measurements ----
+
+void benchKeyDerivation() {
+    const KdfParams p{};
+    std::printf("Key derivation (Argon2id m=%lu KiB, t=%lu, p=%lu; median of %d)\n", p.memoryKiB, p.passes, p.lanes,
+                gKdfRuns);
+    std::string verifier;
+    double make = medianOf(gKdfRuns, [&] { verifier = makeVerifier("correct horse battery", p).text; });
+    bool unlocked = true;
+    double unlock = medianOf(gKdfRuns, [&] { unlocked = unlocked && unlockVerifier("correct horse battery", verifier); });
+    if (!unlocked) fail("unlockVerifier refused the password its verifier was made from");
+    if (unlockVerifier("wrong password", verifier)) fail("unlockVerifier accepted a wrong password");
+    line("makeVerifier", ms(make), "200-1000 ms", make >= 200 && make <= 1000);
+    line("unlockVerifier", ms(unlock), "200-1000 ms", unlock >= 200 && unlock <= 1000);
+}
+
+#ifndef _WIN32
+struct StoreTimes {
+    double save, load;
+};
+
+// A save replaces a store of the same size, as when the user saves after an edit; each load reads
+// back the store just saved and is checked against it.
+StoreTimes timeStore(Registry& reg, const VaultKey& key, const StoreContents& c) {
+    BookmarkStore store(reg);
+    store.save(key, c);
+    std::vector<double> saves, loads;
+    for (int i = 0; i < gRuns; ++i) {
+        saves.push_back(millisecondsOf([&] { store.save(key, c); }));
+        LoadResult r;
+        loads.push_back(millisecondsOf([&] { r = store.load(key); }));
+        checkLoad(r, c);
+    }
+    return {median(saves), median(loads)};
+}
+#endif
+
+// The values of a store as the registry holds them, for timing the parts of a save and a load alone.
+struct Values {
+    std::vector<std::string> names, records, sealed, raw; // raw: the sealed bytes before base64
+};
+
+Values valuesOf(const VaultKey& key, const StoreContents& c) {
+    Values v;
+    for (std::size_t i = 0; i < c.bookmarks.size(); ++i) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "Favorite%05zu", i);
+        v.names.push_back(buf);
+        v.records.push_back(recordText(c.bookmarks[i]));
+        v.sealed.push_back(sealValue(key, "Favorite", v.records.back()));
+        v.raw.push_back(*base64Decode(v.sealed.back()));
+    }
+    return v;
+}
+
+// Results of timed work go here, so that the compiler cannot drop the work.
+volatile std::size_t gSink = 0;
+void keep(std::size_t x) { gSink = gSink + x; }
+
+// The text and cryptography of a save and a load, value by value, without any registry: the cost of
+// one value, timed over the first thousand.
+void valueParts(const Bookmark* bookmarks, const VaultKey& key, const Values& v) {
+    const std::size_t n = std::min<std::size_t>(v.names.size(), 1000);
+    auto each = [n](const std::function<void(std::size_t)>& work) {
+        double total = medianOf(gRuns, [&] {
+            for (std::size_t i = 0; i < n; ++i) work(i);
+        });
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.2f us", total * 1000 / static_cast<double>(n));
+        return std::string(buf);
+    };
+    std::printf("  where the time goes, per value, no registry (over %s values, median of %d):\n", count(n).c_str(),
+                gRuns);
+    line("  recordText", each([&](std::size_t i) { keep(recordText(bookmarks[i]).size()); }));
+    line("  sealValue (nonce, AES-GCM, base64)", each([&](std::size_t i) {
+             keep(sealValue(key, "Favorite", v.records[i]).size());
+         }));
+    line("    of which base64Encode", each([&](std::size_t i) { keep(base64Encode(v.raw[i]).size()); }));
+    line("  openValue (base64, AES-GCM)", each([&](std::size_t i) {
+             keep(openValue(key, "Favorite", v.sealed[i])->size());
+         }));
+    line("    of which base64Decode", each([&](std::size_t i) { keep(base64Decode(v.sealed[i])->size()); }));
+    line("  parseRecord", each([&](std::size_t i) { keep(parseRecord(v.records[i])->site.size()); }));
+    // sealValue and openValue each open and close a cipher handle; sealValue also makes a nonce.
+    // Once the random generator is seeded, opening a handle runs libgcrypt's entropy fast poll, timed
+    // alone on the line after.
+    line("  gcry_cipher_open + gcry_cipher_close", each([&](std::size_t) {
+             gcry_cipher_hd_t c = nullptr;
+             if (gcry_cipher_open(&c, GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_GCM, GCRY_CIPHER_SECURE))
+                 fail("gcry_cipher_open failed");
+             gcry_cipher_close(c);
+         }));
+    line("  gcry_control(GCRYCTL_FAST_POLL)", each([&](std::size_t) { gcry_control(GCRYCTL_FAST_POLL, 0); }));
+    unsigned char nonce[12];
+    line("  gcry_create_nonce", each([&](std::size_t) {
+             gcry_create_nonce(nonce, sizeof nonce);
+             keep(nonce[0]);
+         }));
+}
+
+// The registry calls of a save and a load through the Registry interface, once each, over the first
+// n values in keys under scratch: writing them into a fresh key, enumerating them, deleting the key
+// that holds them, renaming such a key.
+struct RegistryRound {
+    double write, enumerate, remove, rename;
+};
+
+RegistryRound registryRound(Registry& reg, const Values& v, std::size_t n, const std::string& scratch) {
+    auto fill = [&](const std::string& path) {
+        auto k = reg.openKey(RootKey::CurrentUser, path, true);
+        for (std::size_t i = 0; i < n; ++i) k->writeString(v.names[i], v.sealed[i]);
+    };
+    const std::string a = scratch + "\\A", b = scratch + "\\B";
+    RegistryRound r{};
+    reg.deleteKey(RootKey::CurrentUser, scratch);
+    r.write = millisecondsOf([&] { fill(a); });
+    std::size_t seen = 0;
+    r.enumerate = millisecondsOf([&] {
+        reg.openKey(RootKey::CurrentUser, a, false)->forEachValue(
+            [&](const std::string&, const std::optional<std::string>& data) { seen += data.has_value(); });
+    });
+    if (seen != n) fail("forEachValue saw " + std::to_string(seen) + " of " + std::to_string(n) + " values");
+    r.remove = millisecondsOf([&] { reg.deleteKey(RootKey::CurrentUser, a); });
+    if (reg.keyExists(RootKey::CurrentUser, a)) fail("deleteKey left the key");
+    fill(a);
+    r.rename = millisecondsOf([&] { reg.renameKey(RootKey::CurrentUser, a, "B"); });
+    if (!reg.keyExists(RootKey::CurrentUser, b)) fail("renameKey left no key of the new name");
+    reg.deleteKey(RootKey::CurrentUser, scratch);
+    return r;
+}
+
+struct RegistryMedians {
+    std::vector<double> write, enumerate, remove, rename;
+    void add(const RegistryRound& r) {
+        write.push_back(r.write);
+        enumerate.push_back(r.enumerate);
+        remove.push_back(r.remove);
+        rename.push_back(r.rename);
+    }
+    void print(std::size_t n) const {
+        line("  writeString x " + count(n) + " (one openKey)", ms(median(write)));
+        line("  forEachValue x " + count(n) + " (one openKey)", ms(median(enumerate)));
+        line("  deleteKey of a key of " + count(n) + " values", ms(median(remove)));
+        line("  renameKey of a key of " + count(n) + " values", ms(median(rename)));
+    }
+};
+
+#ifdef _WIN32
+// ---- The bare Win32 calls, for comparison ----
+
+const std::string kBareKey = std::string(kScratchKey) + "\\Bare";
+
+std::string ratio(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f x", v);
+    return buf;
+}
+
+void deleteTree(const std::string& path) {
+    LONG rc = RegDeleteTreeA(HKEY_CURRENT_USER, path.c_str());
+    if (rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND) rc = RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
+    if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) fail("cannot delete key " + path);
+}
+
+bool keyExists(const char* path) {
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+    RegCloseKey(k);
+    return true;
+}
+
+// Writes the first n values with RegSetValueExA into a key made afresh; only the writes are timed.
+double bareWrite(const Values& v, std::size_t n) {
+    deleteTree(kBareKey);
+    HKEY k = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kBareKey.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &k, nullptr) !=
+        ERROR_SUCCESS)
+        fail("RegCreateKeyExA failed");
+    double t = millisecondsOf([&] {
+        for (std::size_t i = 0; i < n; ++i)
+            if (RegSetValueExA(k, v.names[i].c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(v.sealed[i].c_str()),
+                               static_cast<DWORD>(v.sealed[i].size() + 1)) != ERROR_SUCCESS)
+                fail("RegSetValueExA failed");
+    });
+    RegCloseKey(k);
+    return t;
+}
+
+// Opens the key and reads every value, name and data in one RegEnumValueA call each.
+double bareEnumerate(std::size_t expected) {
+    std::size_t seen = 0;
+    double t = millisecondsOf([&] {
+        HKEY k = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, kBareKey.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) fail("RegOpenKeyExA failed");
+        DWORD maxName = 0, maxData = 0;
+        RegQueryInfoKeyA(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData, nullptr,
+                         nullptr);
+        std::vector<char> name(maxName + 1);
+        std::vector<BYTE> data(maxData + 1);
+        for (DWORD i = 0;; ++i) {
+            DWORD nameLen = static_cast<DWORD>(name.size()), dataLen = static_cast<DWORD>(data.size()), type = 0;
+            LONG rc = RegEnumValueA(k, i, name.data(), &nameLen, nullptr, &type, data.data(), &dataLen);
+            if (rc == ERROR_NO_MORE_ITEMS) break;
+            if (rc != ERROR_SUCCESS) fail("RegEnumValueA failed");
+            seen += type == REG_SZ && dataLen > 1;
+        }
+        RegCloseKey(k);
+    });
+    if (seen != expected) fail("RegEnumValueA read " + std::to_string(seen) + " of " + std::to_string(expected));
+    return t;
+}
+
+// The store's save and load beside the bare calls for values of the same names and sizes (v holds
+// c's values, and maybe more), run in turns so that drift in the machine's speed touches both alike.
+void benchAgainstBare(Registry& reg, const VaultKey& key, const StoreContents& c, const Values& v) {
+    const std::size_t n = c.bookmarks.size();
+    BookmarkStore store(reg);
+    store.save(key, c);
+    std::vector<double> writes, enums, saves, loads;
+    RegistryMedians parts;
+    for (int i = 0; i < gRuns; ++i) {
+        writes.push_back(bareWrite(v, n));
+        enums.push_back(bareEnumerate(n));
+        parts.add(registryRound(reg, v, n, std::string(kScratchKey) + "\\Parts"));
+        saves.push_back(millisecondsOf([&] { store.save(key, c); }));
+        LoadResult r;
+        loads.push_back(millisecondsOf([&] { r = store.load(key); }));
+        checkLoad(r, c);
+    }
+    deleteTree(kScratchKey);
+    double save = median(saves), load = median(loads), write = median(writes), enumerate = median(enums);
+    std::string of = count(n) + " bookmarks";
+    line("save " + of, ms(save));
+    line("load " + of, ms(load));
+    line("bare RegSetValueExA x " + count(n), ms(write));
+    line("bare RegEnumValueA x " + count(n), ms(enumerate));
+    line("save / bare write", ratio(save / write), "<= 1.25 x", save / write <= 1.25);
+    line("load / bare enumerate", ratio(load / enumerate), "<= 1.25 x", load / enumerate <= 1.25);
+    std::printf("  the registry calls alone, through Win32Registry:\n");
+    parts.print(n);
+    line("  writeString / bare write", ratio(median(parts.write) / write));
+    line("  forEachValue / bare enumerate", ratio(median(parts.enumerate) / enumerate));
+}
+#endif
+
+int run(bool overwriteVault) {
+#ifdef _WIN32
+    // The store's keys are fixed, so this runs only in a registry that may be overwritten.
+    if (keyExists(kVaultKey) && !overwriteVault)
+        fail("a vault exists in this registry; run in a scratch Wine prefix (scripts/bench.sh does) "
+             "with --overwrite-vault");
+#else
+    (void)overwriteVault;
+#endif
+    cryptoInit();
+    benchKeyDerivation();
+    NewVerifier v = makeVerifier("correct horse battery", KdfParams{});
+    const std::size_t sizes[] = {1000, 10000};
+    // Every smaller store is the start of the largest one.
+    const StoreContents large = makeContents(10000);
+    const Values values = valuesOf(v.key, large);
+
+#ifdef _WIN32
+    // On Windows the store is measured in the real registry, beside the bare calls; the parts
+    // without a registry show what the store adds.
+    std::printf("\nStore over the Win32 registry, key in hand, against the bare calls (median of %d)\n", gRuns);
+    describe(makeContents(1000), v.key);
+    Win32Registry win32;
+    for (std::size_t n : sizes) benchAgainstBare(win32, v.key, makeContents(n), values);
+    valueParts(large.bookmarks.data(), v.key, values);
+    deleteTree(kVaultKey);
+#else
+    MemoryRegistry memory;
+    std::printf("\nStore over the in-memory registry, key in hand (median of %d)\n", gRuns);
+    describe(makeContents(1000), v.key);
+    for (std::size_t n : sizes) {
+        StoreTimes t = timeStore(memory, v.key, makeContents(n));
+        const bool targeted = n == 10000;
+        line("save " + count(n) + " bookmarks", ms(t.save), targeted ? "< 50 ms" : "", targeted ? t.save < 50 : -1);
+        line("load " + count(n) + " bookmarks", ms(t.load), targeted ? "< 50 ms" : "", targeted ? t.load < 50 : -1);
+    }
+    valueParts(large.bookmarks.data(), v.key, values);
+    RegistryMedians parts;
+    for (int i = 0; i < gRuns; ++i) parts.add(registryRound(memory, values, values.names.size(), kScratchKey));
+    std::printf("  the registry calls alone (median of %d):\n", gRuns);
+    parts.print(values.names.size());
+#endif
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool overwriteVault = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--overwrite-vault") == 0) {
+            overwriteVault = true;
+        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            gRuns = gKdfRuns = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: store_bench [--runs N] [--overwrite-vault]\n");
+            return 2;
+        }
+    }
+    try {
+        return run(overwriteVault);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "store_bench: error: %s\n", e.what());
+        return 1;
+    }
+}
