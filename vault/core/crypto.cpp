@@ -164,37 +164,53 @@ std::optional<VaultKey> unlockVerifier(std::string_view password, std::string_vi
     return std::move(derived->second);
 }
 
-std::string sealValue(const VaultKey& key, std::string_view kind, std::string_view plain) {
+ValueCipher::ValueCipher(const VaultKey& key) {
+    gcry_cipher_hd_t c = nullptr;
+    check(gcry_cipher_open(&c, GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_GCM, GCRY_CIPHER_SECURE), "AES-GCM");
+    if (gcry_error_t err = gcry_cipher_setkey(c, key.data(), VaultKey::kSize)) {
+        gcry_cipher_close(c);
+        check(err, "AES-GCM");
+    }
+    handle_ = c;
+}
+
+ValueCipher::~ValueCipher() { gcry_cipher_close(static_cast<gcry_cipher_hd_t>(handle_)); }
+
+std::string ValueCipher::seal(std::string_view kind, std::string_view plain) {
+    auto c = static_cast<gcry_cipher_hd_t>(handle_);
     std::string out(kNonceSize + plain.size() + kTagSize, '\0');
     auto* bytes = reinterpret_cast<unsigned char*>(out.data());
     gcry_create_nonce(bytes, kNonceSize);
-    gcry_cipher_hd_t c = nullptr;
-    check(gcry_cipher_open(&c, GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_GCM, GCRY_CIPHER_SECURE), "AES-GCM");
-    gcry_error_t err = gcry_cipher_setkey(c, key.data(), VaultKey::kSize);
+    gcry_error_t err = gcry_cipher_reset(c);
     if (!err) err = gcry_cipher_setiv(c, bytes, kNonceSize);
     if (!err) err = gcry_cipher_authenticate(c, kind.data(), kind.size());
     if (!err) err = gcry_cipher_encrypt(c, bytes + kNonceSize, plain.size(), plain.data(), plain.size());
     if (!err) err = gcry_cipher_gettag(c, bytes + kNonceSize + plain.size(), kTagSize);
-    gcry_cipher_close(c);
     check(err, "AES-GCM");
     return base64Encode(out);
 }
 
-std::optional<std::string> openValue(const VaultKey& key, std::string_view kind, std::string_view value) {
+std::optional<std::string> ValueCipher::open(std::string_view kind, std::string_view value) {
+    auto c = static_cast<gcry_cipher_hd_t>(handle_);
     auto raw = base64Decode(value);
     if (!raw || raw->size() < kNonceSize + kTagSize) return std::nullopt;
     const auto* bytes = reinterpret_cast<const unsigned char*>(raw->data());
-    std::size_t length = raw->size() - kNonceSize - kTagSize;
+    const std::size_t length = raw->size() - kNonceSize - kTagSize;
     std::string plain(length, '\0');
-    gcry_cipher_hd_t c = nullptr;
-    if (gcry_cipher_open(&c, GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_GCM, GCRY_CIPHER_SECURE)) return std::nullopt;
-    bool ok = !gcry_cipher_setkey(c, key.data(), VaultKey::kSize) && !gcry_cipher_setiv(c, bytes, kNonceSize) &&
-              !gcry_cipher_authenticate(c, kind.data(), kind.size()) &&
-              !gcry_cipher_decrypt(c, plain.data(), length, bytes + kNonceSize, length) &&
-              !gcry_cipher_checktag(c, bytes + kNonceSize + length, kTagSize);
-    gcry_cipher_close(c);
+    const bool ok = !gcry_cipher_reset(c) && !gcry_cipher_setiv(c, bytes, kNonceSize) &&
+                    !gcry_cipher_authenticate(c, kind.data(), kind.size()) &&
+                    !gcry_cipher_decrypt(c, plain.data(), length, bytes + kNonceSize, length) &&
+                    !gcry_cipher_checktag(c, bytes + kNonceSize + length, kTagSize);
     if (!ok) return std::nullopt;
     return plain;
+}
+
+std::string sealValue(const VaultKey& key, std::string_view kind, std::string_view plain) {
+    return ValueCipher(key).seal(kind, plain);
+}
+
+std::optional<std::string> openValue(const VaultKey& key, std::string_view kind, std::string_view value) {
+    return ValueCipher(key).open(kind, value);
 }
 
 std::optional<std::string> argon2id(std::string_view password, std::string_view salt, const KdfParams& params,

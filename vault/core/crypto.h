@@ -52,8 +52,24 @@ struct NewVerifier {
 // The store key when password matches the verifier; nullopt for a wrong password or a malformed verifier.
 [[nodiscard]] std::optional<VaultKey> unlockVerifier(std::string_view password, std::string_view verifier);
 
+// Seals and opens many values under one key with one cipher handle: opening a handle costs more
+// than the cipher itself (libgcrypt polls for entropy on every open once its generator has run).
+class ValueCipher {
+public:
+    explicit ValueCipher(const VaultKey& key);
+    ~ValueCipher();
+    ValueCipher(const ValueCipher&) = delete;
+    ValueCipher& operator=(const ValueCipher&) = delete;
+    [[nodiscard]] std::string seal(std::string_view kind, std::string_view plain);
+    // nullopt when the value does not decrypt under the key for that kind.
+    [[nodiscard]] std::optional<std::string> open(std::string_view kind, std::string_view value);
+
+private:
+    void* handle_ = nullptr; // gcry_cipher_hd_t, wiped when closed
+};
+
+// One value, with a cipher of its own.
 [[nodiscard]] std::string sealValue(const VaultKey& key, std::string_view kind, std::string_view plain);
-// nullopt when the value does not decrypt under key for that kind.
 [[nodiscard]] std::optional<std::string> openValue(const VaultKey& key, std::string_view kind, std::string_view value);
 
 // Argon2id itself, for the test vectors: tag of tagLength bytes.

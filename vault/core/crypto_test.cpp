@@ -72,6 +72,19 @@ TEST_F(Crypto, SealedValuesOpenOnlyWithTheirKeyAndKind) {
     EXPECT_EQ(openValue(a.key, "Lug", sealValue(a.key, "Lug", "")), "");
 }
 
+TEST_F(Crypto, OneCipherServesManyValuesAndSurvivesAFailure) {
+    NewVerifier v = makeVerifier("many", kFast);
+    ValueCipher cipher(v.key);
+    std::vector<std::string> sealed;
+    for (int i = 0; i < 20; ++i) sealed.push_back(cipher.seal("Favorite", "value " + std::to_string(i)));
+    std::string tampered = sealed[3];
+    tampered[tampered.size() / 2] = tampered[tampered.size() / 2] == 'A' ? 'B' : 'A';
+    EXPECT_FALSE(cipher.open("Favorite", tampered));
+    EXPECT_FALSE(cipher.open("Group", sealed[4]));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(cipher.open("Favorite", sealed[i]), "value " + std::to_string(i)) << i;
+    EXPECT_EQ(openValue(v.key, "Favorite", sealed[7]), "value 7") << "the one-value form reads the same";
+}
+
 TEST(Base64, RoundTripsAndRejectsBadText) {
     for (std::string s : {std::string(""), std::string("f"), std::string("fo"), std::string("foo"),
                           std::string("foob"), std::string("\0\xff\x80", 3)})

@@ -81,12 +81,13 @@ void BookmarkStore::writeVerifier(const std::string& verifier) {
 
 void BookmarkStore::save(const VaultKey& key, const StoreContents& contents, const std::string* newVerifier) {
     recoverInterruptedSave();
+    ValueCipher cipher(key);
     {
         const std::string staged = kBookmarks + kStagingSuffix;
         auto k = reg_.openKey(RootKey::CurrentUser, staged, true);
         const int width = digitsFor(contents.bookmarks.size());
         for (std::size_t n = 0; n < contents.bookmarks.size(); ++n)
-            k->writeString(numbered("Favorite", n, width), sealValue(key, "Favorite", recordText(contents.bookmarks[n])));
+            k->writeString(numbered("Favorite", n, width), cipher.seal("Favorite", recordText(contents.bookmarks[n])));
     }
     {
         const std::string staged = kGroups + kStagingSuffix;
@@ -94,7 +95,7 @@ void BookmarkStore::save(const VaultKey& key, const StoreContents& contents, con
         const int width = digitsFor(contents.groupRows.size());
         for (std::size_t n = 0; n < contents.groupRows.size(); ++n) {
             if (isBuiltInGroup(contents.groupRows[n])) continue;
-            k->writeString(numbered("Group", n, width), sealValue(key, "Group", contents.groupRows[n]));
+            k->writeString(numbered("Group", n, width), cipher.seal("Group", contents.groupRows[n]));
         }
     }
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, true);
@@ -105,10 +106,11 @@ void BookmarkStore::save(const VaultKey& key, const StoreContents& contents, con
 
 LoadResult BookmarkStore::load(const VaultKey& key) {
     LoadResult result;
+    ValueCipher cipher(key);
     auto bookmarks = reg_.openKey(RootKey::CurrentUser, kBookmarks, true);
     bookmarks->forEachValue([&](const std::string&, const std::optional<std::string>& data) {
         if (!result.complete) return;
-        std::optional<std::string> plain = data ? openValue(key, "Favorite", *data) : std::nullopt;
+        std::optional<std::string> plain = data ? cipher.open("Favorite", *data) : std::nullopt;
         if (!plain) {
             result.complete = false;
             return;
@@ -118,7 +120,7 @@ LoadResult BookmarkStore::load(const VaultKey& key) {
     if (!result.complete) return result;
     auto groups = reg_.openKey(RootKey::CurrentUser, kGroups, true);
     groups->forEachValue([&](const std::string&, const std::optional<std::string>& data) {
-        std::optional<std::string> name = data ? openValue(key, "Group", *data) : std::nullopt;
+        std::optional<std::string> name = data ? cipher.open("Group", *data) : std::nullopt;
         if (name && !name->empty()) result.groups.push_back(std::move(*name));
     });
     return result;
