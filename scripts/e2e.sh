@@ -101,13 +101,20 @@ for script in "${scenarios[@]}"; do
     continue
   fi
   start=$(date +%s)
-  if run_in_prefix "$name" "$script" "$log"; then
+  run_in_prefix "$name" "$script" "$log"
+  rc=$?
+  # A crash anywhere in the run fails it, even where the scenario did not look.
+  if [ $rc -eq 0 ] && grep -q -e '^wine: Unhandled' -e 'wineserver crashed' "$log.vault"; then
+    echo "FAIL: a crash during the run: $(grep -m1 -e '^wine: Unhandled' -e 'wineserver crashed' "$log.vault")" >>"$log"
+    rc=1
+  fi
+  if [ $rc -eq 0 ]; then
     echo "PASS $name ($(($(date +%s) - start)) s)"
     passed=$((passed + 1))
   else
     reason=$(grep -m1 '^FAIL: ' "$log" | cut -c7-)
     grep -q 'wineserver crashed' "$log.vault" 2>/dev/null && reason+=" [wineserver crashed]"
-    grep -q 'Unhandled' "$log.vault" 2>/dev/null && reason+=" [qlvault.exe crashed]"
+    grep -q '^wine: Unhandled' "$log.vault" 2>/dev/null && reason+=" [qlvault.exe crashed]"
     echo "FAIL $name: ${reason:-see $log} ($(($(date +%s) - start)) s)"
     failed=$((failed + 1))
   fi

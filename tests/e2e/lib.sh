@@ -87,14 +87,21 @@ kill_vault() {
     drv wait-hidden frmMain 10000 >/dev/null || fail "the killed program's window is still there"
 }
 
-# wait_vault_end SECONDS: the process has ended within that time.
+# wait_vault_end SECONDS: the process has ended within that time, with exit code 0 and without a crash.
 wait_vault_end() {
-    local i
+    local i status
     for ((i = 0; i < $1 * 10; i++)); do
-        vault_running || { wait "$vault_pid" 2>/dev/null; return 0; }
+        if ! vault_running; then
+            wait "$vault_pid" 2>/dev/null
+            status=$?
+            vault_pid=""
+            grep -q '^wine: Unhandled' "$QL_VAULT_LOG" && fail "the program crashed on the way out: $(grep -m1 '^wine: Unhandled' "$QL_VAULT_LOG")"
+            [ "$status" -eq 0 ] || fail "the program ended with exit code $status"
+            return 0
+        fi
         sleep 0.1
     done
-    return 1
+    fail "the program did not end within $1 s"
 }
 
 # The values of a key, as "name<TAB>type<TAB>data" lines; empty when the key has none.
@@ -106,9 +113,10 @@ count_values() {
     [ -z "$v" ] && echo 0 || printf '%s\n' "$v" | wc -l
 }
 
-# All values of the key are REG_SZ holding base64 text, and there are N of them named PREFIX00000 on.
+# check_sealed_values KEY PREFIX N [FIRST]: the key holds N values named PREFIX with five digits counting
+# from FIRST (default 0), each REG_SZ holding base64 text.
 check_sealed_values() {
-    local key=$1 prefix=$2 n=$3 lines i=0 name type data
+    local key=$1 prefix=$2 n=$3 i=${4:-0} lines name type data
     lines=$(values_of "$key")
     [ "$(count_values "$key")" -eq "$n" ] || fail "$key: expected $n values, found: [$lines]"
     while IFS=$'\t' read -r name type data; do
@@ -121,12 +129,20 @@ check_sealed_values() {
     ok "$key holds $n base64 values $prefix..."
 }
 
+# The vault's first use of libgcrypt's random generator in a process runs its Windows entropy poll, which
+# asks for every handle of the system (NtQuerySystemInformation, SystemHandleInformation). Wine 8.0's
+# server crashes on that query while another process is starting up, so no program is started for a
+# moment after an action that makes the vault draw its first random bytes: making the first verifier,
+# and the first save of a program that has not saved yet.
+let_entropy_poll_pass() { sleep 3; }
+
 # Goes through the first-run password dialog with PASSWORD and waits for the full view.
 first_run() {
     must "password dialog shows" wait-window "Enter Password Information" 20000
     must "type the password" set-text frmPassword edtPassword "$1"
     must "type it again" set-text frmPassword edtPassConfirm "$1"
     must "press OK" click frmPassword btnOK
+    let_entropy_poll_pass
     check "full view after the first run" "$FULL_VIEW_RECT" wait-window Quillory 30000
 }
 

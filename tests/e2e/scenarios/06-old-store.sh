@@ -13,12 +13,16 @@ rows=$'http://example.org/\tR&D notes, 100% kept\talice\tpw-1\t\nhttp://news.exa
 sorted_rows() { drv list-rows frmMain lvwBookmarks | LC_ALL=C sort; }
 
 start_vault
-log_in "old-pass9"
+check "login state" "$LOGIN_RECT" wait-window "Enter Password" 20000
+must "type the old password" set-text frmMain Edit1 "old-pass9"
+must "press OK" click frmMain btnPasswordOK
+let_entropy_poll_pass # the old store is rewritten under a new verifier at once
+check "full view" "$FULL_VIEW_RECT" wait-window Quillory 30000
 [ "$(sorted_rows)" == "$rows" ] || fail "old bookmarks: expected [$rows], got [$(drv list-rows frmMain lvwBookmarks)]"
 ok "the old bookmarks are listed"
 check_match "rewritten: new verifier" '^QV2\$argon2id\$' reg-read "$VAULT_KEY" Password
 check_sealed_values "$BOOKMARKS_KEY" Favorite 2
-check_sealed_values "$GROUPS_KEY" Group 1
+check_sealed_values "$GROUPS_KEY" Group 1 2 # rows 0 and 1 are <Default> and <All>
 kill_vault
 
 start_vault
