@@ -3,6 +3,7 @@
 source "$(dirname "$0")/lib.sh"
 
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops\Quillory' /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1
+wineserver -w # the desktop that reg started had no task bar yet
 
 start_on_desktop() {
     wine explorer /desktop=Quillory,1024x768 "$QL_VAULT" >>"$QL_VAULT_LOG" 2>&1 </dev/null &
@@ -27,6 +28,7 @@ must "focus stays in the first entry" set-text frmPassword edtPassword "secret"
 shot password-dialog.png
 must "confirm" set-text frmPassword edtPassConfirm "secret"
 must "OK" click frmPassword btnOK
+let_entropy_poll_pass
 check "full view" "$FULL_VIEW_RECT" wait-window Quillory 30000
 kill_windows
 
