@@ -1,4 +1,5 @@
-# Closing from the full view saves first, then asks; No keeps the window, Yes ends the program.
+# Closing from the full view (WM_CLOSE, File > Exit) saves first, then asks; No keeps the window, Yes ends
+# the program.
 source "$(dirname "$0")/../lib.sh"
 
 start_vault
@@ -21,7 +22,8 @@ check "in the full view" "$FULL_VIEW_RECT" rect frmMain
 vault_running || fail "the program ended after No"
 ok "the program runs on"
 
-must "close again" close frmMain
+check "the File menu" $'Hide\n-\nExit' menu-items frmMain File
+must "File > Exit" menu frmMain "File/Exit"
 check "the question again" "$CLOSE_FROM_FULL_VIEW" message-text
 must "answer Yes" answer yes
 wait_vault_end 15

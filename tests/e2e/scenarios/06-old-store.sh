@@ -12,6 +12,21 @@ rows=$'http://example.org/\tR&D notes, 100% kept\talice\tpw-1\t\nhttp://news.exa
 
 sorted_rows() { drv list-rows frmMain lvwBookmarks | LC_ALL=C sort; }
 
+old_verifier=$(drv reg-read "$VAULT_KEY" Password)
+old_values=$(values_of "$BOOKMARKS_KEY")
+
+start_vault
+check "login state" "$LOGIN_RECT" wait-window "Enter Password" 20000
+must "type a wrong password" set-text frmMain Edit1 "old-pass8"
+must "press OK" click frmMain btnPasswordOK
+check "the wrong password is refused" "You have entered an invalid password." message-text
+must "dismiss it" answer ok
+must "the window hides" wait-hidden frmMain 5000
+check "the old verifier is untouched" "$old_verifier" reg-read "$VAULT_KEY" Password
+[ "$(values_of "$BOOKMARKS_KEY")" == "$old_values" ] || fail "a refused login changed the old store"
+ok "the old bookmarks are untouched"
+kill_vault
+
 start_vault
 check "login state" "$LOGIN_RECT" wait-window "Enter Password" 20000
 must "type the old password" set-text frmMain Edit1 "old-pass9"
