@@ -9,27 +9,23 @@ namespace {
 // DDEML calls back for every transaction; a client-only instance needs no answers.
 HDDEDATA CALLBACK ddeCallback(UINT, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) { return nullptr; }
 
-// The owners of one DDEML instance and of its string handles.
-class DdeInstance {
+// The string handles of one request, freed when it ends.
+class DdeStrings {
 public:
-    DdeInstance() { ok_ = DdeInitializeA(&id_, ddeCallback, APPCMD_CLIENTONLY, 0) == DMLERR_NO_ERROR; }
-    ~DdeInstance() {
-        for (HSZ s : strings_) DdeFreeStringHandle(id_, s);
-        if (ok_) DdeUninitialize(id_);
+    explicit DdeStrings(DWORD instance) : instance_(instance) {}
+    ~DdeStrings() {
+        for (HSZ s : strings_) DdeFreeStringHandle(instance_, s);
     }
-    DdeInstance(const DdeInstance&) = delete;
-    DdeInstance& operator=(const DdeInstance&) = delete;
-    [[nodiscard]] bool ok() const { return ok_; }
-    [[nodiscard]] DWORD id() const { return id_; }
-    HSZ string(const std::string& s) {
-        HSZ h = DdeCreateStringHandleA(id_, s.c_str(), CP_WINANSI);
+    DdeStrings(const DdeStrings&) = delete;
+    DdeStrings& operator=(const DdeStrings&) = delete;
+    HSZ make(const std::string& s) {
+        HSZ h = DdeCreateStringHandleA(instance_, s.c_str(), CP_WINANSI);
         if (h) strings_.push_back(h);
         return h;
     }
 
 private:
-    DWORD id_ = 0;
-    bool ok_ = false;
+    DWORD instance_;
     std::vector<HSZ> strings_;
 };
 
@@ -39,13 +35,24 @@ private:
 //   client -> server  WM_DDE_INITIATE (service, topic)      no answer: no conversation, no page
 //   client -> server  WM_DDE_REQUEST  (CF_TEXT, item)        within timeoutMs
 //   server -> client  WM_DDE_DATA     (text, NUL-terminated) or WM_DDE_ACK negative: no data
+Win32DdeClient::~Win32DdeClient() {
+    if (instance_) DdeUninitialize(instance_);
+}
+
+// The instance stays for the program's life: Wine's server has been seen to fail when a message box
+// follows the end of a DDEML instance whose conversation just closed.
 DdeClient::Reply Win32DdeClient::request(const std::string& service, const std::string& topic, const std::string& item,
                                          unsigned timeoutMs) {
-    DdeInstance dde;
-    if (!dde.ok()) return {std::nullopt, true};
-    HSZ hService = dde.string(service), hTopic = dde.string(topic), hItem = dde.string(item);
+    if (!instance_) {
+        DWORD id = 0;
+        if (DdeInitializeA(&id, ddeCallback, APPCMD_CLIENTONLY, 0) != DMLERR_NO_ERROR) return {std::nullopt, true};
+        instance_ = id;
+    }
+    const DWORD instance = instance_;
+    DdeStrings strings(instance);
+    HSZ hService = strings.make(service), hTopic = strings.make(topic), hItem = strings.make(item);
     if (!hService || !hTopic || !hItem) return {std::nullopt, true};
-    HCONV conv = DdeConnect(dde.id(), hService, hTopic, nullptr);
+    HCONV conv = DdeConnect(instance, hService, hTopic, nullptr);
     if (!conv) return {}; // the browser is not running or refused
     Reply reply;
     HDDEDATA data = DdeClientTransaction(nullptr, 0, conv, hItem, CF_TEXT, XTYP_REQUEST, timeoutMs, nullptr);
@@ -58,7 +65,7 @@ DdeClient::Reply Win32DdeClient::request(const std::string& service, const std::
         DdeFreeDataHandle(data);
     } else {
         // A refused request is no page; a broken exchange is a failure the user hears of.
-        UINT error = DdeGetLastError(dde.id());
+        UINT error = DdeGetLastError(instance);
         reply.failed = error != DMLERR_NO_ERROR && error != DMLERR_NOTPROCESSED && error != DMLERR_DATAACKTIMEOUT;
     }
     DdeDisconnect(conv);

@@ -37,10 +37,18 @@ public:
     bool setText(const std::string& text) override;
 };
 
+// One DDEML client instance for the life of the program, made at the first request.
 class Win32DdeClient final : public DdeClient {
 public:
+    Win32DdeClient() = default;
+    ~Win32DdeClient() override;
+    Win32DdeClient(const Win32DdeClient&) = delete;
+    Win32DdeClient& operator=(const Win32DdeClient&) = delete;
     Reply request(const std::string& service, const std::string& topic, const std::string& item,
                   unsigned timeoutMs) override;
+
+private:
+    unsigned long instance_ = 0; // the DDEML instance id; 0 until the first request
 };
 
 class Win32WindowTexts final : public WindowTexts {
