@@ -243,15 +243,6 @@ LRESULT sendTo(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     return static_cast<LRESULT>(result);
 }
 
-// Delivers an action and waits until the window has handled it, or for at most a few seconds when the
-// handler opens a modal loop (a message box): the next command then finds the program settled.
-void deliver(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-    DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(hwnd, message, w, l, SMTO_NORMAL, 3000, &result) && GetLastError() != ERROR_TIMEOUT &&
-        GetLastError() != 0)
-        fail("cannot deliver message " + std::to_string(message));
-}
-
 HWND requireListView(const std::string& form, const std::string& name) {
     HWND list = requireControl(form, name);
     if (className(list) != WC_LISTVIEWA) fail(name + " is a " + className(list) + ", not a list view");
@@ -563,7 +554,7 @@ int run(const std::vector<std::string>& args) {
     }
     if (cmd == "click") {
         need(args, 3, "click <form> <control>");
-        deliver(requireControl(args[1], args[2]), BM_CLICK, 0, 0);
+        PostMessageA(requireControl(args[1], args[2]), BM_CLICK, 0, 0);
         return 0;
     }
     if (cmd == "key") {
@@ -577,7 +568,7 @@ int run(const std::vector<std::string>& args) {
     }
     if (cmd == "close") {
         need(args, 2, "close <form>");
-        deliver(requireForm(args[1]), WM_CLOSE, 0, 0);
+        PostMessageA(requireForm(args[1]), WM_CLOSE, 0, 0);
         return 0;
     }
     if (cmd == "message-text") {
@@ -632,7 +623,7 @@ int run(const std::vector<std::string>& args) {
         if (list) {
             std::fwrite(answer.listing, 1, std::strlen(answer.listing), stdout);
         } else {
-            deliver(form, WM_COMMAND, MAKEWPARAM(answer.id, 0), 0);
+            PostMessageA(form, WM_COMMAND, MAKEWPARAM(answer.id, 0), 0);
         }
         return 0;
     }
