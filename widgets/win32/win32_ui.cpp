@@ -1144,9 +1144,21 @@ Win32Ui::Win32Ui(HINSTANCE__* instance) : impl_(std::make_unique<Impl>(instance)
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); // the folder picker needs it
 }
 
-Win32Ui::~Win32Ui() {
+void Win32Ui::shutdown() {
     impl_->trayIcons.clear();
-    for (auto& [control, view] : impl_->views) control->attach(nullptr);
+    std::vector<HWND> forms;
+    for (auto& [control, view] : impl_->views) {
+        control->attach(nullptr);
+        if (dynamic_cast<Form*>(control) && view->form == control) forms.push_back(view->hwnd);
+    }
+    impl_->views.clear();
+    impl_->byWindow.clear();
+    for (HWND hwnd : forms) DestroyWindow(hwnd);
+    impl_->mainForm = nullptr;
+}
+
+Win32Ui::~Win32Ui() {
+    shutdown();
     g_ui = nullptr;
 }
 

@@ -25,6 +25,9 @@ public:
     void attachTray(TrayIcon& icon);
     // Runs the message loop until the application terminates; returns the exit code.
     int run();
+    // Destroys every window and lets go of every model, while the models still live. Called before
+    // the forms are destroyed; the destructor does it too if it was not done.
+    void shutdown();
 
     Dialogs& dialogs();
     Application& application();

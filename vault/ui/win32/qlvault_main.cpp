@@ -57,5 +57,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                                                       &frmMain.frmRename, &frmMain.frmReminder})
         ui.createView(*dialog);
     ui.attachTray(frmMain.KVTrayIcon);
-    return ui.run();
+    const int exitCode = ui.run();
+    ui.shutdown(); // the windows go before the forms that they show
+    return exitCode;
 }
