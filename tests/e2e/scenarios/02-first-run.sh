@@ -45,4 +45,5 @@ check_match "verifier stored" '^QV2\$argon2id\$' reg-read "$VAULT_KEY" Password
 vault_path=$(winepath -w "$QL_VAULT" 2>/dev/null)
 check "start-up entry" "\"$vault_path\" /S" reg-read "$RUN_KEY" Bookmarks
 check_sealed_values "$BOOKMARKS_KEY" Favorite 1
+check_match "the last group on display is stored sealed" '^[A-Za-z0-9+/]+={0,2}$' reg-read 'HKCU\Software\zov' Lug
 check "the sample bookmark is listed" "$SAMPLE_ROW" list-rows frmMain lvwBookmarks
