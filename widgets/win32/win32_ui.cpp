@@ -171,6 +171,8 @@ struct Win32Ui::Impl {
     void guarded(const std::function<void()>& fn) { runGuarded(dialogs, fn); }
 
     void createForm(Form& form, bool isMain);
+    // Destroys the form's window with its controls' and lets go of all their models.
+    void destroyForm(Form& form);
     void createChildren(Panel& panel, HWND parent, Form& form);
     void createControl(Control& c, HWND parent, Form& form);
     void layout(Panel& panel, int dx, int dy);
@@ -291,6 +293,22 @@ void Win32Ui::Impl::createForm(Form& form, bool isMain) {
     GetClientRect(raw->hwnd, &client);
     layout(form, unpx(client.right) - form.designClientWidth, unpx(client.bottom) - form.designClientHeight);
     if (form.visible()) raw->changed(Change::Visible);
+}
+
+void Win32Ui::Impl::destroyForm(Form& form) {
+    WindowView* own = viewOf(form);
+    if (!own) return;
+    HWND hwnd = own->hwnd;
+    for (auto it = views.begin(); it != views.end();) {
+        if (it->second->form != &form) {
+            ++it;
+            continue;
+        }
+        it->first->attach(nullptr);
+        it = views.erase(it);
+    }
+    if (mainForm == &form) mainForm = nullptr;
+    DestroyWindow(hwnd);
 }
 
 void Win32Ui::Impl::createChildren(Panel& panel, HWND parent, Form& form) {
@@ -930,11 +948,7 @@ ModalResult Win32Ui::Impl::RealDialogs::showModal(Form& form) {
     form.modal = false;
     form.hide();
     if (owner && ownerWasEnabled) EnableWindow(owner, TRUE);
-    if (temporary) {
-        form.attach(nullptr);
-        ui_.views.erase(&form);
-        DestroyWindow(hwnd);
-    }
+    if (temporary) ui_.destroyForm(form);
     if (quit) PostQuitMessage(static_cast<int>(msg.wParam));
     return result;
 }
@@ -1146,15 +1160,12 @@ Win32Ui::Win32Ui(HINSTANCE__* instance) : impl_(std::make_unique<Impl>(instance)
 
 void Win32Ui::shutdown() {
     impl_->trayIcons.clear();
-    std::vector<HWND> forms;
-    for (auto& [control, view] : impl_->views) {
-        control->attach(nullptr);
-        if (dynamic_cast<Form*>(control) && view->form == control) forms.push_back(view->hwnd);
-    }
-    impl_->views.clear();
-    impl_->byWindow.clear();
-    for (HWND hwnd : forms) DestroyWindow(hwnd);
-    impl_->mainForm = nullptr;
+    std::vector<Form*> forms;
+    for (auto& [control, view] : impl_->views)
+        if (view->form == control) forms.push_back(view->form);
+    // Owned forms first, the main form, which owns their windows, last.
+    std::stable_partition(forms.begin(), forms.end(), [this](Form* f) { return f != impl_->mainForm; });
+    for (Form* f : forms) impl_->destroyForm(*f);
 }
 
 Win32Ui::~Win32Ui() {
@@ -1164,14 +1175,7 @@ Win32Ui::~Win32Ui() {
 
 void Win32Ui::createView(Form& form, bool mainForm) { impl_->createForm(form, mainForm); }
 
-void Win32Ui::destroyView(Form& form) {
-    WindowView* v = impl_->viewOf(form);
-    if (!v) return;
-    HWND hwnd = v->hwnd;
-    form.attach(nullptr);
-    impl_->views.erase(&form);
-    DestroyWindow(hwnd);
-}
+void Win32Ui::destroyView(Form& form) { impl_->destroyForm(form); }
 
 int Win32Ui::run() {
     MSG msg;
