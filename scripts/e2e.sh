@@ -13,6 +13,13 @@ build="${QL_E2E_BUILD:-build/e2e-win32}"
 limit="${QL_E2E_TIMEOUT:-300}"
 logs="$root/build/e2e-logs"
 base="$root/build/e2e-prefix-base"
+mkdir -p "$logs"
+# One run at a time: runs share the prefixes and logs.
+exec 9>"$logs/.lock"
+if ! flock -n 9; then
+  echo "e2e: waiting for another run to finish" >&2
+  flock 9
+fi
 
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
@@ -37,7 +44,7 @@ if [ ! -f "$base/.ql-e2e-ready" ]; then
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Quillory /d 1024x768 /f
     wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
     wineserver -w
-  ) >/dev/null 2>&1
+  ) >/dev/null 2>&1 9>&-
   [ -f "$base/system.reg" ] || { echo "e2e: cannot make the Wine prefix $base" >&2; exit 1; }
   touch "$base/.ql-e2e-ready"
 fi
@@ -46,8 +53,8 @@ fi
 fresh_prefix() {
   local prefix="$root/build/e2e-prefix-run-$1"
   if [ -d "$prefix" ]; then
-    WINEPREFIX="$prefix" wineserver -k 2>/dev/null
-    WINEPREFIX="$prefix" wineserver -w 2>/dev/null
+    WINEPREFIX="$prefix" wineserver -k 2>/dev/null 9>&-
+    WINEPREFIX="$prefix" wineserver -w 2>/dev/null 9>&-
   fi
   rm -rf "$prefix"
   cp -a "$base" "$prefix"
@@ -63,15 +70,14 @@ run_in_prefix() {
     export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" QL_VAULT_LOG="$log.vault"
     : >"$QL_VAULT_LOG"
     timeout -k 10 "$limit" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$script"
-  ) >"$log" 2>&1
+  ) >"$log" 2>&1 9>&-
   rc=$?
   [ $rc -eq 124 ] && echo "FAIL: timed out after $limit s" >>"$log"
-  WINEPREFIX="$prefix" wineserver -k 2>/dev/null
-  WINEPREFIX="$prefix" wineserver -w 2>/dev/null
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null 9>&-
+  WINEPREFIX="$prefix" wineserver -w 2>/dev/null 9>&-
   return $rc
 }
 
-mkdir -p "$logs"
 
 if [ "${1:-}" == "--screenshots" ]; then
   mkdir -p "$root/docs/screenshots"
