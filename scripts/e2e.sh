@@ -52,13 +52,23 @@ fi
 # fresh_prefix NAME: a copy of the base prefix, with no server of an earlier run left on it.
 fresh_prefix() {
   local prefix="$root/build/e2e-prefix-run-$1"
-  if [ -d "$prefix" ]; then
-    WINEPREFIX="$prefix" wineserver -k 2>/dev/null 9>&-
-    WINEPREFIX="$prefix" wineserver -w 2>/dev/null 9>&-
-  fi
+  [ -d "$prefix" ] && end_prefix "$prefix"
   rm -rf "$prefix"
   cp -a "$base" "$prefix"
   echo "$prefix"
+}
+
+# end_prefix PREFIX: ends the prefix's server and with it its programs. When the server crashed, its
+# programs stay behind; they are found by their WINEPREFIX and ended by process id.
+end_prefix() {
+  local p pids=""
+  WINEPREFIX="$1" wineserver -k 2>/dev/null 9>&-
+  WINEPREFIX="$1" wineserver -w 2>/dev/null 9>&-
+  for p in /proc/[0-9]*; do
+    { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$1" && pids+=" ${p#/proc/}"
+  done
+  [ -n "$pids" ] && kill -9 $pids 2>/dev/null
+  return 0
 }
 
 # run_in_prefix NAME SCRIPT LOG: runs a bash script under xvfb-run in a fresh prefix, then ends that
@@ -73,8 +83,7 @@ run_in_prefix() {
   ) >"$log" 2>&1 9>&-
   rc=$?
   [ $rc -eq 124 ] && echo "FAIL: timed out after $limit s" >>"$log"
-  WINEPREFIX="$prefix" wineserver -k 2>/dev/null 9>&-
-  WINEPREFIX="$prefix" wineserver -w 2>/dev/null 9>&-
+  end_prefix "$prefix"
   return $rc
 }
 
