@@ -2,6 +2,8 @@
 
 #include "base64.h"
 
+#include <platform/random.h>
+
 #include <gcrypt.h>
 
 #include <cstring>
@@ -146,7 +148,7 @@ bool isCurrentVerifier(std::string_view stored) { return stored.substr(0, 4) == 
 
 NewVerifier makeVerifier(std::string_view password, const KdfParams& params) {
     unsigned char salt[kSaltSize];
-    gcry_randomize(salt, sizeof salt, GCRY_STRONG_RANDOM);
+    systemRandomBytes(salt, sizeof salt);
     std::string saltText(reinterpret_cast<char*>(salt), sizeof salt);
     auto derived = derive(password, saltText, params);
     if (!derived) throw std::runtime_error("Argon2id failed");
@@ -180,7 +182,7 @@ std::string ValueCipher::seal(std::string_view kind, std::string_view plain) {
     auto c = static_cast<gcry_cipher_hd_t>(handle_);
     std::string out(kNonceSize + plain.size() + kTagSize, '\0');
     auto* bytes = reinterpret_cast<unsigned char*>(out.data());
-    gcry_create_nonce(bytes, kNonceSize);
+    systemRandomBytes(bytes, kNonceSize); // random 96-bit nonces stay safe for 2^32 values under one key
     gcry_error_t err = gcry_cipher_reset(c);
     if (!err) err = gcry_cipher_setiv(c, bytes, kNonceSize);
     if (!err) err = gcry_cipher_authenticate(c, kind.data(), kind.size());

@@ -1,5 +1,6 @@
-// The vault's cryptography, all of it through libgcrypt: Argon2id for the password, HMAC-SHA256 to
-// split the derived bytes into a check and a store key, AES-256-GCM for every stored value.
+// The vault's cryptography through libgcrypt: Argon2id for the password, HMAC-SHA256 to split the
+// derived bytes into a check and a store key, AES-256-GCM for every stored value. Salts and nonces
+// come from the system's random generator.
 //
 // "Password" holds the verifier  QV2$argon2id$m=<KiB>,t=<passes>,p=<lanes>$<salt>$<check>
 // (standard base64 with padding). With M = Argon2id(password, salt), 32 bytes:

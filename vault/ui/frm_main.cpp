@@ -268,6 +268,9 @@ void TfrmMain::showloginpanel() {
     Edit1.setText("");
     pnlPassword.setPosition(0, 0);
     hidemainmenu();
+    // The full view's controls go, so nothing of them shows beside the panel.
+    pnlToolbar.setVisible(false);
+    lvwBookmarks.setVisible(false);
     pnlPassword.setVisible(true);
     pnlPassword.bringToFront();
     setBounds({left, top, panel.width + 8, panel.height + 30});
@@ -283,6 +286,8 @@ void TfrmMain::showfullview() {
     pnlPassword.setPosition(0, 0);
     showmainmenu();
     pnlPassword.setVisible(false);
+    pnlToolbar.setVisible(true);
+    lvwBookmarks.setVisible(true);
     setCaption("Quillory");
     show();
     setFocus(lvwBookmarks);

@@ -18,6 +18,14 @@ TEST_F(Vault, PasswordDialogChecksMatchBeforeLength) {
     EXPECT_TRUE(form->bookmarksLoaded);
 }
 
+TEST_F(Vault, PasswordDialogClosesOnlyThroughValidEntries) {
+    TfrmPassword dialog(dialogs);
+    dialog.show();
+    dialog.close(); // Alt+F4
+    EXPECT_TRUE(dialog.visible());
+    EXPECT_EQ(dialog.modalResult, ui::ModalResult::None);
+}
+
 TEST_F(Vault, FirstRunStoresVerifierSampleAndStartupThenShowsFullView) {
     scriptPasswordDialog("secret1", "secret1");
     auto form = start();

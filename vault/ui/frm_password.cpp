@@ -30,6 +30,8 @@ TfrmPassword::TfrmPassword(ui::Dialogs& dialogs) : ui::Form("frmPassword"), dial
                                                                &edtPassConfirm, &btnOK})
         add(*c);
     onShow = [this] { setFocus(edtPassword); };
+    // It has no close box, and Alt+F4 does not close it either: only valid entries do.
+    onCloseQuery = [](bool& canClose) { canClose = false; };
 }
 
 void TfrmPassword::btnOKClick() {

@@ -61,6 +61,7 @@ protected:
 
     static void expectLoginState(const TfrmMain& f) {
         EXPECT_TRUE(f.visible());
+        EXPECT_FALSE(f.lvwBookmarks.visible()) << "only the panel shows";
         EXPECT_TRUE(f.pnlPassword.visible());
         EXPECT_EQ(f.caption(), "Enter Password");
         EXPECT_EQ(f.bounds(), (ui::Rect{1024 / 2 - 92, 768 / 2 - 48, 193, 127}));
@@ -71,6 +72,7 @@ protected:
 
     static void expectFullView(const TfrmMain& f) {
         EXPECT_TRUE(f.visible());
+        EXPECT_TRUE(f.lvwBookmarks.visible());
         EXPECT_FALSE(f.pnlPassword.visible());
         EXPECT_EQ(f.caption(), "Quillory");
         EXPECT_EQ(f.bounds(), (ui::Rect{112, 134, 800, 500}));

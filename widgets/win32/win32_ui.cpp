@@ -142,8 +142,9 @@ struct Win32Ui::Impl {
     RealDialogs dialogs;
     RealApplication app;
     Form* mainForm = nullptr;
-    std::map<Control*, std::unique_ptr<WindowView>> views;
+    // byWindow first: the views, destroyed before it, take themselves out of it.
     std::map<HWND, WindowView*> byWindow;
+    std::map<Control*, std::unique_ptr<WindowView>> views;
     std::map<UINT, MenuItem*> menuCommands;
     std::map<HMENU, MenuItem*> popups;
     std::map<MenuItem*, UINT> menuIds; // an item keeps its command number for its life
@@ -170,7 +171,8 @@ struct Win32Ui::Impl {
 
     void guarded(const std::function<void()>& fn) { runGuarded(dialogs, fn); }
 
-    void createForm(Form& form, bool isMain);
+    // A transient form is made for one modal run and destroyed after it.
+    void createForm(Form& form, bool isMain, bool transient = false);
     // Destroys the form's window with its controls' and lets go of all their models.
     void destroyForm(Form& form);
     void createChildren(Panel& panel, HWND parent, Form& form);
@@ -187,6 +189,7 @@ struct Win32Ui::Impl {
     void syncCombo(WindowView& v, ComboBox& combo, bool items);
 
     LRESULT formMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT handleFormMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void contextMenu(WindowView& formView, HWND target, LPARAM at);
     bool shortcut(Form& form, const std::string& keys);
     // Runs a menu as a pop-up at a screen point and the chosen item's handler.
@@ -262,7 +265,7 @@ HBRUSH Win32Ui::Impl::brush(unsigned color) {
 
 // Creating the windows
 
-void Win32Ui::Impl::createForm(Form& form, bool isMain) {
+void Win32Ui::Impl::createForm(Form& form, bool isMain, bool transient) {
     auto view = std::make_unique<WindowView>(*this, form);
     view->form = &form;
     DWORD style = WS_CLIPCHILDREN;
@@ -277,6 +280,11 @@ void Win32Ui::Impl::createForm(Form& form, bool isMain) {
     if (form.topMost) exStyle |= WS_EX_TOPMOST;
     if (!form.showInTaskbar) exStyle |= WS_EX_TOOLWINDOW;
     HWND owner = isMain || !mainForm ? nullptr : viewOf(*mainForm)->hwnd;
+    if (owner && transient && !IsWindowVisible(owner)) {
+        // A dialog made while the program shows no window stands on its own, with a task-bar button.
+        owner = nullptr;
+        exStyle |= WS_EX_APPWINDOW;
+    }
     const Rect& b = form.bounds();
     view->hwnd = CreateWindowExA(exStyle, kFormClass, form.caption().c_str(), style, px(b.left), px(b.top),
                                  px(b.width), px(b.height), owner, nullptr, instance, nullptr);
@@ -756,6 +764,16 @@ LRESULT Win32Ui::Impl::notify(NMHDR* hdr) {
 }
 
 LRESULT Win32Ui::Impl::formMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = handleFormMessage(hwnd, msg, wParam, lParam);
+    // A handler that ended a modal run from a sent message wakes the run's GetMessage, as EndDialog does.
+    if (WindowView* v = viewOf(hwnd)) {
+        auto& form = static_cast<Form&>(v->control_);
+        if (form.modal && form.modalResult != ModalResult::None) PostMessageA(hwnd, WM_NULL, 0, 0);
+    }
+    return result;
+}
+
+LRESULT Win32Ui::Impl::handleFormMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     WindowView* v = viewOf(hwnd);
     if (!v) return DefWindowProcA(hwnd, msg, wParam, lParam);
     auto& form = static_cast<Form&>(v->control_);
@@ -923,7 +941,7 @@ MessageResult Win32Ui::Impl::RealDialogs::message(MessageKind kind, const std::s
 
 ModalResult Win32Ui::Impl::RealDialogs::showModal(Form& form) {
     const bool temporary = ui_.viewOf(form) == nullptr;
-    if (temporary) ui_.createForm(form, false);
+    if (temporary) ui_.createForm(form, false, true);
     HWND hwnd = ui_.viewOf(form)->hwnd;
     HWND owner = ui_.mainForm && ui_.mainForm != &form ? ui_.viewOf(*ui_.mainForm)->hwnd : nullptr;
     const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
