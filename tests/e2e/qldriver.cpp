@@ -657,6 +657,124 @@ int run(const std::vector<std::string>& args) {
         }
         return 0;
     }
+    if (cmd == "select") {
+        // A combo box row by its text, then the notification the parent gets when the user picks it.
+        need(args, 4, "select <form> <control> <text>");
+        HWND combo = requireControl(args[1], args[2]);
+        const LRESULT index = sendTo(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>(args[3].c_str()));
+        if (index == CB_ERR) fail("no row \"" + args[3] + "\" in " + args[2]);
+        sendTo(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        PostMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo));
+        return 0;
+    }
+    if (cmd == "combo-rows") {
+        need(args, 3, "combo-rows <form> <control>");
+        HWND combo = requireControl(args[1], args[2]);
+        const int count = static_cast<int>(sendTo(combo, CB_GETCOUNT, 0, 0));
+        RemoteBlock block(combo, kTextMax);
+        for (int i = 0; i < count; ++i) {
+            const auto length = sendTo(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+            if (length < 0 || length >= kTextMax) fail("row " + std::to_string(i) + " too long");
+            // CB_GETLBTEXT is marshalled for combo boxes of other processes: a local buffer does.
+            std::vector<char> text(static_cast<std::size_t>(length) + 2, '\0');
+            sendTo(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+            printLine(escaped(text.data()));
+        }
+        return 0;
+    }
+    if (cmd == "list-select") {
+        // Selects exactly the rows given (0-based), focusing the first.
+        need(args, 4, "list-select <form> <control> <row>...");
+        HWND list = requireListView(args[1], args[2]);
+        RemoteBlock block(list, sizeof(LVITEMA));
+        auto setState = [&](int row, UINT state) {
+            LVITEMA item{};
+            item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+            item.state = state;
+            block.write(0, &item, sizeof item);
+            sendTo(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(block.at(0)));
+        };
+        setState(-1, 0);
+        for (std::size_t i = 3; i < args.size(); ++i)
+            setState(std::atoi(args[i].c_str()), LVIS_SELECTED | (i == 3 ? LVIS_FOCUSED : 0));
+        SetForegroundWindow(GetAncestor(list, GA_ROOT));
+        PostMessageA(list, WM_SETFOCUS, 0, 0);
+        return 0;
+    }
+    if (cmd == "list-selected") {
+        need(args, 3, "list-selected <form> <control>");
+        HWND list = requireListView(args[1], args[2]);
+        std::string line;
+        for (int i = -1; (i = static_cast<int>(sendTo(list, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+            line += (line.empty() ? "" : " ") + std::to_string(i);
+        printLine(line);
+        return 0;
+    }
+    if (cmd == "list-dblclick") {
+        need(args, 4, "list-dblclick <form> <control> <row>");
+        HWND list = requireListView(args[1], args[2]);
+        RemoteBlock block(list, sizeof(RECT));
+        RECT r{};
+        r.left = LVIR_LABEL;
+        block.write(0, &r, sizeof r);
+        if (!sendTo(list, LVM_GETITEMRECT, static_cast<WPARAM>(std::atoi(args[3].c_str())), reinterpret_cast<LPARAM>(block.at(0))))
+            fail("no row " + args[3]);
+        block.read(0, &r, sizeof r);
+        const LPARAM at = MAKELPARAM(r.left + 4, (r.top + r.bottom) / 2);
+        PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(list, WM_LBUTTONUP, 0, at);
+        PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        PostMessageA(list, WM_LBUTTONUP, 0, at);
+        return 0;
+    }
+    if (cmd == "clipboard-text") {
+        if (!OpenClipboard(nullptr)) fail("cannot open the clipboard");
+        HANDLE data = GetClipboardData(CF_TEXT);
+        if (!data) {
+            CloseClipboard();
+            fail("no text on the clipboard");
+        }
+        const char* text = static_cast<const char*>(GlobalLock(data));
+        const std::string copy = text ? std::string(text) : std::string();
+        GlobalUnlock(data);
+        CloseClipboard();
+        // Line ends print as they are, so that CR LF can be told from a lone LF.
+        std::string out;
+        for (char c : copy) {
+            if (c == '\r') out += "\\r";
+            else if (c == '\n') out += "\\n";
+            else out += escaped(std::string(1, c));
+        }
+        printLine(out);
+        return 0;
+    }
+    if (cmd == "tray") {
+        need(args, 2, "tray <lParam>");
+        HWND tray = FindWindowA("QuilloryTrayIcon", nullptr);
+        if (!tray) fail("no tray icon window");
+        PostMessageA(tray, WM_USER + 1, 0, static_cast<LPARAM>(std::atoi(args[1].c_str())));
+        return 0;
+    }
+    if (cmd == "popup-items") {
+        // The pop-up menu on screen (class #32768): its items, read with MN_GETHMENU.
+        HWND popup = waitFor(timeoutArg(args, 1), []() -> HWND {
+            for (HWND h : topLevelWindows())
+                if (IsWindowVisible(h) && className(h) == "#32768") return h;
+            return nullptr;
+        });
+        if (!popup) fail("no pop-up menu");
+        HMENU menu = reinterpret_cast<HMENU>(sendTo(popup, MN_GETHMENU, 0, 0));
+        if (!menu) fail("the pop-up has no menu");
+        const int count = GetMenuItemCount(menu);
+        for (int i = 0; i < count; ++i) {
+            char text[256] = {};
+            GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            printLine(text[0] ? text : "-");
+        }
+        return 0;
+    }
     if (cmd == "seed-old-store") return seedOldStore(args);
     if (cmd == "reg-read") {
         need(args, 3, "reg-read <key path> <value>");
