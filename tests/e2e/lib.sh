@@ -154,6 +154,29 @@ log_in() {
     check "full view after the login" "$FULL_VIEW_RECT" wait-window Quillory 30000
 }
 
+# add_bookmark ADDRESS DESCRIPTION USER PASSWORD: through Bookmarks > Add and the dialog.
+add_bookmark() {
+    must "Add" click frmMain btnAdd
+    must "the bookmark dialog shows" wait-visible frmAddWebSite
+    check "it is the new-bookmark one" "New Bookmark" caption frmAddWebSite
+    must "address" set-text frmAddWebSite edtSiteAddress "$1"
+    must "description" set-text frmAddWebSite edtSiteDesc "$2"
+    must "user name" set-text frmAddWebSite edtUserName "$3"
+    must "password" set-text frmAddWebSite edtPassword "$4"
+    must "OK" click frmAddWebSite btnOK
+    must "the dialog goes" wait-hidden frmAddWebSite
+}
+
+# add_group NAME: through Groups > Add; the new group goes on display.
+add_group() {
+    must "Groups > Add" menu frmMain "Groups/Add"
+    must "the group dialog" wait-visible frmGroup
+    check "its caption" "Add New Group" caption frmGroup
+    must "the name" set-text frmGroup edtGroupName "$1"
+    must "OK" click frmGroup btnOK
+    must "the dialog goes" wait-hidden frmGroup
+}
+
 cleanup() {
     if vault_running; then kill "$vault_pid" 2>/dev/null; fi
     rm -f "$drv_out" "$drv_out.err"

@@ -750,6 +750,14 @@ int run(const std::vector<std::string>& args) {
         printLine(out);
         return 0;
     }
+    if (cmd == "child-texts") {
+        // Every child of a top-level window with that caption (any program), one text a line.
+        need(args, 2, "child-texts <caption>");
+        HWND top = FindWindowA(nullptr, args[1].c_str());
+        if (!top) fail("no window \"" + args[1] + "\"");
+        for (HWND child : descendants(top)) printLine(escaped(windowText(child)));
+        return 0;
+    }
     if (cmd == "tray") {
         need(args, 2, "tray <lParam>");
         HWND tray = FindWindowA("QuilloryTrayIcon", nullptr);

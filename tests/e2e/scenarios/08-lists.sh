@@ -2,28 +2,6 @@
 # row, removing asks first; the last group on display and its bookmarks come back after a restart.
 source "$(dirname "$0")/../lib.sh"
 
-# add_bookmark ADDRESS DESCRIPTION USER PASSWORD: through Bookmarks > Add and the dialog.
-add_bookmark() {
-    must "Add" click frmMain btnAdd
-    must "the bookmark dialog shows" wait-visible frmAddWebSite
-    check "it is the new-bookmark one" "New Bookmark" caption frmAddWebSite
-    must "address" set-text frmAddWebSite edtSiteAddress "$1"
-    must "description" set-text frmAddWebSite edtSiteDesc "$2"
-    must "user name" set-text frmAddWebSite edtUserName "$3"
-    must "password" set-text frmAddWebSite edtPassword "$4"
-    must "OK" click frmAddWebSite btnOK
-    must "the dialog goes" wait-hidden frmAddWebSite
-}
-
-add_group() {
-    must "Groups > Add" menu frmMain "Groups/Add"
-    must "the group dialog" wait-visible frmGroup
-    check "its caption" "Add New Group" caption frmGroup
-    must "the name" set-text frmGroup edtGroupName "$1"
-    must "OK" click frmGroup btnOK
-    must "the dialog goes" wait-hidden frmGroup
-}
-
 start_vault
 first_run "lists-pass"
 add_group Work
