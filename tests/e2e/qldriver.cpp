@@ -765,21 +765,22 @@ int run(const std::vector<std::string>& args) {
         PostMessageA(tray, WM_USER + 1, 0, static_cast<LPARAM>(std::atoi(args[1].c_str())));
         return 0;
     }
-    if (cmd == "popup-items") {
-        // The pop-up menu on screen (class #32768): its items, read with MN_GETHMENU.
-        HWND popup = waitFor(timeoutArg(args, 1), []() -> HWND {
+    if (cmd == "popup-key") {
+        // Keys for the pop-up menu on screen (class #32768): its tracking loop reads the keyboard messages
+        // of its thread, so they are posted to the pop-up itself.
+        need(args, 2, "popup-key <vk>...");
+        HWND popup = waitFor(kDefaultTimeout, []() -> HWND {
             for (HWND h : topLevelWindows())
                 if (IsWindowVisible(h) && className(h) == "#32768") return h;
             return nullptr;
         });
         if (!popup) fail("no pop-up menu");
-        HMENU menu = reinterpret_cast<HMENU>(sendTo(popup, MN_GETHMENU, 0, 0));
-        if (!menu) fail("the pop-up has no menu");
-        const int count = GetMenuItemCount(menu);
-        for (int i = 0; i < count; ++i) {
-            char text[256] = {};
-            GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-            printLine(text[0] ? text : "-");
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const UINT vk = virtualKey(args[i]);
+            const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC)) << 16;
+            PostMessageA(popup, WM_KEYDOWN, vk, scan | 1);
+            PostMessageA(popup, WM_KEYUP, vk, scan | 1 | static_cast<LPARAM>(0xC0000000u));
+            Sleep(100);
         }
         return 0;
     }
