@@ -2,7 +2,7 @@
 # End-to-end scenarios: the real qlvault.exe under Wine and Xvfb, driven by tests/e2e/qldriver.exe.
 #
 #   scripts/e2e.sh [scenario...]     run all scenarios of tests/e2e/scenarios, or those named (e.g. 03-login)
-#   scripts/e2e.sh --screenshots     write docs/screenshots/{password-dialog,login-panel,full-view}.png
+#   scripts/e2e.sh --screenshots     write docs/screenshots/*.png (see tests/e2e/screenshots.sh)
 #
 # QL_E2E_BUILD is the 32-bit Windows build tree (default build/e2e-win32, configured here when missing).
 # Each scenario runs in a fresh copy of a prepared Wine prefix, under its own xvfb-run, within a time limit.

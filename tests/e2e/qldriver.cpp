@@ -515,6 +515,11 @@ int run(const std::vector<std::string>& args) {
         printLine(IsWindowVisible(hwnd) ? "1" : "0");
         return 0;
     }
+    if (cmd == "topmost") {
+        need(args, 2, "topmost <form>");
+        printLine(GetWindowLongA(requireForm(args[1]), GWL_EXSTYLE) & WS_EX_TOPMOST ? "1" : "0");
+        return 0;
+    }
     if (cmd == "windows") {
         // Every top-level window: process id, class, model name, visibility, caption.
         for (HWND hwnd : topLevelWindows()) {
@@ -568,7 +573,11 @@ int run(const std::vector<std::string>& args) {
     }
     if (cmd == "close") {
         need(args, 2, "close <form>");
-        PostMessageA(requireForm(args[1]), WM_CLOSE, 0, 0);
+        // Another program's window (a fake browser) by its caption when no form of the vault has that name.
+        HWND hwnd = findForm(args[1]);
+        if (!hwnd) hwnd = FindWindowA(nullptr, args[1].c_str());
+        if (!hwnd) fail("no form " + args[1]);
+        PostMessageA(hwnd, WM_CLOSE, 0, 0);
         return 0;
     }
     if (cmd == "message-text") {

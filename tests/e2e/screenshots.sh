@@ -1,4 +1,5 @@
-# Screenshots of the password dialog, the login panel and the full view on a 1024 x 768 Wine desktop with
+# Screenshots of the password dialog, the login panel, the full view, the bookmark dialog, the full view
+# with two groups, the Options dialog, the capture chooser and the reminder on a 1024 x 768 Wine desktop with
 # its task bar, written to $QL_SHOTS. Run by `scripts/e2e.sh --screenshots`.
 source "$(dirname "$0")/lib.sh"
 
@@ -32,6 +33,8 @@ let_entropy_poll_pass
 check "full view" "$FULL_VIEW_RECT" wait-window Quillory 30000
 kill_windows
 
+# Opening a bookmark starts the fake AOL window instead of a browser.
+wine reg add "${VAULT_KEY/HKCU/HKEY_CURRENT_USER}" /v DefBrowser /d "$(winepath -w "$QL_FAKE_AOL")" /f >/dev/null 2>&1
 start_on_desktop
 check "login state" "$LOGIN_RECT" wait-window "Enter Password" 20000
 must "type" set-text frmMain Edit1 "secret"
@@ -39,4 +42,49 @@ shot login-panel.png
 must "OK" click frmMain btnPasswordOK
 check "full view" "$FULL_VIEW_RECT" wait-window Quillory 30000
 shot full-view.png
+add_group Work
+add_bookmark "http://www.work.example/wiki" "Team wiki" "jdoe" "w1k1pw"
+add_bookmark "http://mail.work.example/" "Work mail" "jdoe" "m41lpw"
+add_group Home
+add_bookmark "http://www.bank.example/" "My bank" "jdoe1970" "b4nkpw"
+must "Add" click frmMain btnAdd
+must "the bookmark dialog" wait-visible frmAddWebSite
+must "address" set-text frmAddWebSite edtSiteAddress "http://www.recipes.example/"
+must "description" set-text frmAddWebSite edtSiteDesc "Recipes"
+must "user name" set-text frmAddWebSite edtUserName "cook"
+must "password" set-text frmAddWebSite edtPassword "r3c1pes"
+shot bookmark-dialog.png
+must "OK" click frmAddWebSite btnOK
+must "the dialog goes" wait-hidden frmAddWebSite
+must "show <All>" select frmMain comboGroup "<All>"
+shot full-view-groups.png
+must "Options" click frmMain btnOptions
+must "the Options dialog" wait-visible frmOptions
+shot options.png
+must "close it" close frmOptions
+must "it goes" wait-hidden frmOptions
+
+wine "$QL_FAKE_BROWSER" Netscape '"http://www.news.example/today","News"' >>"$QL_VAULT_LOG" 2>&1 </dev/null &
+wine "$QL_FAKE_BROWSER" IExplore '"http://www.shop.example/cart","Shop"' >>"$QL_VAULT_LOG" 2>&1 </dev/null &
+must "fake Netscape" wait-window "qlfakebrowser Netscape" 20000
+must "fake Internet Explorer" wait-window "qlfakebrowser IExplore" 20000
+must "show Home" select frmMain comboGroup Home
+must "Hide" click frmMain btnHide
+must "hidden" wait-hidden frmMain
+xdotool key ctrl+alt+b
+must "the chooser" wait-visible frmBoth 20000
+shot chooser.png
+must "cancel it" click frmBoth btnCancel
+must "it goes" wait-hidden frmBoth
+drv close "qlfakebrowser Netscape"
+drv close "qlfakebrowser IExplore"
+
+xdotool key ctrl+alt+p
+must "shown again" wait-visible frmMain
+must "open the bank" list-dblclick frmMain lvwBookmarks 0
+must "the reminder" wait-visible frmReminder
+must "the browser" wait-window "America Online" 20000
+drv close "America Online"
+sleep 1
+shot reminder.png
 kill_windows

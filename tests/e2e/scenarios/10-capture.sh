@@ -23,7 +23,6 @@ check "its caption" "Select Bookmark to Add" caption frmBoth
 check "Netscape's page" "http://ns.example/page" get-text frmBoth CheckBox1
 check "Internet Explorer's page" "http://ie.example/other" get-text frmBoth CheckBox2
 check "AOL's page" "aol://1234:5" get-text frmBoth CheckBox3
-if [ -n "${QL_SHOTS:-}" ]; then import -window root "$QL_SHOTS/chooser.png" && ok "took chooser.png"; fi
 must "tick Netscape" click frmBoth CheckBox1
 must "tick AOL" click frmBoth CheckBox3
 must "OK" click frmBoth btnOK

@@ -12,12 +12,12 @@ add_bookmark "http://www.plain.example/" "Plain" "" ""
 must "double click the bank row" list-dblclick frmMain lvwBookmarks 0
 must "the reminder shows" wait-visible frmReminder
 check "its caption" "Quillory Reminder" caption frmReminder
+check "always on top" 1 topmost frmReminder
 check "the user name" "jdoe" get-text frmReminder edtUserName
 check "the password" "s3cret" get-text frmReminder edtPassword
 must "the main window hides" wait-hidden frmMain
 must "the browser starts" wait-window "America Online" 20000
 check "with the address as one argument" "http://www.bank.example/a b" child-texts "America Online"
-if [ -n "${QL_SHOTS:-}" ]; then sleep 1; import -window root "$QL_SHOTS/reminder.png" && ok "took reminder.png"; fi
 check "CLOSE button" "CLOSE" get-text frmReminder btnClose
 must "CLOSE" click frmReminder btnClose
 must "the reminder hides" wait-hidden frmReminder
