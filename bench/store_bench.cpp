@@ -7,11 +7,13 @@
 // only on a real error (a step that throws, or a store that does not read back as it was written).
 
 #include "base64.h"
+#include "bench_util.h"
 #include "bookmark.h"
 #include "crypto.h"
 #include "store.h"
 
 #include <gcrypt.h>
+#include <platform/random.h>
 
 #ifdef _WIN32
 #include <win32_platform.h>
@@ -21,115 +23,32 @@
 #endif
 
 #include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace ql;
-using Clock = std::chrono::steady_clock;
+using namespace ql::bench;
 
 int gRuns = 5;    // runs of each store measurement
 int gKdfRuns = 5; // runs of each key derivation
 const char* const kScratchKey = "Software\\Quillory Bench"; // under HKEY_CURRENT_USER
 
-double millisecondsOf(const std::function<void()>& work) {
-    auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double medianOf(int runs, const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) times.push_back(millisecondsOf(work));
-    return median(times);
-}
-
-void fail(const std::string& what) { throw std::runtime_error(what); }
-
-// One report line: what, the figure, the target and whether it was met.
-void line(const std::string& what, const std::string& figure, const std::string& target = "", int pass = -1) {
-    std::printf("  %-48s %12s   %-14s %s\n", what.c_str(), figure.c_str(), target.c_str(),
-                pass < 0 ? "" : pass ? "PASS" : "MISS");
-}
-
-std::string ms(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, v < 10 ? "%.2f ms" : "%.1f ms", v);
-    return buf;
-}
-
-// 10000 as "10,000".
-std::string count(std::size_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
-// ---- A store with the shape of a real one ----
-
-struct Random {
-    std::uint32_t state;
-    std::uint32_t next() { return state = state * 1664525u + 1013904223u; }
-    std::size_t below(std::size_t n) { return (next() >> 8) % n; }
-};
-
-const char* const kWords[] = {"mail",  "bank",   "north",  "cloud", "forum",  "shop",  "travel", "news",
-                              "photo", "garden", "review", "music", "market", "river", "portal", "city"};
-const char* const kTlds[] = {"com", "org", "net", "de", "co.uk"};
-const char* const kGroups[] = {"Banking", "Personal", "Shopping", "News", "Travel", "Work"};
-
-std::string word(Random& r) { return kWords[r.below(std::size(kWords))]; }
-
-// Addresses of about 40 characters, descriptions of about 30, user names of 10 to 30 (some of them
-// mail addresses), passwords of 14 to 19 characters with the odd character that the record escapes.
-Bookmark makeBookmark(Random& r, std::size_t n) {
-    Bookmark b;
-    b.site = "https://www." + word(r) + word(r) + "." + kTlds[r.below(std::size(kTlds))] + "/" + word(r) +
-             "/?id=" + std::to_string(100 + r.below(900));
-    b.description = word(r) + " account, " + word(r) + " " + word(r) + " #" + std::to_string(n);
-    b.userName = word(r) + "." + word(r) + std::to_string(r.below(100));
-    if (r.below(3) == 0) b.userName += "@example.net";
-    const char kChars[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789!#$%&*@-_";
-    for (std::size_t i = 0, len = 14 + r.below(6); i < len; ++i) b.password += kChars[r.below(sizeof kChars - 1)];
-    b.group = kGroups[r.below(std::size(kGroups))];
-    return b;
-}
-
-StoreContents makeContents(std::size_t n) {
-    Random r{12345};
-    StoreContents c;
-    for (std::size_t i = 0; i < n; ++i) c.bookmarks.push_back(makeBookmark(r, i));
-    c.groupRows = {"<Default>", "<All>"};
-    c.groupRows.insert(c.groupRows.end(), std::begin(kGroups), std::end(kGroups));
-    return c;
-}
-
 void describe(const StoreContents& c, const VaultKey& key) {
     double site = 0, description = 0, user = 0, password = 0, sealed = 0;
+    ValueCipher cipher(key);
     for (const Bookmark& b : c.bookmarks) {
         site += b.site.size();
         description += b.description.size();
         user += b.userName.size();
         password += b.password.size();
-        sealed += sealValue(key, "Favorite", recordText(b)).size();
+        sealed += cipher.seal("Favorite", recordText(b)).size();
     }
     double n = static_cast<double>(c.bookmarks.size());
     std::printf("  average lengths: address %.0f, description %.0f, user name %.0f, password %.0f; "
@@ -192,12 +111,13 @@ struct Values {
 
 Values valuesOf(const VaultKey& key, const StoreContents& c) {
     Values v;
+    ValueCipher cipher(key);
     for (std::size_t i = 0; i < c.bookmarks.size(); ++i) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "Favorite%05zu", i);
         v.names.push_back(buf);
         v.records.push_back(recordText(c.bookmarks[i]));
-        v.sealed.push_back(sealValue(key, "Favorite", v.records.back()));
+        v.sealed.push_back(cipher.seal("Favorite", v.records.back()));
         v.raw.push_back(*base64Decode(v.sealed.back()));
     }
     return v;
@@ -222,30 +142,30 @@ void valueParts(const Bookmark* bookmarks, const VaultKey& key, const Values& v)
     std::printf("  where the time goes, per value, no registry (over %s values, median of %d):\n", count(n).c_str(),
                 gRuns);
     line("  recordText", each([&](std::size_t i) { keep(recordText(bookmarks[i]).size()); }));
-    line("  sealValue (nonce, AES-GCM, base64)", each([&](std::size_t i) {
-             keep(sealValue(key, "Favorite", v.records[i]).size());
+    // A save or a load seals or opens every value through one ValueCipher, made once.
+    ValueCipher cipher(key);
+    line("  ValueCipher::seal (nonce, AES-GCM, base64)", each([&](std::size_t i) {
+             keep(cipher.seal("Favorite", v.records[i]).size());
          }));
     line("    of which base64Encode", each([&](std::size_t i) { keep(base64Encode(v.raw[i]).size()); }));
-    line("  openValue (base64, AES-GCM)", each([&](std::size_t i) {
-             keep(openValue(key, "Favorite", v.sealed[i])->size());
+    line("  ValueCipher::open (base64, AES-GCM)", each([&](std::size_t i) {
+             keep(cipher.open("Favorite", v.sealed[i])->size());
          }));
     line("    of which base64Decode", each([&](std::size_t i) { keep(base64Decode(v.sealed[i])->size()); }));
     line("  parseRecord", each([&](std::size_t i) { keep(parseRecord(v.records[i])->site.size()); }));
-    // sealValue and openValue each open and close a cipher handle; sealValue also makes a nonce.
-    // Once the random generator is seeded, opening a handle runs libgcrypt's entropy fast poll, timed
-    // alone on the line after.
-    line("  gcry_cipher_open + gcry_cipher_close", each([&](std::size_t) {
-             gcry_cipher_hd_t c = nullptr;
-             if (gcry_cipher_open(&c, GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_GCM, GCRY_CIPHER_SECURE))
-                 fail("gcry_cipher_open failed");
-             gcry_cipher_close(c);
-         }));
-    line("  gcry_control(GCRYCTL_FAST_POLL)", each([&](std::size_t) { gcry_control(GCRYCTL_FAST_POLL, 0); }));
-    unsigned char nonce[12];
-    line("  gcry_create_nonce", each([&](std::size_t) {
-             gcry_create_nonce(nonce, sizeof nonce);
+    line("  systemRandomBytes, 12 bytes (the nonce)", each([&](std::size_t) {
+             unsigned char nonce[12];
+             systemRandomBytes(nonce, sizeof nonce);
              keep(nonce[0]);
          }));
+    // A save or a load opens one cipher handle, a one-value sealValue or openValue one each.
+    auto openAndClose = [](std::size_t) {
+        gcry_cipher_hd_t c = nullptr;
+        if (gcry_cipher_open(&c, GCRY_CIPHER_AES256, GCRY_CIPHER_MODE_GCM, GCRY_CIPHER_SECURE))
+            fail("gcry_cipher_open failed");
+        gcry_cipher_close(c);
+    };
+    line("  gcry_cipher_open + close (once per save/load)", each(openAndClose));
 }
 
 // The registry calls of a save and a load through the Registry interface, once each, over the first
@@ -300,41 +220,7 @@ struct RegistryMedians {
 
 const std::string kBareKey = std::string(kScratchKey) + "\\Bare";
 
-std::string ratio(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f x", v);
-    return buf;
-}
-
-void deleteTree(const std::string& path) {
-    LONG rc = RegDeleteTreeA(HKEY_CURRENT_USER, path.c_str());
-    if (rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND) rc = RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
-    if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) fail("cannot delete key " + path);
-}
-
-bool keyExists(const char* path) {
-    HKEY k = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
-    RegCloseKey(k);
-    return true;
-}
-
-// Writes the first n values with RegSetValueExA into a key made afresh; only the writes are timed.
-double bareWrite(const Values& v, std::size_t n) {
-    deleteTree(kBareKey);
-    HKEY k = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kBareKey.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &k, nullptr) !=
-        ERROR_SUCCESS)
-        fail("RegCreateKeyExA failed");
-    double t = millisecondsOf([&] {
-        for (std::size_t i = 0; i < n; ++i)
-            if (RegSetValueExA(k, v.names[i].c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(v.sealed[i].c_str()),
-                               static_cast<DWORD>(v.sealed[i].size() + 1)) != ERROR_SUCCESS)
-                fail("RegSetValueExA failed");
-    });
-    RegCloseKey(k);
-    return t;
-}
+double bareWrite(const Values& v, std::size_t n) { return bench::bareWrite(kBareKey, v.names, v.sealed, n); }
 
 // Opens the key and reads every value, name and data in one RegEnumValueA call each.
 double bareEnumerate(std::size_t expected) {
