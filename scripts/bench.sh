@@ -1,42 +1,70 @@
 #!/usr/bin/env bash
-# Builds store_bench optimised, natively and for 32-bit Windows, in folders of its own, runs both
-# (the Windows one under Wine, in a prefix of its own, since the store's registry keys are fixed)
-# and reports the size of the stripped vault program. Fails only on an error, not on a missed target.
-# Extra arguments go to both runs, for example: scripts/bench.sh --runs 9
+# The benchmarks, built optimised in folders of their own, natively and for 32-bit Windows:
+#   store_bench   key derivation, whole-store saves and loads; under Wine beside the bare registry calls
+#   ui_bench      the main window with 10,000 bookmarks: refill and sort of the list, adding a bookmark;
+#                 under Wine through the real Win32 views, with capture from two fake browsers
+#   memory_bench  under Wine: the real qlvault.exe's working set with 10,000 bookmarks loaded
+# and the size of the stripped vault program. The Windows programs run under Wine in prefixes of their
+# own (the store's registry keys are fixed); the window benchmarks under xvfb-run, on a virtual desktop.
+# Prints every figure with its unit and target, PASS or MISS; fails only on an error, not on a miss.
+# Extra arguments go to store_bench and ui_bench, for example: scripts/bench.sh --runs 9
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 native="$root/build/bench-native"
 win32="$root/build/bench-win32"
 
-echo "Building store_bench (native Release without sanitizers; Windows MinSizeRel as shipped)..."
+echo "Building the benchmarks (native Release without sanitizers; Windows MinSizeRel as shipped)..."
 cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQL_SANITIZE=OFF -DQL_TESTS=OFF >/dev/null
-cmake --build "$native" -j "$jobs" --target store_bench >/dev/null
+cmake --build "$native" -j "$jobs" --target store_bench ui_bench >/dev/null
 cmake --no-warn-unused-cli -S "$root" -B "$win32" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DQL_TESTS=OFF \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-cmake --build "$win32" -j "$jobs" --target store_bench >/dev/null
+cmake --build "$win32" -j "$jobs" --target store_bench ui_bench memory_bench qlvault qlfakebrowser >/dev/null
 
 echo
 echo "=== Native ($(uname -m), in-memory registry) ==="
 "$native/bench/store_bench" "$@"
+echo
+"$native/bench/ui_bench" "$@"
 
 echo
 echo "=== Windows i686 under $(wine --version) ==="
-export WINEPREFIX="$root/build/bench-wineprefix"
-# shellcheck source=scripts/wine-env.sh
-source "$root/scripts/wine-env.sh"
-# The prefix is the benchmark's own, so the vault keys in it may be overwritten.
-wine "$win32/bench/store_bench.exe" --overwrite-vault "$@"
+(
+  export WINEPREFIX="$root/build/bench-wineprefix"
+  # shellcheck source=scripts/wine-env.sh
+  source "$root/scripts/wine-env.sh"
+  # The prefix is the benchmark's own, so the vault keys in it may be overwritten.
+  wine "$win32/bench/store_bench.exe" --overwrite-vault "$@"
+)
 
 echo
-echo "=== Size of the vault program ==="
-exe=""
-if [ -d "$root/build/win32" ]; then exe="$(find "$root/build/win32" -name qlvault.exe -type f -print -quit)"; fi
-if [ -n "$exe" ]; then
-  stripped="$win32/qlvault.stripped.exe"
-  i686-w64-mingw32-strip -o "$stripped" "$exe"
-  printf '  %-48s %12s bytes\n' "${exe#"$root"/}" "$(stat -c %s "$exe")"
-  printf '  %-48s %12s bytes\n' "stripped" "$(stat -c %s "$stripped")"
-else
-  echo "  build/win32 qlvault.exe: not built"
-fi
+(
+  # The window benchmarks' prefix, made once: a virtual desktop of 1024 x 768 for every program of the
+  # prefix (so that one program finds another's windows), and no crash dialog.
+  export WINEPREFIX="$root/build/bench-wineprefix-ui"
+  ready="$WINEPREFIX/.ql-bench-ready"
+  if [ ! -f "$ready" ]; then
+    rm -rf "$WINEPREFIX"
+    (
+      # shellcheck source=scripts/wine-env.sh
+      source "$root/scripts/wine-env.sh"
+      wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Quillory /f
+      wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Quillory /d 1024x768 /f
+      wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+      wineserver -w
+    ) >/dev/null 2>&1
+    [ -f "$WINEPREFIX/system.reg" ] || { echo "bench: cannot make the Wine prefix $WINEPREFIX" >&2; exit 1; }
+    touch "$ready"
+  fi
+  # shellcheck source=scripts/wine-env.sh
+  source "$root/scripts/wine-env.sh"
+  timeout -k 10 900 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$root/bench/wine_ui.sh" "$win32" "$@"
+)
+
+echo
+echo "=== Size of the vault program ($(basename "$win32"), MinSizeRel) ==="
+exe="$win32/vault/ui/win32/qlvault.exe"
+stripped="$win32/qlvault.stripped.exe"
+i686-w64-mingw32-strip -o "$stripped" "$exe"
+printf '  %-48s %12s bytes\n' "${exe#"$root"/}" "$(stat -c %s "$exe")"
+printf '  %-48s %12s bytes\n' "stripped" "$(stat -c %s "$stripped")"

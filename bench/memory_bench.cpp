@@ -1,0 +1,238 @@
+// memory_bench: the working set of the real qlvault.exe with 10,000 bookmarks loaded.
+//
+// Writes a store of 10,000 bookmarks under a verifier of a known password into this registry,
+// starts qlvault.exe (beside this program in the build tree), waits for its login panel, types the
+// password into "Edit1" and clicks "btnPasswordOK" (the windows are found by their "QlName"
+// property), waits until the list shows all 10,000 rows, lets the load settle and reads the
+// process's memory counters (GetProcessMemoryInfo). Then it ends the vault. Every wait is bounded.
+//
+// The peak working set includes the key derivation: Argon2id takes 64 MiB (m=65536 KiB) while it
+// runs, by design. So the working set at the login panel and after the load settles is reported too.
+// Under Wine the counters come from the Unix process: the working set is its resident memory, the
+// pages of Wine's own libraries included; PagefileUsage counts its private memory.
+
+#include "bench_util.h"
+#include "crypto.h"
+#include "store.h"
+
+#include <win32_platform.h>
+#include <windows.h>
+
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace ql;
+using namespace ql::bench;
+
+const std::size_t kBookmarks = 10000;
+const char* const kPassword = "bench password 1";
+const double kMB = 1000.0 * 1000.0; // the target's unit
+const double kTargetMB = 40;
+
+std::string mb(double bytes) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f MB", bytes / kMB);
+    return buf;
+}
+
+std::string besideThisProgram(const std::string& relative) {
+    char path[MAX_PATH * 2];
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string p(path, n);
+    return p.substr(0, p.rfind('\\') + 1) + relative;
+}
+
+std::string modelName(HWND hwnd) {
+    auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "QlName")));
+    char buf[128] = "";
+    if (atom) GlobalGetAtomNameA(atom, buf, sizeof buf);
+    return buf;
+}
+
+// A top-level window of the process, or a descendant of parent, with that model name.
+struct Search {
+    DWORD pid;
+    const char* name;
+    HWND found;
+};
+
+BOOL CALLBACK match(HWND hwnd, LPARAM param) {
+    auto* s = reinterpret_cast<Search*>(param);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if ((s->pid == 0 || pid == s->pid) && modelName(hwnd) == s->name) {
+        s->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND findWindow(DWORD pid, HWND parent, const char* name) {
+    Search s{pid, name, nullptr};
+    if (parent)
+        EnumChildWindows(parent, match, reinterpret_cast<LPARAM>(&s));
+    else
+        EnumWindows(match, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+std::string caption(HWND hwnd) {
+    char buf[256] = "";
+    GetWindowTextA(hwnd, buf, sizeof buf);
+    return buf;
+}
+
+// The vault's process, ended when this goes (nothing is unsaved: the store was only read).
+class VaultProcess {
+public:
+    explicit VaultProcess(const std::string& exe) {
+        std::string command = "\"" + exe + "\"";
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+            fail("cannot start " + exe);
+        // The counters are read through a handle with no more rights than they need.
+        query_ = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pi_.dwProcessId);
+        if (!query_) fail("cannot open the vault's process for its counters");
+    }
+    ~VaultProcess() {
+        if (query_) CloseHandle(query_);
+        TerminateProcess(pi_.hProcess, 0);
+        WaitForSingleObject(pi_.hProcess, 10000);
+        CloseHandle(pi_.hThread);
+        CloseHandle(pi_.hProcess);
+    }
+    VaultProcess(const VaultProcess&) = delete;
+    VaultProcess& operator=(const VaultProcess&) = delete;
+
+    DWORD pid() const { return pi_.dwProcessId; }
+    bool running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+
+    PROCESS_MEMORY_COUNTERS_EX counters() const {
+        PROCESS_MEMORY_COUNTERS_EX c{};
+        c.cb = sizeof c;
+        if (!GetProcessMemoryInfo(query_, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&c), sizeof c))
+            fail("GetProcessMemoryInfo failed");
+        return c;
+    }
+
+    // Polls until found() gives a window, for at most timeoutMs; fails when the vault ends or the time is up.
+    template <typename Find> HWND waitFor(const char* what, DWORD timeoutMs, Find found) const {
+        const ULONGLONG start = GetTickCount64();
+        for (;;) {
+            if (HWND hwnd = found()) return hwnd;
+            if (!running()) fail(std::string("the vault ended while waiting for ") + what);
+            if (GetTickCount64() - start > timeoutMs) fail(std::string("no ") + what + " within " +
+                                                           std::to_string(timeoutMs / 1000) + " s");
+            Sleep(20);
+        }
+    }
+
+    // The working set once it stops changing: two readings 250 ms apart within 1%, or after 10 s.
+    PROCESS_MEMORY_COUNTERS_EX settled() const {
+        PROCESS_MEMORY_COUNTERS_EX last = counters();
+        for (int i = 0; i < 40; ++i) {
+            Sleep(250);
+            PROCESS_MEMORY_COUNTERS_EX now = counters();
+            const double a = static_cast<double>(last.WorkingSetSize), b = static_cast<double>(now.WorkingSetSize);
+            last = now;
+            if (b > 0 && (a > b ? a - b : b - a) / b < 0.01) break;
+        }
+        return last;
+    }
+
+private:
+    PROCESS_INFORMATION pi_{};
+    HANDLE query_ = nullptr;
+};
+
+int listCount(HWND list) {
+    DWORD_PTR n = 0;
+    if (!SendMessageTimeoutA(list, LVM_GETITEMCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &n)) return -1;
+    return static_cast<int>(n);
+}
+
+int run(bool overwriteVault) {
+    if (keyExists(kVaultKey) && !overwriteVault)
+        fail("a vault exists in this registry; run in a scratch Wine prefix (scripts/bench.sh does) "
+             "with --overwrite-vault");
+    cryptoInit();
+    {
+        // The store as a user's vault holds it, written before the vault starts.
+        NewVerifier verifier = makeVerifier(kPassword);
+        Win32Registry registry;
+        BookmarkStore store(registry);
+        store.save(verifier.key, makeContents(kBookmarks), &verifier.text);
+        store.writeLastGroup(verifier.key, "<All>");
+    }
+    {
+        const std::string exe = besideThisProgram("..\\vault\\ui\\win32\\qlvault.exe");
+        VaultProcess vault(exe);
+        const DWORD pid = vault.pid();
+        HWND form = vault.waitFor("login panel", 60000, [&]() -> HWND {
+            HWND f = findWindow(pid, nullptr, "frmMain");
+            return f && IsWindowVisible(f) && caption(f) == "Enter Password" ? f : nullptr;
+        });
+        HWND edit = findWindow(pid, form, "Edit1"), ok = findWindow(pid, form, "btnPasswordOK");
+        HWND list = findWindow(pid, form, "lvwBookmarks");
+        if (!edit || !ok || !list) fail("the login panel lacks Edit1, btnPasswordOK or lvwBookmarks");
+        const PROCESS_MEMORY_COUNTERS_EX atLogin = vault.settled();
+
+        // The user types the password and clicks OK.
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kPassword), SMTO_ABORTIFHUNG, 5000,
+                                 &result))
+            fail("the password field did not take the text");
+        const ULONGLONG clicked = GetTickCount64();
+        PostMessageA(ok, BM_CLICK, 0, 0);
+        vault.waitFor("full view with all bookmarks", 120000, [&]() -> HWND {
+            return caption(form) == "Quillory" && listCount(list) == static_cast<int>(kBookmarks) ? form : nullptr;
+        });
+        const double loginMs = static_cast<double>(GetTickCount64() - clicked);
+        const PROCESS_MEMORY_COUNTERS_EX loaded = vault.settled();
+
+        std::printf("qlvault.exe (pid %lu) with %s bookmarks loaded\n", pid, count(kBookmarks).c_str());
+        line("login to the full view (Argon2id, load)", ms(loginMs));
+        line("working set at the login panel", mb(static_cast<double>(atLogin.WorkingSetSize)));
+        line("  of which private (PagefileUsage)", mb(static_cast<double>(atLogin.PagefileUsage)));
+        const double peak = static_cast<double>(loaded.PeakWorkingSetSize);
+        const double settled = static_cast<double>(loaded.WorkingSetSize);
+        line("peak working set (includes Argon2id's 64 MiB)", mb(peak), "< 40 MB", peak / kMB < kTargetMB);
+        line("working set after the load settles", mb(settled), "< 40 MB", settled / kMB < kTargetMB);
+        line("  of which private (PagefileUsage)", mb(static_cast<double>(loaded.PagefileUsage)));
+        line("  growth since the login panel", mb(settled - static_cast<double>(atLogin.WorkingSetSize)));
+        line("  private growth since the login panel",
+             mb(static_cast<double>(loaded.PagefileUsage) - static_cast<double>(atLogin.PagefileUsage)));
+    } // the vault ends here
+    deleteTree(kVaultKey);
+    deleteTree(kZovKey);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool overwriteVault = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--overwrite-vault") == 0) {
+            overwriteVault = true;
+        } else {
+            std::fprintf(stderr, "usage: memory_bench [--overwrite-vault]\n");
+            return 2;
+        }
+    }
+    try {
+        return run(overwriteVault);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "memory_bench: error: %s\n", e.what());
+        return 1;
+    }
+}

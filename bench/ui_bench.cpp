@@ -1,0 +1,661 @@
+// ui_bench: the main window with 10,000 bookmarks, timed through the vault's own code: refilling the
+// visible list from the group selector, sorting it by a column, adding a bookmark (the add dialog's
+// OK and the whole-store save it runs) and, on Windows, capturing the browsers' pages over DDE.
+//
+// The window comes up as the program brings it up: the store is written first (10,000 bookmarks in
+// six groups, under a verifier of a known password), then the vault starts, reads it and logs in
+// through its login panel. Natively it runs over the in-memory services without views; on Windows
+// (Wine) over the real services and the real Win32 views, and every timed step that changes the list
+// ends with the list window drawn (RedrawWindow with RDW_UPDATENOW), so that the virtual list's
+// drawing, which asks the model for every visible cell, is part of the time.
+//
+// Modal dialogs are filled by a script that presses their OK without showing them, so that no time
+// goes to the user; a message box would be an error (the vault is asked to show none here).
+
+#include "bench_util.h"
+#include "crypto.h"
+#include "frm_main.h"
+#include "store.h"
+
+#ifdef _WIN32
+#include <win32_platform.h>
+#include <win32_ui.h>
+#include <windows.h>
+
+#include <commctrl.h>
+#else
+#include <memory_registry.h>
+#include <memory_services.h>
+#include <scripted_host.h>
+#endif
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ql;
+using namespace ql::bench;
+
+int gRuns = 7; // runs of each measurement
+const std::size_t kBookmarks = 10000;
+const char* const kPassword = "bench password 1";
+const char* const kBareKey = "Software\\Quillory Bench\\Bare"; // under HKEY_CURRENT_USER
+
+// Message boxes are errors here; a modal dialog is filled by `fill`, which presses a button.
+class BenchDialogs final : public ui::Dialogs {
+public:
+    std::function<void(ui::Form&)> fill;
+    int modals = 0;
+
+    ui::MessageResult message(ui::MessageKind, const std::string& text, ui::MessageButtons) override {
+        fail("the vault showed a message box: " + text);
+    }
+    ui::ModalResult showModal(ui::Form& form) override {
+        if (!fill) fail("the vault opened a dialog that nothing fills: " + form.caption());
+        ++modals;
+        form.modalResult = ui::ModalResult::None;
+        fill(form);
+        if (form.modalResult == ui::ModalResult::None) fail("the dialog was left open: " + form.caption());
+        return form.modalResult;
+    }
+    std::optional<std::string> chooseFile(const std::string&, const std::string&) override {
+        fail("the vault opened a file picker");
+    }
+    std::optional<std::string> chooseFolder(const std::string&) override { fail("the vault opened a folder picker"); }
+};
+
+#ifdef _WIN32
+// Key names as Windows gives them, as the program has them.
+class Win32KeyNames final : public KeyNames {
+public:
+    std::string nameOf(std::uint8_t virtualKey) const override {
+        UINT scan = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
+        if (!scan) return {};
+        char name[64];
+        int n = GetKeyNameTextA(static_cast<LONG>(scan << 16), name, sizeof name);
+        return n > 0 ? std::string(name, static_cast<std::size_t>(n)) : std::string();
+    }
+};
+
+// The real services and windows, wired as the program wires them.
+struct Services {
+    Win32Registry registry;
+    Win32FileSystem files;
+    Win32Shell shell;
+    Win32Screen screen;
+    Win32Clipboard clipboard;
+    Win32DdeClient dde;
+    Win32WindowTexts windows;
+    Win32KeyNames keyNames;
+    Win32Timers timers;
+    BenchDialogs dialogs;
+    std::unique_ptr<ui::Win32Ui> ui = std::make_unique<ui::Win32Ui>(GetModuleHandleA(nullptr));
+    ui::Application& app() { return ui->application(); }
+};
+
+// The window of this thread (or a child of parent) whose "QlName" property names the model name.
+struct NameSearch {
+    const char* name;
+    HWND found;
+};
+
+BOOL CALLBACK matchName(HWND hwnd, LPARAM param) {
+    auto* s = reinterpret_cast<NameSearch*>(param);
+    auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "QlName")));
+    char buf[128] = "";
+    if (atom && GlobalGetAtomNameA(atom, buf, sizeof buf) && std::strcmp(buf, s->name) == 0) {
+        s->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND windowNamed(HWND parent, const char* name) {
+    NameSearch s{name, nullptr};
+    if (parent)
+        EnumChildWindows(parent, matchName, reinterpret_cast<LPARAM>(&s));
+    else
+        EnumThreadWindows(GetCurrentThreadId(), matchName, reinterpret_cast<LPARAM>(&s));
+    if (!s.found) fail(std::string("no window named ") + name);
+    return s.found;
+}
+
+// Counts the cells that the list view asks its owner for while it draws (LVN_GETDISPINFO), by
+// subclassing the main window that receives the list's notifications.
+HWND gList = nullptr;
+WNDPROC gFormProc = nullptr;
+long gCellsAsked = 0;
+
+LRESULT CALLBACK countingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NOTIFY) {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (hdr->hwndFrom == gList && hdr->code == LVN_GETDISPINFOA) ++gCellsAsked;
+    }
+    return CallWindowProcA(gFormProc, hwnd, msg, wParam, lParam);
+}
+#else
+struct Services {
+    MemoryRegistry registry;
+    MemoryFileSystem files;
+    RecordingShell shell;
+    FixedScreen screen{1024, 768};
+    MemoryClipboard clipboard;
+    ScriptedDde dde;
+    ScriptedWindows windows;
+    TableKeyNames keyNames;
+    ManualTimers timers;
+    BenchDialogs dialogs;
+    ui::RecordingApplication application;
+    ui::Application& app() { return application; }
+};
+#endif
+
+// The vault's main window over the services (on Windows with its views); logIn() brings it to the
+// full view with the store loaded.
+class Vault {
+public:
+    explicit Vault(const VaultKey& key) : key_(key) {
+        form = std::make_unique<TfrmMain>(VaultServices{svc.registry, svc.files, svc.shell, svc.screen, svc.clipboard,
+                                                        svc.dde, svc.windows, svc.keyNames, svc.timers, svc.dialogs,
+                                                        svc.app()});
+#ifdef _WIN32
+        // Every window is made once, the main window first, as the program makes them.
+        svc.ui->createView(*form, true);
+        for (ui::Form* dialog : std::initializer_list<ui::Form*>{&form->frmAddWebSite, &form->frmOptions,
+                                                                  &form->frmBoth, &form->frmGroup, &form->frmRename,
+                                                                  &form->frmReminder})
+            svc.ui->createView(*dialog);
+        main_ = windowNamed(nullptr, "frmMain");
+        gList = windowNamed(main_, "lvwBookmarks");
+        gFormProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(main_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingProc)));
+#endif
+    }
+    ~Vault() {
+#ifdef _WIN32
+        // The views let go of the models before the models go.
+        SetWindowLongPtrA(main_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gFormProc));
+        svc.ui.reset();
+#endif
+    }
+    Vault(const Vault&) = delete;
+    Vault& operator=(const Vault&) = delete;
+
+    // Start-up and login as the program runs them; the timers that would run them are stopped, so
+    // that nothing else happens in between. Returns the time from pressing OK to the full view.
+    double logIn() {
+        form->Timer3.setEnabled(false);
+        form->initprogram();
+        form->Timer1.setEnabled(false);
+        form->showloginpanel();
+        form->show();
+        pump();
+        form->Edit1.setText(kPassword);
+        double t = millisecondsOf([&] {
+            form->btnPasswordOK.click();
+            redraw();
+        });
+        if (form->pnlPassword.visible() || !form->bookmarksLoaded) fail("the login did not reach the full view");
+        if (static_cast<std::size_t>(form->MainView.rowCount()) != kBookmarks)
+            fail("the login loaded " + std::to_string(form->MainView.rowCount()) + " bookmarks");
+        return t;
+    }
+
+    // Draws what the last step changed, as the window would before the user sees it; returns the
+    // cells that the list asked for.
+    long redraw() {
+#ifdef _WIN32
+        gCellsAsked = 0;
+        RedrawWindow(main_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        return gCellsAsked;
+#else
+        return 0;
+#endif
+    }
+
+    // Handles whatever the window system queued between timed steps.
+    void pump() {
+#ifdef _WIN32
+        MSG msg;
+        for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+#endif
+    }
+
+    // Whether redraw() reports the cells drawn: only with the Win32 views.
+    static bool drawsCells() {
+#ifdef _WIN32
+        return true;
+#else
+        return false;
+#endif
+    }
+
+    // The rows that the list window holds: the model's count natively.
+    int viewRows() const {
+#ifdef _WIN32
+        return static_cast<int>(SendMessageA(gList, LVM_GETITEMCOUNT, 0, 0));
+#else
+        return form->lvwBookmarks.rowCount();
+#endif
+    }
+
+    void select(const std::string& group) {
+        const int index = form->comboGroup.indexOf(group);
+        if (index < 0) fail("no group " + group + " in the selector");
+        form->comboGroup.setItemIndex(index);
+    }
+
+    // Removes the rows of that address from both lists, without saving: undoes an add between runs.
+    void removeAddress(const std::string& address) {
+        for (ui::ListView* list : {&form->MainView, &form->lvwBookmarks})
+            for (int i = list->rowCount() - 1; i >= 0; --i)
+                if (list->row(i)[0] == address) list->deleteRow(i);
+    }
+
+    LoadResult readStore() { return BookmarkStore(svc.registry).load(key_); }
+
+    Services svc;
+    std::unique_ptr<TfrmMain> form;
+
+private:
+    const VaultKey& key_;
+#ifdef _WIN32
+    HWND main_ = nullptr;
+#endif
+};
+
+bool lessIgnoringCase(const std::string& p, const std::string& q) {
+    return std::lexicographical_compare(p.begin(), p.end(), q.begin(), q.end(), [](unsigned char m, unsigned char n) {
+        return std::tolower(m) < std::tolower(n);
+    });
+}
+
+void checkSorted(const ui::ListView& list, int column, bool descending) {
+    for (int i = 1; i < list.rowCount(); ++i) {
+        const std::string &a = list.row(i - 1)[static_cast<std::size_t>(column)],
+                          &b = list.row(i)[static_cast<std::size_t>(column)];
+        if (descending ? lessIgnoringCase(a, b) : lessIgnoringCase(b, a))
+            fail("the list is not sorted by column " + std::to_string(column) + " at row " + std::to_string(i));
+    }
+}
+
+// ---- Refill and sort ----
+
+void benchLists(Vault& v) {
+    TfrmMain& f = *v.form;
+    std::size_t inWork = 0;
+    for (int i = 0; i < f.MainView.rowCount(); ++i) inWork += f.MainView.row(i)[4] == "Work";
+
+    // A refill as the selector's change runs it (the group shown is recorded too), then drawn.
+    auto refill = [&](const char* group) {
+        v.select(group);
+        v.pump();
+        long cells = 0;
+        const double t = millisecondsOf([&] {
+            f.comboGroupChange(true);
+            cells = v.redraw();
+        });
+        const std::size_t expected = std::strcmp(group, "<All>") == 0 ? kBookmarks : inWork;
+        if (static_cast<std::size_t>(f.lvwBookmarks.rowCount()) != expected ||
+            static_cast<std::size_t>(v.viewRows()) != expected)
+            fail(std::string("refilling for ") + group + " showed " + std::to_string(f.lvwBookmarks.rowCount()) +
+                 " rows (the list window " + std::to_string(v.viewRows()) + ") instead of " + std::to_string(expected));
+        if (v.drawsCells() && cells == 0) fail("the list window drew no cell");
+        return t;
+    };
+    // A click on another column than the one sorted by: an ascending sort of all rows by it.
+    auto sort = [&] {
+        const int column = (f.lvwBookmarks.sortColumn() + 1) % 5;
+        v.pump();
+        const double t = millisecondsOf([&] {
+            f.lvwBookmarks.columnClicked(column);
+            v.redraw();
+        });
+        if (f.lvwBookmarks.sortColumn() != column || f.lvwBookmarks.sortDescending()) fail("the click did not sort");
+        checkSorted(f.lvwBookmarks, column, false);
+        return t;
+    };
+
+    std::vector<double> all, work, sorts;
+    for (int run = 0; run < gRuns; ++run) {
+        work.push_back(refill("Work"));
+        all.push_back(refill("<All>"));
+        sorts.push_back(sort());
+    }
+    std::printf("\nLists: the visible list refilled from the master list of %s, and sorted (median of %d)\n",
+                count(kBookmarks).c_str(), gRuns);
+    line("refill for <All> (" + count(kBookmarks) + " rows)", ms(median(all)), "< 50 ms", median(all) < 50);
+    line("refill for one group (" + count(inWork) + " rows)", ms(median(work)), "< 50 ms", median(work) < 50);
+    line("sort " + count(kBookmarks) + " rows by a column", ms(median(sorts)), "< 50 ms", median(sorts) < 50);
+
+#ifdef _WIN32
+    // The same steps with the list's view detached (the models' work alone), and the view's two
+    // steps alone: LVM_SETITEMCOUNT, which every change of the rows sends, and drawing the list.
+    std::vector<double> allModel, workModel, sortModel, setCount, draws;
+    long cells = 0;
+    ui::ControlView* view = f.lvwBookmarks.view();
+    for (int run = 0; run < gRuns; ++run) {
+        f.lvwBookmarks.attach(nullptr);
+        for (const char* group : {"Work", "<All>"}) {
+            v.select(group);
+            (std::strcmp(group, "<All>") == 0 ? allModel : workModel).push_back(millisecondsOf([&] {
+                f.comboGroupChange(true);
+            }));
+        }
+        const int column = (f.lvwBookmarks.sortColumn() + 1) % 5;
+        sortModel.push_back(millisecondsOf([&] { f.lvwBookmarks.columnClicked(column); }));
+        f.lvwBookmarks.attach(view);
+        f.comboGroupChange(false); // the view catches up
+        v.redraw();
+        v.pump();
+        const int rows = f.lvwBookmarks.rowCount();
+        setCount.push_back(millisecondsOf([&] { SendMessageA(gList, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL); }));
+        v.redraw();
+        v.pump();
+        draws.push_back(millisecondsOf([&] {
+            InvalidateRect(gList, nullptr, FALSE);
+            cells = v.redraw();
+        }));
+    }
+    std::printf("  where the time goes (median of %d):\n", gRuns);
+    line("  refill for <All>, the models alone", ms(median(allModel)));
+    line("  refill for one group, the models alone", ms(median(workModel)));
+    line("  sort, the model alone", ms(median(sortModel)));
+    line("  LVM_SETITEMCOUNT, the same count again", ms(median(setCount)));
+    line("  drawing the list (" + std::to_string(cells) + " cells asked for)", ms(median(draws)));
+#endif
+    // Back to the order the vault starts in.
+    while (f.lvwBookmarks.sortColumn() != 0 || f.lvwBookmarks.sortDescending()) f.lvwBookmarks.columnClicked(0);
+}
+
+// ---- Adding one bookmark ----
+
+void benchAdd(Vault& v, const VaultKey& key, const StoreContents& c) {
+    TfrmMain& f = *v.form;
+    Bookmark added{"https://www.bench-added.example/new/?id=1", "added by the benchmark", "bench.user@example.net",
+                   "Add!Pass#2024xy", "Work"};
+    v.select("Work");
+    f.comboGroupChange(false);
+    v.svc.dialogs.fill = [&](ui::Form& form) {
+        auto& d = dynamic_cast<TfrmAddWebSite&>(form);
+        d.edtSiteAddress.setText(added.site);
+        d.edtSiteDesc.setText(added.description);
+        d.edtUserName.setText(added.userName);
+        d.edtPassword.setText(added.password);
+        d.btnOK.click();
+    };
+#ifdef _WIN32
+    // The bare baseline: the store's 10,000 values, sealed, written one by one into a fresh key.
+    std::vector<std::string> names, sealed;
+    {
+        ValueCipher cipher(key);
+        for (std::size_t i = 0; i < c.bookmarks.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Favorite%05zu", i);
+            names.push_back(name);
+            sealed.push_back(cipher.seal("Favorite", recordText(c.bookmarks[i])));
+        }
+    }
+    std::vector<double> bare;
+#else
+    (void)key;
+    (void)c;
+#endif
+    std::vector<double> adds, saves;
+    const int visibleBefore = f.lvwBookmarks.rowCount();
+    for (int run = 0; run < gRuns; ++run) {
+        v.pump();
+        adds.push_back(millisecondsOf([&] {
+            f.btnAddClick();
+            v.redraw();
+        }));
+        const int last = f.MainView.rowCount() - 1;
+        if (static_cast<std::size_t>(last) != kBookmarks || TfrmMain::bookmarkOf(f.MainView.row(last)) != added ||
+            f.lvwBookmarks.rowCount() != visibleBefore + 1 || v.viewRows() != visibleBefore + 1)
+            fail("the add did not put the bookmark into both lists");
+        if (run == 0) {
+            LoadResult r = v.readStore();
+            if (!r.complete || r.bookmarks.size() != kBookmarks + 1 || r.bookmarks.back() != added)
+                fail("the store read back after the add holds " + std::to_string(r.bookmarks.size()) + " bookmarks");
+        }
+        // The add's save alone, of the same 10,001 bookmarks.
+        saves.push_back(millisecondsOf([&] { f.savebookmarks(); }));
+        v.removeAddress(added.site); // each run adds to a store of 10,000
+#ifdef _WIN32
+        bare.push_back(bareWrite(kBareKey, names, sealed, names.size()));
+#endif
+    }
+    v.svc.dialogs.fill = nullptr;
+    if (v.svc.dialogs.modals != gRuns) fail("the add dialog was not opened once per add");
+    f.savebookmarks(); // the store of 10,000 again
+#ifdef _WIN32
+    deleteTree("Software\\Quillory Bench");
+#endif
+    const double add = median(adds), save = median(saves);
+    std::printf("\nAdding one bookmark to %s: the add dialog's OK, both lists, the whole-store save (median of %d)\n",
+                count(kBookmarks).c_str(), gRuns);
+    line("btnAddClick, store of " + count(kBookmarks), ms(add));
+#ifdef _WIN32
+    const double write = median(bare);
+    line("bare RegSetValueExA x " + count(kBookmarks), ms(write));
+    line("add / bare write", ratio(add / write), "<= 1.25 x", add / write <= 1.25);
+#endif
+    std::printf("  where the time goes (median of %d):\n", gRuns);
+    line("  savebookmarks alone, " + count(kBookmarks + 1) + " bookmarks", ms(save));
+#ifdef _WIN32
+    line("  savebookmarks / bare write", ratio(save / write));
+    line("  the rest: the dialog, both lists, the view", ms(add - save));
+#endif
+}
+
+#ifdef _WIN32
+// ---- Capture from the browsers ----
+
+// Results of timed work go here, so that the compiler cannot drop the work.
+volatile std::size_t gSink = 0;
+void keep(std::size_t x) { gSink = gSink + x; }
+
+// One qlfakebrowser.exe serving a DDE service, ended by closing its window (or killed) when done.
+class FakeBrowser {
+public:
+    FakeBrowser(const std::string& exe, const std::string& service, const std::string& reply) {
+        std::string quoted = "\"";
+        for (char ch : reply) quoted += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+        quoted += '"';
+        std::string command = "\"" + exe + "\" " + service + " " + quoted;
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_))
+            fail("cannot start " + exe);
+        const std::string caption = "qlfakebrowser " + service;
+        for (int waited = 0; !(window_ = FindWindowA("QlFakeBrowser", caption.c_str())); waited += 50) {
+            if (waited >= 30000 || WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0) {
+                end();
+                fail("the fake browser " + service + " did not come up");
+            }
+            Sleep(50);
+        }
+    }
+    ~FakeBrowser() { end(); }
+    FakeBrowser(const FakeBrowser&) = delete;
+    FakeBrowser& operator=(const FakeBrowser&) = delete;
+
+    void end() {
+        if (!pi_.hProcess) return;
+        if (window_) PostMessageA(window_, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(pi_.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(pi_.hProcess, 1);
+        WaitForSingleObject(pi_.hProcess, 5000);
+        CloseHandle(pi_.hThread);
+        CloseHandle(pi_.hProcess);
+        pi_ = {};
+        window_ = nullptr;
+    }
+
+private:
+    PROCESS_INFORMATION pi_{};
+    HWND window_ = nullptr;
+};
+
+std::string besideThisProgram(const std::string& relative) {
+    char path[MAX_PATH * 2];
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string p(path, n);
+    return p.substr(0, p.rfind('\\') + 1) + relative;
+}
+
+struct Page {
+    const char* service;
+    const char* address;
+    const char* title;
+};
+const Page kPages[] = {{"Netscape", "https://www.example.org/from-netscape/page.html", "A page, open in Netscape"},
+                       {"IExplore", "https://www.example.org/from-iexplore/page.html", "A page, open in Explorer"}};
+
+// capture() as the add-bookmark hot key runs it; returns the median time. With pages, the chooser
+// is ticked for every page and confirmed at once, and each page must land in both lists.
+double timeCapture(Vault& v, bool withPages) {
+    TfrmMain& f = *v.form;
+    std::vector<double> times;
+    for (int run = 0; run < gRuns; ++run) {
+        const int rowsBefore = f.MainView.rowCount();
+        const int modalsBefore = v.svc.dialogs.modals;
+        v.pump();
+        times.push_back(millisecondsOf([&] {
+            f.capture();
+            v.redraw();
+        }));
+        if (withPages) {
+            if (f.MainView.rowCount() != rowsBefore + 2 || v.svc.dialogs.modals != modalsBefore + 1)
+                fail("the capture added " + std::to_string(f.MainView.rowCount() - rowsBefore) +
+                     " bookmarks of two browsers");
+            if (run == 0 && v.readStore().bookmarks.size() != static_cast<std::size_t>(rowsBefore) + 2)
+                fail("the store read back after the capture lacks its pages");
+            for (const Page& p : kPages) {
+                if (f.findmasterrow({p.address, p.title, "", "", f.comboGroup.text()}) < 0)
+                    fail(std::string("the capture did not add the page of ") + p.service);
+                v.removeAddress(p.address); // each run captures into the same store
+            }
+        } else if (f.MainView.rowCount() != rowsBefore || v.svc.dialogs.modals != modalsBefore) {
+            fail("the capture without browsers changed the list");
+        }
+    }
+    return median(times);
+}
+
+void benchCapture(Vault& v, const StoreContents& c) {
+    TfrmMain& f = *v.form;
+    f.settings.messages = false; // no "has been added" box
+    v.select("Work");
+    f.comboGroupChange(false);
+    v.svc.dialogs.fill = [](ui::Form& form) {
+        auto& d = dynamic_cast<TfrmBoth&>(form);
+        for (ui::CheckBox* box : {&d.CheckBox1, &d.CheckBox2, &d.CheckBox3})
+            if (box->visible()) box->setChecked(true);
+        d.btnOK.click();
+    };
+    const std::string exe = besideThisProgram("..\\tests\\fakes\\qlfakebrowser.exe");
+    std::printf("\nCapture: capture() with the real DDE client and window scan (median of %d)\n", gRuns);
+
+    double dde = 0, scan = 0, save = 0, large = 0, small = 0;
+    {
+        std::vector<std::unique_ptr<FakeBrowser>> browsers;
+        for (const Page& p : kPages)
+            browsers.push_back(std::make_unique<FakeBrowser>(
+                exe, p.service, std::string("\"") + p.address + "\",\"" + p.title + "\",\"\""));
+        // The parts alone: both DDE requests, the scan of the top-level windows, one save.
+        dde = medianOf(gRuns, [&] {
+            for (const Page& p : kPages)
+                if (!v.svc.dde.request(p.service, "WWW_GetWindowInfo", "0xFFFFFFFF", 10000).data)
+                    fail(std::string("no reply from the fake browser ") + p.service);
+        });
+        scan = medianOf(gRuns, [&] { keep(v.svc.windows.topLevelCaptions().size()); });
+        save = medianOf(gRuns, [&] { f.savebookmarks(); });
+        large = timeCapture(v, true);
+
+        // The same with a store of 100 bookmarks, the first of the 10,000.
+        std::vector<ui::ListView::Row> rows;
+        for (std::size_t i = 0; i < 100; ++i) rows.push_back(TfrmMain::rowOf(c.bookmarks[i]));
+        f.MainView.setRows(std::move(rows));
+        f.comboGroupChange(false);
+        f.savebookmarks();
+        small = timeCapture(v, true);
+    }
+    // The browsers are gone: no DDE server answers.
+    const double none = timeCapture(v, false);
+    v.svc.dialogs.fill = nullptr;
+
+    line("two browsers, store of " + count(kBookmarks), ms(large), "< 300 ms", large < 300);
+    line("two browsers, store of 100", ms(small), "< 300 ms", small < 300);
+    line("no browser running", ms(none), "< 300 ms", none < 300);
+    std::printf("  where the time goes (median of %d):\n", gRuns);
+    line("  the two DDE requests alone", ms(dde));
+    line("  the scan of the top-level windows alone", ms(scan));
+    line("  savebookmarks alone, " + count(kBookmarks) + " (one per page)", ms(save));
+}
+
+#endif
+
+int run(bool overwriteVault) {
+#ifdef _WIN32
+    // The store's keys are fixed, so this runs only in a registry that may be overwritten.
+    if (keyExists(kVaultKey) && !overwriteVault)
+        fail("a vault exists in this registry; run in a scratch Wine prefix (scripts/bench.sh does) "
+             "with --overwrite-vault");
+#else
+    (void)overwriteVault;
+#endif
+    cryptoInit();
+    const StoreContents contents = makeContents(kBookmarks);
+    NewVerifier verifier = makeVerifier(kPassword);
+    Vault v(verifier.key);
+    {
+        // The store as a user's vault holds it, written before the vault starts.
+        BookmarkStore store(v.svc.registry);
+        store.save(verifier.key, contents, &verifier.text);
+        store.writeLastGroup(verifier.key, "<All>");
+    }
+    std::printf("Main window with %s bookmarks in %zu groups, logged in through the login panel\n",
+                count(kBookmarks).c_str(), std::size(kGroups));
+    line("log in: Argon2id, load, full view", ms(v.logIn()));
+    benchLists(v);
+    benchAdd(v, verifier.key, contents);
+#ifdef _WIN32
+    benchCapture(v, contents);
+    deleteTree(kVaultKey);
+    deleteTree(kZovKey);
+#endif
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool overwriteVault = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--overwrite-vault") == 0) {
+            overwriteVault = true;
+        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            gRuns = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: ui_bench [--runs N] [--overwrite-vault]\n");
+            return 2;
+        }
+    }
+    try {
+        return run(overwriteVault);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "ui_bench: error: %s\n", e.what());
+        return 1;
+    }
+}
