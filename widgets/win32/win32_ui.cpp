@@ -670,6 +670,11 @@ LRESULT Win32Ui::Impl::colorStatic(HDC dc, HWND control) {
     unsigned background = form ? form->backgroundColor : 0xFFFFFFFFu;
     if (v)
         if (auto* l = dynamic_cast<Label*>(&v->control_); l && l->textColor != 0xFFFFFFFFu) SetTextColor(dc, l->textColor);
+    if (v && dynamic_cast<Edit*>(&v->control_)) {
+        // A read-only edit keeps the window colour, so its text stays readable on any form.
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+    }
     bool onForm = v && v->control_.parent() == form;
     if (background == 0xFFFFFFFFu || !onForm) {
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
