@@ -5,6 +5,16 @@
 #include <cctype>
 
 namespace ql::ui {
+namespace {
+// ASCII letters lower-cased through a table: sorting 10,000 rows compares a great many characters.
+struct LowerTable {
+    unsigned char map[256];
+    LowerTable() {
+        for (int c = 0; c < 256; ++c) map[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    }
+};
+const LowerTable kLower;
+} // namespace
 
 void runGuarded(Dialogs& dialogs, const std::function<void()>& handler) {
     try {
@@ -141,7 +151,7 @@ int ComboBox::indexOf(const std::string& text) const {
         const std::string& item = items_[static_cast<std::size_t>(i)];
         if (item.size() == text.size() &&
             std::equal(item.begin(), item.end(), text.begin(),
-                       [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); }))
+                       [](unsigned char a, unsigned char b) { return kLower.map[a] == kLower.map[b]; }))
             return i;
     }
     return -1;
@@ -182,7 +192,7 @@ bool ListView::before(const Row& a, const Row& b) const {
     const std::string& y = c < b.size() ? b[c] : empty;
     auto less = [](const std::string& p, const std::string& q) {
         return std::lexicographical_compare(p.begin(), p.end(), q.begin(), q.end(), [](unsigned char m, unsigned char n) {
-            return std::tolower(m) < std::tolower(n);
+            return kLower.map[m] < kLower.map[n];
         });
     };
     return descending_ ? less(y, x) : less(x, y);

@@ -508,7 +508,13 @@ void Win32Ui::Impl::buildMenu(WindowView& v) {
 
 void Win32Ui::Impl::syncListItems(WindowView& v, ListView& list) {
     v.syncing = true;
-    SendMessageA(v.hwnd, LVM_SETITEMCOUNT, static_cast<WPARAM>(list.rowCount()), LVSICF_NOSCROLL);
+    // A new count repaints the scroll bars at once, which is slow under Wine: only when it changed,
+    // and with drawing held until the list is whole.
+    if (SendMessageA(v.hwnd, LVM_GETITEMCOUNT, 0, 0) != list.rowCount()) {
+        SendMessageA(v.hwnd, WM_SETREDRAW, FALSE, 0);
+        SendMessageA(v.hwnd, LVM_SETITEMCOUNT, static_cast<WPARAM>(list.rowCount()), LVSICF_NOSCROLL);
+        SendMessageA(v.hwnd, WM_SETREDRAW, TRUE, 0);
+    }
     v.syncing = false;
     syncListSelection(v, list);
     syncSortMark(v, list);
