@@ -129,20 +129,12 @@ check_sealed_values() {
     ok "$key holds $n base64 values $prefix..."
 }
 
-# The vault's first use of libgcrypt's random generator in a process runs its Windows entropy poll, which
-# asks for every handle of the system (NtQuerySystemInformation, SystemHandleInformation). Wine 8.0's
-# server crashes on that query while another process is starting up, so no program is started for a
-# moment after an action that makes the vault draw its first random bytes: making the first verifier,
-# and the first save of a program that has not saved yet.
-let_entropy_poll_pass() { sleep 3; }
-
 # Goes through the first-run password dialog with PASSWORD and waits for the full view.
 first_run() {
     must "password dialog shows" wait-window "Enter Password Information" 20000
     must "type the password" set-text frmPassword edtPassword "$1"
     must "type it again" set-text frmPassword edtPassConfirm "$1"
     must "press OK" click frmPassword btnOK
-    let_entropy_poll_pass
     check "full view after the first run" "$FULL_VIEW_RECT" wait-window Quillory 30000
 }
 

@@ -29,7 +29,6 @@ must "focus stays in the first entry" set-text frmPassword edtPassword "secret"
 shot password-dialog.png
 must "confirm" set-text frmPassword edtPassConfirm "secret"
 must "OK" click frmPassword btnOK
-let_entropy_poll_pass
 check "full view" "$FULL_VIEW_RECT" wait-window Quillory 30000
 kill_windows
 

@@ -36,7 +36,6 @@ must_not "still no password stored" reg-read "$VAULT_KEY" Password
 must "type a five-character password" set-text frmPassword edtPassword "Qv5#k"
 must "and again" set-text frmPassword edtPassConfirm "Qv5#k"
 must "press OK" click frmPassword btnOK
-let_entropy_poll_pass
 check "full view: 800 x 500, centred" "$FULL_VIEW_RECT" wait-window Quillory 30000
 must "the dialog is gone" wait-hidden frmPassword 5000
 check "main window caption" "Quillory" caption frmMain

@@ -31,7 +31,6 @@ start_vault
 check "login state" "$LOGIN_RECT" wait-window "Enter Password" 20000
 must "type the old password" set-text frmMain Edit1 "old-pass9"
 must "press OK" click frmMain btnPasswordOK
-let_entropy_poll_pass # the old store is rewritten under a new verifier at once
 check "full view" "$FULL_VIEW_RECT" wait-window Quillory 30000
 [ "$(sorted_rows)" == "$rows" ] || fail "old bookmarks: expected [$rows], got [$(drv list-rows frmMain lvwBookmarks)]"
 ok "the old bookmarks are listed"

@@ -36,7 +36,7 @@ ok "the store holds no plain text"
 
 must "select the first row" list-select frmMain lvwBookmarks 0
 must "Remove" click frmMain btnRemove
-check_match "it asks first" '^.+$' message-text
+check "it asks first" "Are you sure that you want to remove the selected bookmark(s)?" message-text
 check "Yes or No" "Yes No" message-buttons
 must "answer Yes" answer yes
 check "the row is gone" $'http://www.mid.example/\tChanged middle\t\t\tWork
