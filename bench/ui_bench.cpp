@@ -18,6 +18,7 @@
 #include "store.h"
 
 #ifdef _WIN32
+#include "win32_key_names.h"
 #include <win32_platform.h>
 #include <win32_ui.h>
 #include <windows.h>
@@ -72,18 +73,6 @@ public:
 };
 
 #ifdef _WIN32
-// Key names as Windows gives them, as the program has them.
-class Win32KeyNames final : public KeyNames {
-public:
-    std::string nameOf(std::uint8_t virtualKey) const override {
-        UINT scan = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
-        if (!scan) return {};
-        char name[64];
-        int n = GetKeyNameTextA(static_cast<LONG>(scan << 16), name, sizeof name);
-        return n > 0 ? std::string(name, static_cast<std::size_t>(n)) : std::string();
-    }
-};
-
 // The real services and windows, wired as the program wires them.
 struct Services {
     Win32Registry registry;

@@ -50,6 +50,10 @@ void TfrmAddWebSite::FormShow() {
     setFocus(edtSiteAddress);
 }
 
+Bookmark TfrmAddWebSite::entered(const std::string& inGroup) const {
+    return {edtSiteAddress.text(), edtSiteDesc.text(), edtUserName.text(), edtPassword.text(), inGroup};
+}
+
 void TfrmAddWebSite::prepare(const std::string& title, const std::string& site, const std::string& description,
                              const std::string& userName, const std::string& password) {
     setCaption(title);

@@ -1,6 +1,8 @@
 // The bookmark dialog, for a new bookmark and for editing one. No field is required.
 #pragma once
 
+#include "bookmark.h"
+
 #include <widgets/widgets.h>
 
 namespace ql {
@@ -23,6 +25,8 @@ public:
     // Sets the caption and the four fields, ready to be shown.
     void prepare(const std::string& caption, const std::string& site, const std::string& description,
                  const std::string& userName, const std::string& password);
+    // The bookmark that the four edits hold, in the given group.
+    [[nodiscard]] Bookmark entered(const std::string& inGroup) const;
 };
 
 } // namespace ql

@@ -81,8 +81,7 @@ void TfrmMain::pastePlainText(const std::string& firstLine) {
         return;
     frmAddWebSite.prepare("New Bookmark", firstLine, "", "", "");
     if (svc_.dialogs.showModal(frmAddWebSite) != ui::ModalResult::Ok) return;
-    addBookmark({frmAddWebSite.edtSiteAddress.text(), frmAddWebSite.edtSiteDesc.text(), frmAddWebSite.edtUserName.text(),
-                 frmAddWebSite.edtPassword.text(), comboGroup.text()});
+    addBookmark(frmAddWebSite.entered(comboGroup.text()));
 }
 
 } // namespace ql

@@ -8,11 +8,8 @@ namespace {
 class Desktop : public Vault {
 protected:
     void SetUp() override {
-        { auto first = firstRun("secret1"); }
-        form = restartAndLogin("secret1");
+        form = loggedInAfterFirstRun("secret1");
         ASSERT_TRUE(form->passwordEntered);
-        dialogs.shown.clear();
-        shell.calls.clear();
     }
 
     void show(const std::string& group) { form->comboGroup.itemIndexFromView(form->comboGroup.indexOf(group)); }

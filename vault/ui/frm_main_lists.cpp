@@ -93,8 +93,7 @@ void TfrmMain::btnAddClick() {
     }
     frmAddWebSite.prepare("New Bookmark", "", "", "", "");
     if (svc_.dialogs.showModal(frmAddWebSite) != ui::ModalResult::Ok) return;
-    addBookmark({frmAddWebSite.edtSiteAddress.text(), frmAddWebSite.edtSiteDesc.text(), frmAddWebSite.edtUserName.text(),
-                 frmAddWebSite.edtPassword.text(), comboGroup.text()});
+    addBookmark(frmAddWebSite.entered(comboGroup.text()));
 }
 
 void TfrmMain::btnEditClick() {
@@ -112,8 +111,7 @@ void TfrmMain::btnEditClick() {
     frmAddWebSite.prepare("Edit Bookmark", before.site, before.description, before.userName, before.password);
     frmAddWebSite.group = before.group;
     if (svc_.dialogs.showModal(frmAddWebSite) != ui::ModalResult::Ok) return;
-    const Bookmark after{frmAddWebSite.edtSiteAddress.text(), frmAddWebSite.edtSiteDesc.text(),
-                         frmAddWebSite.edtUserName.text(), frmAddWebSite.edtPassword.text(), frmAddWebSite.group};
+    const Bookmark after = frmAddWebSite.entered(frmAddWebSite.group);
     lvwBookmarks.setRow(selected, rowOf(after));
     MainView.setRow(master, rowOf(after));
     savebookmarks();

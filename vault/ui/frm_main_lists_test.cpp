@@ -7,10 +7,8 @@ namespace {
 class Lists : public Vault {
 protected:
     void SetUp() override {
-        { auto first = firstRun("secret1"); }
-        form = restartAndLogin("secret1");
+        form = loggedInAfterFirstRun("secret1");
         ASSERT_TRUE(form->passwordEntered);
-        dialogs.shown.clear();
     }
 
     // Puts bookmarks into the master list directly, then shows group.

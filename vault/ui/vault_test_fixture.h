@@ -45,6 +45,15 @@ protected:
         return form;
     }
 
+    // A first run with the password, then a second start logged in with it, no message left over.
+    std::unique_ptr<TfrmMain> loggedInAfterFirstRun(const std::string& password) {
+        { auto first = firstRun(password); }
+        auto form = restartAndLogin(password);
+        dialogs.shown.clear();
+        shell.calls.clear();
+        return form;
+    }
+
     std::unique_ptr<TfrmMain> restartAndLogin(const std::string& password) {
         auto form = start();
         timers.advance(1000); // Timer1: login panel

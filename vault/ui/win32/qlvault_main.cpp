@@ -1,26 +1,11 @@
 // The vault program: the real platform services and windows around the main window's model.
 #include "frm_main.h"
+#include "win32_key_names.h"
 
 #include <win32_platform.h>
 #include <win32_ui.h>
 
 #include <windows.h>
-
-namespace {
-
-// Key names as Windows gives them, from the key's scan code.
-class Win32KeyNames final : public ql::KeyNames {
-public:
-    std::string nameOf(std::uint8_t virtualKey) const override {
-        UINT scan = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
-        if (!scan) return {};
-        char name[64];
-        int n = GetKeyNameTextA(static_cast<LONG>(scan << 16), name, sizeof name);
-        return n > 0 ? std::string(name, static_cast<std::size_t>(n)) : std::string();
-    }
-};
-
-} // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Two copies would each rewrite the whole store and lose the other's changes.
@@ -43,7 +28,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ql::Win32Clipboard clipboard;
     ql::Win32DdeClient dde;
     ql::Win32WindowTexts windows;
-    Win32KeyNames keyNames;
+    ql::Win32KeyNames keyNames;
     ql::Win32Timers timers;
     ql::ui::Win32Ui ui(instance);
     timers.guard = [&ui](const std::function<void()>& fn) { ql::ui::runGuarded(ui.dialogs(), fn); };
