@@ -51,6 +51,7 @@ public:
         key.index.clear();
         for (std::size_t i = 0; i < key.values.size(); ++i) key.index[lower(key.values[i].first)] = i;
     }
+    std::size_t valueCount() override { return reg_.keyAt(path_).values.size(); }
     void forEachValue(
         const std::function<void(const std::string&, const std::optional<std::string>&)>& visit) override {
         // Copy first: a visitor may change the key.

@@ -79,6 +79,7 @@ TEST_P(RegistryContract, EnumerationGivesEveryValueOnceWithItsData) {
         data[name] = *value;
     });
     EXPECT_EQ(numbers, 1);
+    EXPECT_EQ(key->valueCount(), 301u);
     ASSERT_EQ(names.size(), 300u);
     for (int i = 0; i < 300; ++i) {
         char name[32];

@@ -76,6 +76,13 @@ public:
         if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
             throw RegistryError("Failed to delete value '" + name + "'");
     }
+    std::size_t valueCount() override {
+        DWORD count = 0;
+        if (RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr,
+                             nullptr, nullptr) != ERROR_SUCCESS)
+            throw RegistryError("Failed to read the key's values");
+        return count;
+    }
     void forEachValue(
         const std::function<void(const std::string&, const std::optional<std::string>&)>& visit) override {
         DWORD maxName = 0, maxData = 0;

@@ -104,6 +104,21 @@ void BookmarkStore::save(const VaultKey& key, const StoreContents& contents, con
     completeSwap();
 }
 
+bool BookmarkStore::append(const VaultKey& key, const Bookmark& bookmark) {
+    auto vault = reg_.openKey(RootKey::CurrentUser, kVault, false);
+    if (!vault || vault->readDword("SaveCommitted") || reg_.keyExists(RootKey::CurrentUser, kBookmarks + kStagingSuffix))
+        return false;
+    auto live = reg_.openKey(RootKey::CurrentUser, kBookmarks, false);
+    if (!live) return false;
+    // Numbered after every stored value (not only those that were read), in the stored names' width,
+    // so that the name order, which Wine enumerates by, keeps it last.
+    const std::size_t n = live->valueCount();
+    const std::string name = numbered("Favorite", n, digitsFor(n));
+    if (digitsFor(n + 1) != digitsFor(n) || live->readString(name)) return false;
+    live->writeString(name, ValueCipher(key).seal("Favorite", recordText(bookmark)));
+    return true;
+}
+
 LoadResult BookmarkStore::load(const VaultKey& key) {
     LoadResult result;
     ValueCipher cipher(key);

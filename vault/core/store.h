@@ -56,6 +56,10 @@ public:
     [[nodiscard]] LoadResult load(const VaultKey& key);
     // Writes the whole store. With newVerifier, "Password" changes in the same save.
     void save(const VaultKey& key, const StoreContents& contents, const std::string* newVerifier = nullptr);
+    // Adds one bookmark after the stored ones with a single value write, which leaves the store whole
+    // whenever it fails. Returns false, writing nothing, when only a whole save can place it: an
+    // interrupted save is pending, or the new value's number needs one more digit than the others.
+    [[nodiscard]] bool append(const VaultKey& key, const Bookmark& bookmark);
 
     // The last group on display; nullopt when missing or unreadable.
     [[nodiscard]] std::optional<std::string> readLastGroup(const VaultKey& key);

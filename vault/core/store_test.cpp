@@ -168,6 +168,52 @@ TEST_F(Store, AChangedPasswordAndTheStoreArriveInOneSave) {
     }
 }
 
+TEST_F(Store, AppendAddsOneValueAfterTheStoredOnes) {
+    StoreContents c = sample(3);
+    store.save(v.key, c);
+    const std::size_t writes = reg.writes();
+    const Bookmark added{"http://added/", "New", "", "", "Home"};
+    ASSERT_TRUE(store.append(v.key, added));
+    EXPECT_EQ(reg.writes(), writes + 1) << "one value write";
+    c.bookmarks.push_back(added);
+    LoadResult r = store.load(v.key);
+    EXPECT_EQ(r.bookmarks, c.bookmarks);
+    EXPECT_EQ(r.groups, (std::vector<std::string>{"Home", "Work"}));
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks").back(), "Favorite00003");
+
+    // A failed append leaves the store as it was.
+    reg.failWriteAt(0);
+    EXPECT_THROW((void)store.append(v.key, added), RegistryError);
+    EXPECT_EQ(store.load(v.key).bookmarks, c.bookmarks);
+}
+
+TEST_F(Store, AppendLeavesToAWholeSaveWhatItCannotPlace) {
+    MemoryRegistry empty;
+    EXPECT_FALSE(BookmarkStore(empty).append(v.key, {"x", "", "", "", ""})) << "no store yet";
+
+    StoreContents c = sample(2);
+    store.save(v.key, c);
+    auto live = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", false);
+    live->deleteValue("Favorite00000"); // one value left, and it is numbered 1
+    EXPECT_FALSE(store.append(v.key, {"x", "", "", "", ""})) << "the next number is taken";
+
+    store.save(v.key, c);
+    reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks.new", true);
+    EXPECT_FALSE(store.append(v.key, {"x", "", "", "", ""})) << "an interrupted save is pending";
+
+    MemoryRegistry big;
+    BookmarkStore bigStore(big);
+    auto k = big.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", true);
+    big.openKey(RootKey::CurrentUser, kVaultKey, true);
+    for (int i = 0; i < 99999; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Favorite%05d", i);
+        k->writeString(name, "x");
+    }
+    EXPECT_TRUE(bigStore.append(v.key, {"s", "", "", "", ""})) << "the 100,000th value still has five digits";
+    EXPECT_FALSE(bigStore.append(v.key, {"s", "", "", "", ""})) << "the 100,001st needs six: a whole save";
+}
+
 TEST_F(Store, LastGroupIsSealedUnderTheStoreKey) {
     EXPECT_EQ(store.readLastGroup(v.key), std::nullopt);
     store.writeLastGroup(v.key, "Work");

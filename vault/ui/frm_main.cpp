@@ -381,23 +381,44 @@ void TfrmMain::showLoad(LoadResult result) {
         return;
     }
     comboGroup.setItems(groupRows(std::move(result.groups)));
+    storeInStep_ = true;
+    savedGroupRows_ = comboGroup.items();
     comboGroup.setItemIndex(lastusedgroup());
     comboGroupChange(false);
 }
 
 void TfrmMain::savebookmarks() {
     if (!bookmarksLoaded || savingBlocked_ || !key_) return;
+    storeInStep_ = false; // until the save has worked
     store_.save(*key_, StoreContents{masterBookmarks(), comboGroup.items()});
+    storeInStep_ = true;
+    savedGroupRows_ = comboGroup.items();
+}
+
+void TfrmMain::saveAddedBookmark(const Bookmark& b) {
+    if (!bookmarksLoaded || savingBlocked_ || !key_) return;
+    if (storeInStep_ && comboGroup.items() == savedGroupRows_) {
+        storeInStep_ = false; // until the write has worked
+        if (store_.append(*key_, b)) {
+            storeInStep_ = true;
+            return;
+        }
+    }
+    savebookmarks();
 }
 
 void TfrmMain::changePassword(const std::string& newPassword) {
     if (savingBlocked_)
         throw std::runtime_error("The password cannot be changed while some bookmarks could not be read.");
     NewVerifier verifier = makeVerifier(newPassword, svc_.kdf);
-    if (bookmarksLoaded)
+    if (bookmarksLoaded) {
+        storeInStep_ = false;
         store_.save(verifier.key, StoreContents{masterBookmarks(), comboGroup.items()}, &verifier.text);
-    else
+        storeInStep_ = true;
+        savedGroupRows_ = comboGroup.items();
+    } else {
         store_.writeVerifier(verifier.text);
+    }
     storedPassword = verifier.text;
     key_ = std::move(verifier.key);
     if (bookmarksLoaded) store_.writeLastGroup(*key_, comboGroup.text());

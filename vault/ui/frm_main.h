@@ -104,6 +104,9 @@ public:
 
     // The store.
     void savebookmarks();
+    // Stores one bookmark just appended to the master list: a single value write when the store is
+    // otherwise in step with the lists, else a whole save.
+    void saveAddedBookmark(const Bookmark& b);
     void loadbookmarks();
     // A new password: the verifier and the whole store under the new key, in one save.
     void changePassword(const std::string& newPassword);
@@ -178,6 +181,9 @@ private:
     // Set after a load that stopped at an unreadable value: the values it did not reach stay as they are.
     bool savingBlocked_ = false;
     bool firstRunStored_ = false;
+    // The store holds exactly the master list and these group rows (after a load or a save that worked).
+    bool storeInStep_ = false;
+    std::vector<std::string> savedGroupRows_;
 };
 
 } // namespace ql

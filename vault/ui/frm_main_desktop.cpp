@@ -141,7 +141,6 @@ void TfrmMain::capture() {
         for (int i = 0; i < 3; ++i) chosen[static_cast<std::size_t>(i)] = sources[i].box->checked();
     }
 
-    bool addedAny = false;
     for (int i = 0; i < 3; ++i) {
         const Source& s = sources[i];
         if (!s.page || !chosen[static_cast<std::size_t>(i)]) continue;
@@ -162,12 +161,10 @@ void TfrmMain::capture() {
             // removing it finds its master row.
             MainView.addRow(rowOf(added));
             lvwBookmarks.addRow(rowOf(added));
-            addedAny = true;
+            saveAddedBookmark(added);
         }
         svc_.app.beep();
     }
-    // One save for all the pages: each save rewrites the whole store.
-    if (addedAny) savebookmarks();
 }
 
 void TfrmMain::lvwBookmarksDblClick() {

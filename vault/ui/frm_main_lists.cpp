@@ -82,7 +82,7 @@ void TfrmMain::removeallmatches(const Bookmark& b) {
 void TfrmMain::addBookmark(const Bookmark& b) {
     MainView.addRow(rowOf(b));
     lvwBookmarks.addRow(rowOf(b));
-    savebookmarks();
+    saveAddedBookmark(b);
 }
 
 void TfrmMain::btnAddClick() {

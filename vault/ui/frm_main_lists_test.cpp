@@ -100,6 +100,30 @@ TEST_F(Lists, AddRefusesAllAndTakesTheGroupOnDisplay) {
     EXPECT_EQ(stored().bookmarks, (std::vector<Bookmark>{kSample, zeta, alpha})) << "saved in master order";
 }
 
+TEST_F(Lists, AnAddWritesOneValueUnlessTheGroupsChanged) {
+    show("<Default>");
+    std::size_t writes = reg.writes();
+    fillBookmarkDialog({"http://one/", "", "", "", ""});
+    form->btnAddClick();
+    EXPECT_EQ(reg.writes(), writes + 1) << "one value, not the whole store";
+
+    nameGroup("Fresh"); // a new group is not saved by itself...
+    form->btnAddGroupClick();
+    fillBookmarkDialog({"http://two/", "", "", "", ""});
+    form->btnAddClick(); // ...so this add saves the whole store, the group with it
+    LoadResult r = stored();
+    EXPECT_EQ(r.groups, std::vector<std::string>{"Fresh"});
+    EXPECT_EQ(r.bookmarks, master());
+
+    reg.failWriteAt(0); // a failed save leaves the store behind the lists: the next add saves whole
+    fillBookmarkDialog({"http://three/", "", "", "", ""});
+    ui::runGuarded(dialogs, [&] { form->btnAddClick(); });
+    EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Error);
+    fillBookmarkDialog({"http://four/", "", "", "", ""});
+    form->btnAddClick();
+    EXPECT_EQ(stored().bookmarks, master());
+}
+
 TEST_F(Lists, RemoveTakesExactlyOneOfTwoIdenticalAndEditChangesTheFirst) {
     const Bookmark twin{"http://twin/", "T", "", "", "Work"};
     seed({twin, twin}, {"Work"});

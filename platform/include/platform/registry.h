@@ -40,6 +40,8 @@ public:
     virtual void deleteValue(const std::string& name) = 0;
     // Calls visit for every string value, name and data read in one step, in enumeration order.
     // Values of other types are passed with nullopt data.
+    // How many values the key holds.
+    [[nodiscard]] virtual std::size_t valueCount() = 0;
     virtual void forEachValue(
         const std::function<void(const std::string& name, const std::optional<std::string>& data)>& visit) = 0;
 };
