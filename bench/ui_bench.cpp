@@ -1,6 +1,6 @@
 // ui_bench: the main window with 10,000 bookmarks, timed through the vault's own code: refilling the
 // visible list from the group selector, sorting it by a column, adding a bookmark (the add dialog's
-// OK and the whole-store save it runs) and, on Windows, capturing the browsers' pages over DDE.
+// OK and the store write it runs) and, on Windows, capturing the browsers' pages over DDE.
 //
 // The window comes up as the program brings it up: the store is written first (10,000 bookmarks in
 // six groups, under a verifier of a known password), then the vault starts, reads it and logs in
@@ -431,7 +431,7 @@ void benchAdd(Vault& v, const VaultKey& key, const StoreContents& c) {
     deleteTree("Software\\Quillory Bench");
 #endif
     const double add = median(adds), save = median(saves);
-    std::printf("\nAdding one bookmark to %s: the add dialog's OK, both lists, the whole-store save (median of %d)\n",
+    std::printf("\nAdding one bookmark to %s: the add dialog's OK, both lists, the store's write (median of %d)\n",
                 count(kBookmarks).c_str(), gRuns);
     line("btnAddClick, store of " + count(kBookmarks), ms(add));
 #ifdef _WIN32
@@ -439,11 +439,11 @@ void benchAdd(Vault& v, const VaultKey& key, const StoreContents& c) {
     line("bare RegSetValueExA x " + count(kBookmarks), ms(write));
     line("add / bare write", ratio(add / write), "<= 1.25 x", add / write <= 1.25);
 #endif
-    std::printf("  where the time goes (median of %d):\n", gRuns);
-    line("  savebookmarks alone, " + count(kBookmarks + 1) + " bookmarks", ms(save));
+    // An add writes one value when the store is in step with the lists; a whole save, for comparison:
+    std::printf("  for comparison (median of %d):\n", gRuns);
+    line("  savebookmarks, the whole store of " + count(kBookmarks + 1), ms(save));
 #ifdef _WIN32
     line("  savebookmarks / bare write", ratio(save / write));
-    line("  the rest: the dialog, both lists, the view", ms(add - save));
 #endif
 }
 
@@ -589,7 +589,7 @@ void benchCapture(Vault& v, const StoreContents& c) {
     std::printf("  where the time goes (median of %d):\n", gRuns);
     line("  the two DDE requests alone", ms(dde));
     line("  the scan of the top-level windows alone", ms(scan));
-    line("  savebookmarks alone, " + count(kBookmarks) + " (one per page)", ms(save));
+    line("  savebookmarks, the whole store of " + count(kBookmarks) + " (a capture appends instead)", ms(save));
 }
 
 #endif
