@@ -70,6 +70,8 @@ end_prefix() {
     { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$1" && pids+=" ${p#/proc/}"
   done
   [ -n "$pids" ] && kill -9 $pids 2>/dev/null
+  # A prefix is over a gigabyte: each goes when its run is done (the logs stay).
+  rm -rf "$1"
   return 0
 }
 
