@@ -156,4 +156,15 @@ inline double bareWrite(const std::string& path, const std::vector<std::string>&
 }
 #endif
 
+// Runs a benchmark's body; an error ends it with its message and exit code 1.
+inline int reportingErrors(const char* program, const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: error: %s\n", program, e.what());
+        return 1;
+    }
+}
+
 } // namespace ql::bench

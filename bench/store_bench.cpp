@@ -338,11 +338,5 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    try {
-        return run(overwriteVault);
-    } catch (const std::exception& e) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "store_bench: error: %s\n", e.what());
-        return 1;
-    }
+    return reportingErrors("store_bench", [&] { return run(overwriteVault); });
 }
