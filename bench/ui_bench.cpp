@@ -447,6 +447,47 @@ void benchAdd(Vault& v, const VaultKey& key, const StoreContents& c) {
 #endif
 }
 
+// ---- Moving a group's bookmarks through the clipboard ----
+
+// Cut every bookmark of one group and paste them into another, back and forth: the paste finds and
+// removes each cut bookmark's source in the master list and saves the whole store.
+void benchPaste(Vault& v) {
+    TfrmMain& f = *v.form;
+    const char* groups[] = {"Work", "Travel"};
+    auto move = [&](const char* from, const char* to) {
+        v.select(from);
+        f.comboGroupChange(false);
+        const int rows = f.lvwBookmarks.rowCount();
+        f.SelectAll1Click();
+        f.Cut1Click();
+        v.select(to);
+        f.comboGroupChange(false);
+        const int before = f.lvwBookmarks.rowCount();
+        v.pump();
+        const double t = millisecondsOf([&] {
+            f.Paste1Click();
+            v.redraw();
+        });
+        if (f.lvwBookmarks.rowCount() != before + rows || static_cast<std::size_t>(f.MainView.rowCount()) != kBookmarks)
+            fail(std::string("the paste did not move the bookmarks of ") + from + " to " + to);
+        return std::pair{t, rows};
+    };
+    std::vector<double> pastes, saves;
+    int moved = 0;
+    for (int run = 0; run < gRuns; ++run) {
+        auto [t, rows] = move(groups[run % 2], groups[(run + 1) % 2]);
+        pastes.push_back(t);
+        moved = rows;
+        saves.push_back(millisecondsOf([&] { f.savebookmarks(); }));
+    }
+    if (gRuns % 2 != 0) move("Travel", "Work"); // back to the store the other steps expect
+    const double paste = median(pastes), save = median(saves);
+    std::printf("\nMoving %s bookmarks to another group: cut, then paste (median of %d)\n", count(moved).c_str(), gRuns);
+    line("Paste1Click, the whole save included", ms(paste));
+    line("  savebookmarks alone, for comparison", ms(save));
+    line("paste / whole save", ratio(paste / save), "<= 1.5 x", paste / save <= 1.5);
+}
+
 #ifdef _WIN32
 // ---- Capture from the browsers ----
 
@@ -618,6 +659,7 @@ int run(bool overwriteVault) {
     line("log in: Argon2id, load, full view", ms(v.logIn()));
     benchLists(v);
     benchAdd(v, verifier.key, contents);
+    benchPaste(v);
 #ifdef _WIN32
     benchCapture(v, contents);
     deleteTree(kVaultKey);

@@ -1,8 +1,16 @@
 #include "bookmark.h"
 
 #include <array>
+#include <functional>
 
 namespace ql {
+
+std::size_t BookmarkHash::operator()(const Bookmark& b) const noexcept {
+    std::size_t h = 0;
+    for (const std::string* field : {&b.site, &b.description, &b.userName, &b.password, &b.group})
+        h = h * 1000003u ^ std::hash<std::string>{}(*field);
+    return h;
+}
 namespace {
 
 // Cuts each separator at its first occurrence: "***" in the whole record first, then "@@@",

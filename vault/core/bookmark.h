@@ -14,6 +14,11 @@ struct Bookmark {
     friend bool operator==(const Bookmark&, const Bookmark&) = default;
 };
 
+// For hashed lookups of whole bookmarks.
+struct BookmarkHash {
+    std::size_t operator()(const Bookmark& b) const noexcept;
+};
+
 // For test messages: the five fields between brackets.
 inline std::ostream& operator<<(std::ostream& os, const Bookmark& b) {
     return os << '[' << b.site << '|' << b.description << '|' << b.userName << '|' << b.password << '|' << b.group

@@ -26,10 +26,23 @@ std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
+std::string blockField(std::string_view field) {
+    std::string out(field);
+    for (char& c : out)
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    return out;
+}
+
+Bookmark inBlockForm(const Bookmark& b) {
+    return {blockField(b.site), blockField(b.description), blockField(b.userName), blockField(b.password),
+            blockField(b.group)};
+}
+
 namespace {
 std::string block(const char* begin, const char* end, const std::vector<Bookmark>& bookmarks, bool withGroup) {
     std::string out = std::string(begin) + "\r\n";
-    for (const Bookmark& b : bookmarks) {
+    for (const Bookmark& original : bookmarks) {
+        const Bookmark b = inBlockForm(original);
         out += b.site + '\t' + b.description + '\t' + b.userName + '\t' + b.password + '\t';
         if (withGroup) out += b.group + '\t';
         out += "\r\n";

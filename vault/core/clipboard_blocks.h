@@ -21,6 +21,11 @@ std::string getfield(std::string_view line, int n);
 // Lines end at CR LF, a lone CR or a lone LF; a line end at the very end makes no empty line.
 std::vector<std::string> splitLines(std::string_view text);
 
+// A field as a block carries it: TAB, CR and LF, which would split the field or the line, become
+// spaces. A cut's paste finds its source bookmarks by their fields in this form.
+std::string blockField(std::string_view field);
+Bookmark inBlockForm(const Bookmark& b);
+
 // The blocks hold the bookmarks in the order given.
 std::string copyBlock(const std::vector<Bookmark>& bookmarks);
 std::string cutBlock(const std::vector<Bookmark>& bookmarks);

@@ -12,6 +12,12 @@ TEST(ClipboardBlocks, AreByteForByte) {
     EXPECT_EQ(copyBlock({}), "QLCOPYBEGIN\r\nQLCOPYEND");
 }
 
+TEST(ClipboardBlocks, FieldsLoseTheirTabsAndLineBreaks) {
+    const std::vector<Bookmark> rows = {{"http://x/", "a\tb\r\nc", "u\n", "\rp", "G\t"}};
+    EXPECT_EQ(cutBlock(rows), "QLCUTBEGIN\r\nhttp://x/\ta b  c\tu \t p\tG \t\r\nQLCUTEND");
+    EXPECT_EQ(splitLines(cutBlock(rows)).size(), 3u);
+}
+
 TEST(ClipboardBlocks, GetfieldCutsAtTabs) {
     struct Case {
         std::string line;

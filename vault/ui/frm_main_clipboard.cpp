@@ -3,6 +3,7 @@
 #include "frm_main.h"
 
 #include <cctype>
+#include <unordered_set>
 
 namespace ql {
 
@@ -50,24 +51,43 @@ void TfrmMain::Paste1Click() {
 }
 
 // The bookmark lines lie between the first line and the last, which is taken as the end marker.
+// Pasted line by line, a cut line takes every other bookmark equal to its source out of the master
+// list: the stored ones and the copies pasted by earlier lines. The same result comes from one pass
+// with hashed lookups, which keeps a paste of 10,000 cut bookmarks quick.
 void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
     const std::string group = comboGroup.text();
+    std::vector<Bookmark> pasted, sources;
     for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
         const std::string& line = lines[i];
-        const Bookmark pasted{getfield(line, 1), getfield(line, 2), getfield(line, 3), getfield(line, 4), group};
-        MainView.addRow(rowOf(pasted));
-        if (cut) {
-            // Every other bookmark equal to the source moves: remove them all, keeping the new row (the last).
-            const Bookmark source{pasted.site, pasted.description, pasted.userName, pasted.password, getfield(line, 5)};
-            const ui::ListView::Row sourceRow = rowOf(source);
-            for (int r = MainView.rowCount() - 2; r >= 0; --r)
-                if (MainView.row(r) == sourceRow) MainView.deleteRow(r);
-        }
-        lvwBookmarks.addRow(rowOf(pasted));
+        pasted.push_back({getfield(line, 1), getfield(line, 2), getfield(line, 3), getfield(line, 4), group});
+        if (cut) sources.push_back({pasted.back().site, pasted.back().description, pasted.back().userName,
+                                    pasted.back().password, getfield(line, 5)});
     }
-    // A cut pasted into the group it came from (or into "<Default>" from a blank group) took rows
-    // that the visible list still shows: show what the filter shows now.
-    if (cut) comboGroupChange(false);
+
+    if (cut) {
+        const std::unordered_set<Bookmark, BookmarkHash> cutSources(sources.begin(), sources.end());
+        std::vector<ui::ListView::Row> rows;
+        rows.reserve(static_cast<std::size_t>(MainView.rowCount()) + pasted.size());
+        for (int r = 0; r < MainView.rowCount(); ++r) // the block holds fields in its own form
+            if (!cutSources.count(inBlockForm(bookmarkOf(MainView.row(r))))) rows.push_back(MainView.row(r));
+        std::vector<bool> keep(pasted.size());
+        std::unordered_set<Bookmark, BookmarkHash> laterSources;
+        for (std::size_t j = pasted.size(); j-- > 0;) {
+            keep[j] = !laterSources.count(pasted[j]);
+            laterSources.insert(sources[j]);
+        }
+        for (std::size_t j = 0; j < pasted.size(); ++j)
+            if (keep[j]) rows.push_back(rowOf(pasted[j]));
+        MainView.setRows(std::move(rows));
+        // A cut pasted into the group it came from (or into "<Default>" from a blank group) took rows
+        // that the visible list still shows: show what the filter shows now.
+        comboGroupChange(false);
+    } else {
+        for (const Bookmark& b : pasted) {
+            MainView.addRow(rowOf(b));
+            lvwBookmarks.addRow(rowOf(b));
+        }
+    }
     savebookmarks();
 }
 

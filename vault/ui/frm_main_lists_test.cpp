@@ -297,6 +297,35 @@ TEST_F(Lists, ACutPastedElsewhereMovesInBothListsAndTheStore) {
     EXPECT_EQ(master().size(), 3u);
 }
 
+// A page title from a browser may hold TAB, CR or LF, which the block cannot carry: the cut still moves
+// exactly the bookmarks that were cut, their breaks turned to spaces, and leaves no copy behind.
+TEST_F(Lists, ACutOfFieldsWithTabsAndLineBreaksMovesExactlyThoseBookmarks) {
+    const Bookmark odd{"http://o/", "Title\twith\r\nbreaks", "u\tser", "p\nw", "Work"},
+        plain{"http://p/", "P", "", "", "Work"};
+    seed({odd, plain}, {"Home", "Work"});
+    show("Work");
+    selectVisible({0}); // odd, first in address order
+    ASSERT_EQ(TfrmMain::bookmarkOf(form->lvwBookmarks.row(0)), odd);
+    form->Cut1Click();
+    show("Home");
+    form->Paste1Click();
+    const Bookmark moved{"http://o/", "Title with  breaks", "u ser", "p w", "Home"};
+    EXPECT_EQ(master(), (std::vector<Bookmark>{kSample, plain, moved}));
+    EXPECT_EQ(stored().bookmarks, master());
+}
+
+// Two identical bookmarks cut and pasted into their own group leave one, as pasting line by line does.
+TEST_F(Lists, ACutOfTwinsPastedIntoTheirOwnGroupLeavesOne) {
+    const Bookmark twin{"http://t/", "T", "", "", "Work"};
+    seed({twin, twin}, {"Work"});
+    show("Work");
+    selectVisible({0, 1});
+    form->Cut1Click();
+    form->Paste1Click();
+    EXPECT_EQ(master(), (std::vector<Bookmark>{kSample, twin}));
+    EXPECT_EQ(visible(*form), std::vector<Bookmark>{twin});
+}
+
 TEST_F(Lists, ACopyPastedTwiceAddsTwiceAndAnEmptyBlockStillSaves) {
     seed({{"http://a/", "A", "", "", "Work"}}, {"Home", "Work"});
     show("Work");
