@@ -81,7 +81,8 @@ run_in_prefix() {
   local name=$1 script=$2 log=$3 prefix rc
   prefix=$(fresh_prefix "$name")
   (
-    export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" QL_VAULT_LOG="$log.vault"
+    export WINEPREFIX="$prefix" QL_VAULT_LOG="$log.vault"
+    source "$root/scripts/wine-env.sh"
     : >"$QL_VAULT_LOG"
     timeout -k 10 "$limit" xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$script"
   ) >"$log" 2>&1 9>&-

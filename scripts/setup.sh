@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build pkg-config g++ libgcrypt20-dev googletest libgtest-dev
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64 mingw-w64-tools
   libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev
-  wine wine32:i386 wine64 xvfb xauth xdotool imagemagick x11-utils
+  wine wine32:i386 wine64 xvfb xauth xdotool imagemagick x11-utils fonts-wine fonts-liberation
 )
 
 missing=()
