@@ -1,0 +1,37 @@
+// Text inside the programs is UTF-8. Case-blind comparison of names and addresses follows the
+// system's rules (on Windows CompareStringOrdinal and CompareStringEx; natively a portable twin that
+// folds Latin-1, Latin Extended-A, Greek and Cyrillic), in these few functions used everywhere.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ql {
+
+// Equal when upper-cased code point by code point, as CompareStringOrdinal with bIgnoreCase.
+[[nodiscard]] bool equalIgnoringCase(std::string_view a, std::string_view b);
+// Below zero, zero or above zero, in the user's locale's order without regard to case ("Über" before "Zoo").
+[[nodiscard]] int compareIgnoringCase(std::string_view a, std::string_view b);
+[[nodiscard]] inline bool lessIgnoringCase(std::string_view a, std::string_view b) {
+    return compareIgnoringCase(a, b) < 0;
+}
+[[nodiscard]] bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
+
+// Bytes in the system's ANSI code page (old stores, DDE text, files without a byte-order mark),
+// which GetACP no longer reports once a program declares UTF-8, to UTF-8 and back. Natively the
+// system code page is taken to be Windows-1252. A character the code page lacks becomes "?".
+[[nodiscard]] std::string systemCodePageToUtf8(std::string_view bytes);
+[[nodiscard]] std::string utf8ToSystemCodePage(std::string_view text);
+
+namespace portable_text {
+// The portable twin, in every build so that both can be tested side by side.
+[[nodiscard]] bool equalIgnoringCase(std::string_view a, std::string_view b);
+[[nodiscard]] int compareIgnoringCase(std::string_view a, std::string_view b);
+[[nodiscard]] std::string windows1252ToUtf8(std::string_view bytes);
+[[nodiscard]] std::string utf8ToWindows1252(std::string_view text);
+// Decodes one code point at pos and advances pos; an invalid byte reads as itself (Latin-1).
+[[nodiscard]] char32_t nextCodePoint(std::string_view text, std::size_t& pos);
+void appendUtf8(std::string& out, char32_t c);
+} // namespace portable_text
+
+} // namespace ql

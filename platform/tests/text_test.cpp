@@ -1,0 +1,76 @@
+// The case-blind rules and the code-page conversion: the system's (under Wine) and the portable twin
+// (in every build) must agree on these cases.
+#include <platform/text.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace ql {
+namespace {
+
+struct Rules {
+    const char* name;
+    bool (*equal)(std::string_view, std::string_view);
+    int (*compare)(std::string_view, std::string_view);
+};
+const Rules kRules[] = {{"system", &equalIgnoringCase, &compareIgnoringCase},
+                        {"portable", &portable_text::equalIgnoringCase, &portable_text::compareIgnoringCase}};
+
+TEST(Text, EqualityIgnoresCaseBeyondAscii) {
+    struct Case {
+        const char *a, *b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"été", "ÉTÉ", true},          {"Grüße", "GRÜßE", true},    {"Ελληνικά", "ΕΛΛΗΝΙΚΆ", true},
+        {"ελληνικα", "ΕΛΛΗΝΙΚΑ", true}, {"Łódź", "ŁÓDŹ", true},      {"Œuvre", "œUVRE", true},
+        {"中文", "中文", true},          {"😀", "😀", true},           {"cafe", "café", false},
+        {"Work", "work ", false},      {"", "", true},              {"straße", "STRASSE", false},
+        {"ÿ", "Ÿ", true},              {"ό", "Ό", true},            {"abc", "abd", false},
+    };
+    for (const Rules& r : kRules)
+        for (const Case& c : cases) EXPECT_EQ(r.equal(c.a, c.b), c.equal) << r.name << ": " << c.a << " / " << c.b;
+}
+
+TEST(Text, SortPutsAccentedLettersBesideTheirBase) {
+    for (const Rules& r : kRules) {
+        std::vector<std::string> names = {"Zoo", "Über", "apple", "Uhr", "ábc", "Banana", "über"};
+        std::stable_sort(names.begin(), names.end(),
+                         [&](const std::string& a, const std::string& b) { return r.compare(a, b) < 0; });
+        EXPECT_EQ(names, (std::vector<std::string>{"ábc", "apple", "Banana", "Über", "über", "Uhr", "Zoo"}))
+            << r.name << " sort, where ábc before apple is the accent-blind order of a, then b vs p";
+        EXPECT_EQ(r.compare("WORK", "work"), 0) << r.name;
+        EXPECT_LT(r.compare("work", "works"), 0) << r.name;
+    }
+}
+
+TEST(Text, StartsWithIgnoresCase) {
+    EXPECT_TRUE(startsWithIgnoringCase("HTTPS://x", "https:"));
+    EXPECT_TRUE(startsWithIgnoringCase("Éte", "é"));
+    EXPECT_FALSE(startsWithIgnoringCase("ht", "https:"));
+    EXPECT_TRUE(startsWithIgnoringCase("x", ""));
+}
+
+TEST(Text, Windows1252RoundTripsEveryByte) {
+    EXPECT_EQ(portable_text::windows1252ToUtf8("Caf\xe9 \x80"), "Café €");
+    EXPECT_EQ(portable_text::utf8ToWindows1252("Café € 中"), "Caf\xe9 \x80 ?");
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    EXPECT_EQ(portable_text::utf8ToWindows1252(portable_text::windows1252ToUtf8(all)), all);
+    // The system's code page under Wine with LANG=C.UTF-8 is 1252 too.
+    EXPECT_EQ(systemCodePageToUtf8("Caf\xe9"), "Café");
+    EXPECT_EQ(utf8ToSystemCodePage("Café"), "Caf\xe9");
+}
+
+TEST(Text, InvalidUtf8ReadsAsLatin1) {
+    std::string bad = "a\xff\xc3";
+    std::size_t pos = 0;
+    std::vector<char32_t> cps;
+    while (pos < bad.size()) cps.push_back(portable_text::nextCodePoint(bad, pos));
+    EXPECT_EQ(cps, (std::vector<char32_t>{'a', 0xFF, 0xC3}));
+}
+
+} // namespace
+} // namespace ql

@@ -1,0 +1,11 @@
+// Natively the portable twin is the system's rule, and Windows-1252 the system code page.
+#include <platform/text.h>
+
+namespace ql {
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) { return portable_text::equalIgnoringCase(a, b); }
+int compareIgnoringCase(std::string_view a, std::string_view b) { return portable_text::compareIgnoringCase(a, b); }
+std::string systemCodePageToUtf8(std::string_view bytes) { return portable_text::windows1252ToUtf8(bytes); }
+std::string utf8ToSystemCodePage(std::string_view text) { return portable_text::utf8ToWindows1252(text); }
+
+} // namespace ql

@@ -1,0 +1,73 @@
+#include "win32_text.h"
+
+#include <platform/text.h>
+
+#include <windows.h>
+
+namespace ql {
+namespace win32 {
+
+std::wstring widen(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
+    return w;
+}
+
+std::string narrow(std::wstring_view utf16) {
+    if (utf16.empty()) return {};
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<std::size_t>(n), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+unsigned systemAnsiCodePage() {
+    static const unsigned page = [] {
+        wchar_t text[8] = {};
+        if (GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, text, 8) <= 0) return 1252u;
+        const unsigned n = static_cast<unsigned>(wcstoul(text, nullptr, 10));
+        return n == 0 ? 1252u : n; // 0: a locale with no ANSI code page (Unicode only)
+    }();
+    return page;
+}
+
+} // namespace win32
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    const std::wstring x = win32::widen(a), y = win32::widen(b);
+    return CompareStringOrdinal(x.data(), static_cast<int>(x.size()), y.data(), static_cast<int>(y.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+int compareIgnoringCase(std::string_view a, std::string_view b) {
+    const std::wstring x = win32::widen(a), y = win32::widen(b);
+    const int r = CompareStringEx(LOCALE_NAME_USER_DEFAULT, LINGUISTIC_IGNORECASE, x.data(), static_cast<int>(x.size()),
+                                  y.data(), static_cast<int>(y.size()), nullptr, nullptr, 0);
+    if (r == 0) return portable_text::compareIgnoringCase(a, b); // not expected; keep an order all the same
+    return r - CSTR_EQUAL;
+}
+
+std::string systemCodePageToUtf8(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    const UINT page = win32::systemAnsiCodePage();
+    const int n = MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    if (n > 0) MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(bytes.size()), w.data(), n);
+    return win32::narrow(w);
+}
+
+std::string utf8ToSystemCodePage(std::string_view text) {
+    const std::wstring w = win32::widen(text);
+    if (w.empty()) return {};
+    const UINT page = win32::systemAnsiCodePage();
+    const int n = WideCharToMultiByte(page, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, "?", nullptr);
+    std::string s(static_cast<std::size_t>(n), '\0');
+    if (n > 0) WideCharToMultiByte(page, 0, w.data(), static_cast<int>(w.size()), s.data(), n, "?", nullptr);
+    return s;
+}
+
+} // namespace ql
