@@ -3,15 +3,33 @@
 #include "store.h"
 
 #include <charconv>
+#include <variant>
 
 namespace ql {
 namespace {
 
-bool readBool(RegistryKey* key, const char* name, bool fallback) {
-    if (!key) return fallback;
-    auto v = key->readDword(name);
-    return v ? *v != 0 : fallback;
-}
+// The vault key's settings, in the order Options writes them. A text that is empty or missing keeps
+// its default when keepDefault is set; a flag that is missing or not a number always does.
+struct Setting {
+    const char* name;
+    std::variant<std::string VaultSettings::*, bool VaultSettings::*> member;
+    bool writtenByOptions = true;
+    bool keepDefault = false;
+};
+const Setting kSettings[] = {
+    {"IEPath", &VaultSettings::ieFolder},
+    {"NetscapePath", &VaultSettings::netscapeFolder},
+    {"DefBrowser", &VaultSettings::defBrowser},
+    {"ActivateKey", &VaultSettings::activateKey, true, true},
+    {"FavoriteKey", &VaultSettings::favoriteKey, true, true},
+    {"Messages", &VaultSettings::messages},
+    {"AutoHide", &VaultSettings::autoHide},
+    {"Icon", &VaultSettings::icon},
+    {"KeepPass", &VaultSettings::keepPass},
+    {"ShowUser", &VaultSettings::showUser},
+    {"Installdir", &VaultSettings::installDir, false},
+    {"LoginDefault", &VaultSettings::defaultLoginPassword, false, true},
+};
 
 std::string readText(RegistryKey* key, const char* name) {
     return key ? key->readString(name).value_or("") : "";
@@ -27,46 +45,38 @@ std::string SettingsStore::withTrailingBackslash(std::string folder) {
 VaultSettings SettingsStore::readAll() {
     VaultSettings s;
     auto vault = reg_.openKey(RootKey::CurrentUser, kVaultKey, false);
+    for (const Setting& setting : kSettings) {
+        if (const auto* text = std::get_if<std::string VaultSettings::*>(&setting.member)) {
+            std::string value = readText(vault.get(), setting.name);
+            if (!value.empty() || !setting.keepDefault) s.*(*text) = std::move(value);
+        } else if (auto value = vault ? vault->readDword(setting.name) : std::nullopt) {
+            s.*std::get<bool VaultSettings::*>(setting.member) = *value != 0;
+        }
+    }
 
-    s.ieFolder = readText(vault.get(), "IEPath");
+    // The folders: the shell's favorites folder, or the first Netscape folder found, when none is set.
     if (s.ieFolder.empty() || s.ieFolder[0] == '%') {
         auto shell = reg_.openKey(RootKey::CurrentUser, kShellFoldersKey, false);
         s.ieFolder = readText(shell.get(), "Favorites");
     }
     s.ieFolder = withTrailingBackslash(s.ieFolder);
-
-    s.netscapeFolder = readText(vault.get(), "NetscapePath");
     if (s.netscapeFolder.empty()) {
         for (const char* candidate : {"C:\\program files\\netscape\\users", "C:\\program files\\netscape\\users50"})
             if (files_.folderExists(candidate)) s.netscapeFolder = candidate; // the later one wins
     }
     s.netscapeFolder = withTrailingBackslash(s.netscapeFolder);
-    s.installDir = readText(vault.get(), "Installdir");
-
-    s.messages = readBool(vault.get(), "Messages", true);
-    if (auto key = readText(vault.get(), "ActivateKey"); !key.empty()) s.activateKey = key;
-    s.defBrowser = readText(vault.get(), "DefBrowser");
-    if (auto key = readText(vault.get(), "FavoriteKey"); !key.empty()) s.favoriteKey = key;
-    s.autoHide = readBool(vault.get(), "AutoHide", false);
-    s.icon = readBool(vault.get(), "Icon", false);
-    s.keepPass = readBool(vault.get(), "KeepPass", true);
-    s.showUser = readBool(vault.get(), "ShowUser", true);
-    if (auto login = readText(vault.get(), "LoginDefault"); !login.empty()) s.defaultLoginPassword = login;
     return s;
 }
 
 void SettingsStore::writeAll(const VaultSettings& s) {
     auto vault = reg_.openKey(RootKey::CurrentUser, kVaultKey, true);
-    vault->writeString("IEPath", s.ieFolder);
-    vault->writeString("NetscapePath", s.netscapeFolder);
-    vault->writeString("DefBrowser", s.defBrowser);
-    vault->writeString("ActivateKey", s.activateKey);
-    vault->writeString("FavoriteKey", s.favoriteKey);
-    vault->writeDword("Messages", s.messages);
-    vault->writeDword("AutoHide", s.autoHide);
-    vault->writeDword("Icon", s.icon);
-    vault->writeDword("KeepPass", s.keepPass);
-    vault->writeDword("ShowUser", s.showUser);
+    for (const Setting& setting : kSettings) {
+        if (!setting.writtenByOptions) continue;
+        if (const auto* text = std::get_if<std::string VaultSettings::*>(&setting.member))
+            vault->writeString(setting.name, s.*(*text));
+        else
+            vault->writeDword(setting.name, s.*std::get<bool VaultSettings::*>(setting.member));
+    }
 }
 
 int SettingsStore::readFontSize() {
