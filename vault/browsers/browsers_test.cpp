@@ -36,7 +36,7 @@ TEST(ReplyParser, SplitsFieldsAsTheBrowsersWriteThem) {
         {"http://\xe9t\xe9/,\xc9t\xe9", {"http://\xe9t\xe9/", "\xc9t\xe9"}},
         {"\"a\"b,c", {"a", "b", "c"}},
         {"\"a\" \"b\"", {"a", "b"}},
-        {std::string("a,b\0,c", 7), {"a", "b"}},
+        {std::string("a,b\0,c", 6), {"a", "b"}},
         {std::string("\"a\0\",b", 6), {"a"}},
         {std::string("\0a", 2), {}},
     };

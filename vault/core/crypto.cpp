@@ -196,9 +196,9 @@ std::optional<std::string> ValueCipher::open(std::string_view kind, std::string_
     auto c = static_cast<gcry_cipher_hd_t>(handle_);
     auto raw = base64Decode(value);
     if (!raw || raw->size() < kNonceSize + kTagSize) return std::nullopt;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(raw->data());
     const std::size_t length = raw->size() - kNonceSize - kTagSize;
     std::string plain(length, '\0');
+    const auto* bytes = reinterpret_cast<const unsigned char*>(raw->data());
     const bool ok = !gcry_cipher_reset(c) && !gcry_cipher_setiv(c, bytes, kNonceSize) &&
                     !gcry_cipher_authenticate(c, kind.data(), kind.size()) &&
                     !gcry_cipher_decrypt(c, plain.data(), length, bytes + kNonceSize, length) &&

@@ -56,7 +56,7 @@ TEST_F(Crypto, MalformedVerifiersNeverUnlock) {
 
 TEST_F(Crypto, SealedValuesOpenOnlyWithTheirKeyAndKind) {
     NewVerifier a = makeVerifier("first", kFast), b = makeVerifier("second", kFast);
-    std::string plain("site|||desc\0with zero\xff", 23);
+    std::string plain("site|||desc\0with zero\xff", 22);
     std::string sealed = sealValue(a.key, "Favorite", plain);
     EXPECT_EQ(sealed.find('\0'), std::string::npos);
     EXPECT_TRUE(base64Decode(sealed));

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The format check over every C++ file and clang-tidy over the portable code (not the Win32 backends,
+# which clang-tidy cannot see without the cross headers). Needs build/native's compile_commands.json.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root" || exit 1
+status=0
+
+echo "== clang-format"
+mapfile -t files < <(git ls-files '*.cpp' '*.h')
+if ! clang-format --dry-run --Werror "${files[@]}"; then
+  echo "lint: clang-format would change the files above (run: clang-format -i \$(git ls-files '*.cpp' '*.h'))" >&2
+  status=1
+fi
+
+echo "== clang-tidy (portable code)"
+[ -f build/native/compile_commands.json ] || { echo "lint: build/native is not configured" >&2; exit 1; }
+portable='^'"$root"'/(vault/(core|browsers|import|export|ui)/|platform/(text|memory)/|widgets/|widgets/testing/)(?!.*_test\.cpp$)[a-z_]+\.cpp$'
+out=$(run-clang-tidy -p build/native -quiet "$portable" 2>&1)
+if grep -E 'warning:|error:' <<<"$out"; then
+  echo "lint: clang-tidy found the problems above" >&2
+  status=1
+fi
+exit $status
