@@ -1,0 +1,56 @@
+// The master list: every bookmark of the vault, in the order they are stored. Bookmarks are found
+// by content, never by position: the first one equal in all five fields.
+#pragma once
+
+#include "bookmark.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ql {
+
+inline constexpr const char* kDefaultGroup = "<Default>";
+inline constexpr const char* kAllGroups = "<All>";
+
+[[nodiscard]] inline bool isBuiltInGroup(std::string_view group) { return group == kDefaultGroup || group == kAllGroups; }
+
+class BookmarkList {
+public:
+    BookmarkList() = default;
+    explicit BookmarkList(std::vector<Bookmark> bookmarks) : items_(std::move(bookmarks)) {}
+
+    [[nodiscard]] const std::vector<Bookmark>& all() const { return items_; }
+    [[nodiscard]] std::size_t size() const { return items_.size(); }
+    [[nodiscard]] bool empty() const { return items_.empty(); }
+    [[nodiscard]] const Bookmark& operator[](std::size_t i) const { return items_[i]; }
+
+    void assign(std::vector<Bookmark> bookmarks) { items_ = std::move(bookmarks); }
+    void add(Bookmark b) { items_.push_back(std::move(b)); }
+    [[nodiscard]] std::optional<std::size_t> find(const Bookmark& b) const;
+    // Replaces the first bookmark equal to before; false when there is none.
+    bool replace(const Bookmark& before, Bookmark after);
+    // Removes the first bookmark equal to b; false when there is none.
+    bool remove(const Bookmark& b);
+    std::size_t removeAllMatches(const Bookmark& b);
+
+    // What the visible list shows for the group on display, by three separate tests that each add a
+    // copy: "<All>" shows everything, a group its own bookmarks (so "<All>" shows one of group "<All>"
+    // twice), "<Default>" those whose group is blank (up to three blanks, compared as unsigned bytes).
+    [[nodiscard]] std::vector<Bookmark> inGroup(std::string_view shown) const;
+    std::size_t renameGroup(std::string_view old, const std::string& name);
+    std::size_t removeGroup(std::string_view group);
+
+    // The paste of a cut block: each pasted bookmark is added, and every other bookmark equal to a
+    // cut one's source goes, as pasting line by line would do (a copy pasted by an earlier line that
+    // equals a later source goes too). Sources are compared with match(), the form the block carries
+    // fields in. Done in one pass with hashed lookups.
+    void pasteCut(const std::vector<Bookmark>& pasted, const std::vector<Bookmark>& sources,
+                  Bookmark (*match)(const Bookmark&));
+
+private:
+    std::vector<Bookmark> items_;
+};
+
+} // namespace ql
