@@ -54,12 +54,14 @@ public:
     Reply request(const std::string& service, const std::string& topic, const std::string& item,
                   unsigned timeoutMs) override {
         asked.push_back(service + "|" + topic + "|" + item + "|" + std::to_string(timeoutMs));
+        if (whileWaiting) whileWaiting(); // a real request runs a message loop while it waits
         auto it = servers.find(service);
         if (it == servers.end()) return {};
         return {it->second.reply, it->second.fails};
     }
     std::map<std::string, Server> servers;
     std::vector<std::string> asked;
+    std::function<void()> whileWaiting;
 };
 
 // A desktop of windows given by a test: top-level captions, each with the texts of its children.

@@ -181,6 +181,7 @@ private:
     // Set after a load that stopped at an unreadable value: the values it did not reach stay as they are.
     bool savingBlocked_ = false;
     bool firstRunStored_ = false;
+    bool capturing_ = false;
     // The store holds exactly the master list and these group rows (after a load or a save that worked).
     bool storeInStep_ = false;
     std::vector<std::string> savedGroupRows_;

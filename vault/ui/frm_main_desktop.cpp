@@ -68,6 +68,14 @@ void TfrmMain::Activate1Click() {
 }
 
 void TfrmMain::WMHotKey(int id) {
+    // Hot keys arrive inside every modal loop. While a dialog or message box of ours is up, the key
+    // only brings it to the front: hiding would lock the window under a dialog that still works, and
+    // a capture would change the lists under a dialog that is about to write them.
+    if (svc_.dialogs.modalDepth() > 0) {
+        svc_.dialogs.bringModalToFront();
+        return;
+    }
+    if (capturing_) return; // a capture waiting on a browser (DDE runs a message loop) is not started twice
     if (id == 0) {
         if (visible()) {
             btnHideClick();
@@ -86,6 +94,11 @@ void TfrmMain::WMHotKey(int id) {
         Activate1Click();
         return;
     }
+    capturing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{capturing_};
     capture();
 }
 

@@ -267,5 +267,71 @@ TEST_F(Desktop, TheTrayIconsMenuOpensAndQuits) {
     EXPECT_EQ(icon.toolTip().size(), 62u);
 }
 
+// Hot keys arrive inside every modal loop; while a dialog or message box is up they only bring it to the front.
+TEST_F(Desktop, TheUnhideKeyDuringOptionsNeitherHidesNorLocks) {
+    form->settings.keepPass = false; // a hide would lock
+    bool shownDuring = false, lockedDuring = true;
+    dialogs.modalScripts.push_back([&](ui::Form& f) {
+        form->WMHotKey(0);
+        shownDuring = form->visible();
+        lockedDuring = form->pnlPassword.visible();
+        dynamic_cast<TfrmOptions&>(f).btnCancel.click();
+    });
+    form->btnOptionsClick();
+    EXPECT_TRUE(shownDuring);
+    EXPECT_FALSE(lockedDuring);
+    EXPECT_EQ(dialogs.broughtToFront, 1);
+    expectFullView(*form);
+}
+
+TEST_F(Desktop, ACaptureDuringTheEditDialogDoesNotHappen) {
+    form->MainView.addRow(TfrmMain::rowOf({"http://m/", "middle", "", "", ""}));
+    form->comboGroupChange(false);
+    const int edited = 0; // rows sort by address: "http://m/" before the sample's "http://www..."
+    ASSERT_EQ(form->lvwBookmarks.row(edited)[0], "http://m/");
+    form->lvwBookmarks.selectionFromView({edited});
+    dde.servers["IExplore"].reply = "http://a/,sorts first";
+    dialogs.modalScripts.push_back([&](ui::Form& f) {
+        form->WMHotKey(1);
+        auto& d = dynamic_cast<TfrmAddWebSite&>(f);
+        d.edtSiteDesc.setText("changed");
+        d.btnOK.click();
+    });
+    form->btnEditClick();
+    EXPECT_EQ(dialogs.broughtToFront, 1);
+    EXPECT_TRUE(dde.asked.empty()) << "no capture while the dialog is up";
+    std::vector<Bookmark> rows = master();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], (Bookmark{"http://m/", "changed", "", "", ""}));
+    EXPECT_EQ(visible(*form), (std::vector<Bookmark>{rows[1], rows[0]}));
+}
+
+TEST_F(Desktop, CapturesNeverNest) {
+    const std::size_t before = master().size();
+    struct Case {
+        const char* name;
+        const char* site;
+        std::function<void()> arm, disarm;
+    };
+    const Case cases[] = {
+        {"the add key again during the capture's message", "http://one/",
+         [&] { dialogs.whileMessageShown = [&](const ui::ScriptedDialogs::Shown&) { form->WMHotKey(1); }; },
+         [&] { dialogs.whileMessageShown = nullptr; }},
+        {"the add key again while a browser is asked", "http://two/",
+         [&] { dde.whileWaiting = [&] { form->WMHotKey(1); }; }, [&] { dde.whileWaiting = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        dde.servers["IExplore"].reply = std::string(c.site) + ",T";
+        c.arm();
+        form->WMHotKey(1);
+        c.disarm();
+        std::vector<Bookmark> rows = master();
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const Bookmark& b) { return b.site == c.site; }), 1)
+            << c.name;
+    }
+    EXPECT_EQ(master().size(), before + 2);
+    EXPECT_EQ(BookmarkStore(reg).load(*unlockVerifier("secret1", BookmarkStore(reg).readVerifier())).bookmarks, master());
+}
+
 } // namespace
 } // namespace ql

@@ -22,8 +22,17 @@ public:
     std::deque<std::function<void(Form&)>> modalScripts;    // one call per step of a modal dialog
     std::vector<std::string> modalCaptions;                 // every modal dialog shown
 
+    // Runs while each message box is up, as a hot key pressed then would.
+    std::function<void(const Shown&)> whileMessageShown;
+    int broughtToFront = 0; // bringModalToFront calls
+
     MessageResult message(MessageKind kind, const std::string& text, MessageButtons buttons) override {
+        ModalScope scope(*this);
         shown.push_back({kind, text, buttons});
+        if (whileMessageShown) {
+            const Shown current = shown.back(); // the callback may show more
+            whileMessageShown(current);
+        }
         if (buttons == MessageButtons::Ok) return MessageResult::Ok;
         if (answers.empty()) throw std::logic_error("unscripted question: " + text);
         MessageResult r = answers.front();
@@ -32,6 +41,7 @@ public:
     }
 
     ModalResult showModal(Form& form) override {
+        ModalScope scope(*this);
         modalCaptions.push_back(form.caption());
         form.modal = true;
         form.modalResult = ModalResult::None;
@@ -54,7 +64,9 @@ public:
     std::deque<std::optional<std::string>> chosenPaths; // answers of the file and folder pickers
     std::optional<std::string> chooseFile(const std::string&, const std::string&) override { return nextPath(); }
     std::optional<std::string> chooseFolder(const std::string&) override { return nextPath(); }
+    void bringModalToFront() override { ++broughtToFront; }
     std::optional<std::string> nextPath() {
+        ModalScope scope(*this);
         if (chosenPaths.empty()) throw std::logic_error("unscripted file or folder picker");
         auto p = chosenPaths.front();
         chosenPaths.pop_front();

@@ -1,5 +1,7 @@
 #include "win32_ui.h"
 
+#include <win32_compat.h>
+
 #include <windows.h>
 
 #include <commctrl.h>
@@ -111,6 +113,7 @@ struct Win32Ui::Impl {
         ModalResult showModal(Form& form) override;
         std::optional<std::string> chooseFile(const std::string& filter, const std::string& initial) override;
         std::optional<std::string> chooseFolder(const std::string& initial) override;
+        void bringModalToFront() override;
 
     private:
         Impl& ui_;
@@ -931,6 +934,7 @@ bool Win32Ui::Impl::shortcut(Form& form, const std::string& keys) {
 // Message boxes, modal dialogs and the application
 
 MessageResult Win32Ui::Impl::RealDialogs::message(MessageKind kind, const std::string& text, MessageButtons buttons) {
+    ModalScope scope(*this);
     UINT flags = buttons == MessageButtons::YesNo ? MB_YESNO : MB_OK;
     switch (kind) {
     case MessageKind::Information: flags |= MB_ICONINFORMATION; break;
@@ -951,6 +955,7 @@ MessageResult Win32Ui::Impl::RealDialogs::message(MessageKind kind, const std::s
 }
 
 ModalResult Win32Ui::Impl::RealDialogs::showModal(Form& form) {
+    ModalScope scope(*this);
     const bool temporary = ui_.viewOf(form) == nullptr;
     if (temporary) ui_.createForm(form, false, true);
     HWND hwnd = ui_.viewOf(form)->hwnd;
@@ -1028,6 +1033,7 @@ void Win32Ui::Impl::RealApplication::lockDrawing(Form* form) {
 }
 
 std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFile(const std::string& filter, const std::string& initial) {
+    ModalScope scope(*this);
     std::string pairs = filter + '|'; // "Name|*.ext" becomes "Name\0*.ext\0\0"
     std::replace(pairs.begin(), pairs.end(), '|', '\0');
     pairs += '\0';
@@ -1045,6 +1051,7 @@ std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFile(const std::str
 }
 
 std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFolder(const std::string&) {
+    ModalScope scope(*this);
     BROWSEINFOA bi{};
     bi.hwndOwner = GetActiveWindow();
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
@@ -1057,6 +1064,34 @@ std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFolder(const std::s
     return std::string(path);
 }
 
+namespace {
+struct ModalSearch {
+    Win32Ui::Impl& ui;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK findModalWindow(HWND hwnd, LPARAM param) {
+    auto& search = *reinterpret_cast<ModalSearch*>(param);
+    if (!IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd)) return TRUE;
+    char cls[16] = "";
+    GetClassNameA(hwnd, cls, sizeof cls);
+    WindowView* v = search.ui.viewOf(hwnd);
+    const bool modalForm = v && v->form == &v->control_ && v->form->modal;
+    if (!modalForm && lstrcmpA(cls, "#32770") != 0) return TRUE;
+    search.found = hwnd;
+    return FALSE;
+}
+} // namespace
+
+// The innermost modal window is the one of ours that is shown and still enabled, from the top of the
+// z-order: a modal form, or a message box or common dialog (class #32770). Each modal run disables
+// the window it belongs to.
+void Win32Ui::Impl::RealDialogs::bringModalToFront() {
+    ModalSearch search{ui_};
+    EnumThreadWindows(GetCurrentThreadId(), findModalWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.found) SetForegroundWindow(search.found);
+}
+
 bool Win32Ui::Impl::RealApplication::registerHotKey(int id, std::uint8_t key, unsigned modifiers) {
     if (!ui_.mainForm || !key) return false;
     HWND main = ui_.viewOf(*ui_.mainForm)->hwnd;
@@ -1066,7 +1101,9 @@ bool Win32Ui::Impl::RealApplication::registerHotKey(int id, std::uint8_t key, un
     SendMessageA(hotKey1_, HKM_SETHOTKEY, MAKEWORD(key, toHotKeyFlags(modifiers)), 0);
     WORD value = static_cast<WORD>(SendMessageA(hotKey1_, HKM_GETHOTKEY, 0, 0));
     const unsigned m = fromHotKeyFlags(HIBYTE(value));
-    UINT mods = ((m & ModShift) ? MOD_SHIFT : 0) | ((m & ModCtrl) ? MOD_CONTROL : 0) | ((m & ModAlt) ? MOD_ALT : 0);
+    // Held down, a hot key would repeat: one press is one action.
+    UINT mods = MOD_NOREPEAT | ((m & ModShift) ? MOD_SHIFT : 0) | ((m & ModCtrl) ? MOD_CONTROL : 0) |
+                ((m & ModAlt) ? MOD_ALT : 0);
     return RegisterHotKey(main, id, mods, LOBYTE(value)) != FALSE;
 }
 
