@@ -313,15 +313,21 @@ TEST_F(Desktop, CapturesNeverNest) {
         const char* site;
         std::function<void()> arm, disarm;
     };
+    // The user presses the add key once more while the first capture is still under way.
+    bool pressed = false;
+    auto pressOnce = [&] {
+        if (!std::exchange(pressed, true)) form->WMHotKey(1);
+    };
     const Case cases[] = {
         {"the add key again during the capture's message", "http://one/",
-         [&] { dialogs.whileMessageShown = [&](const ui::ScriptedDialogs::Shown&) { form->WMHotKey(1); }; },
+         [&] { dialogs.whileMessageShown = [&](const ui::ScriptedDialogs::Shown&) { pressOnce(); }; },
          [&] { dialogs.whileMessageShown = nullptr; }},
-        {"the add key again while a browser is asked", "http://two/",
-         [&] { dde.whileWaiting = [&] { form->WMHotKey(1); }; }, [&] { dde.whileWaiting = nullptr; }},
+        {"the add key again while a browser is asked", "http://two/", [&] { dde.whileWaiting = pressOnce; },
+         [&] { dde.whileWaiting = nullptr; }},
     };
     for (const Case& c : cases) {
         dde.servers["IExplore"].reply = std::string(c.site) + ",T";
+        pressed = false;
         c.arm();
         form->WMHotKey(1);
         c.disarm();
@@ -330,6 +336,8 @@ TEST_F(Desktop, CapturesNeverNest) {
             << c.name;
     }
     EXPECT_EQ(master().size(), before + 2);
+    const std::vector<std::string> texts = dialogs.texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "This bookmark is already in your Quillory list."), 0);
     EXPECT_EQ(BookmarkStore(reg).load(*unlockVerifier("secret1", BookmarkStore(reg).readVerifier())).bookmarks, master());
 }
 
