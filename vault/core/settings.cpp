@@ -57,11 +57,11 @@ VaultSettings SettingsStore::readAll() {
 
 void SettingsStore::writeAll(const VaultSettings& s) {
     auto vault = reg_.openKey(RootKey::CurrentUser, kVaultKey, true);
-    vault->writeString("IEPath", s.ieFolder);
-    vault->writeString("NetscapePath", s.netscapeFolder);
-    vault->writeString("DefBrowser", s.defBrowser);
     vault->writeString("ActivateKey", s.activateKey);
     vault->writeString("FavoriteKey", s.favoriteKey);
+    vault->writeString("DefBrowser", s.defBrowser);
+    vault->writeString("IEPath", s.ieFolder);
+    vault->writeString("NetscapePath", s.netscapeFolder);
     vault->writeDword("Messages", s.messages);
     vault->writeDword("AutoHide", s.autoHide);
     vault->writeDword("Icon", s.icon);

@@ -219,9 +219,7 @@ void TfrmMain::initprogram() {
     if (storedPassword.empty()) runFirstRun();
 
     onMinimize = [this] { btnHideClick(); };
-    registerHotKey(0, settings.activateKey);
-    registerHotKey(1, settings.favoriteKey);
-    KVTrayIcon.setActive(settings.icon);
+    registerHotKeys(); // and the tray icon
     savebookmarks();
 
     // A first run sets up the group selector whether or not it stays hidden.

@@ -45,11 +45,8 @@ TEST_F(Desktop, TheUnhideKeyHidesAndShows) {
 TEST_F(Desktop, HotKeysAreRegisteredFromTheirTexts) {
     EXPECT_EQ(app.hotKeys.at(0), (std::pair<std::uint8_t, unsigned>{'P', ui::ModCtrl | ui::ModAlt}));
     EXPECT_EQ(app.hotKeys.at(1), (std::pair<std::uint8_t, unsigned>{'B', ui::ModCtrl | ui::ModAlt}));
-    app.hotKeyLog.clear();
-    form->reregisterHotKey(0, "Ctrl+Alt+P", "Ctrl+Alt+P");
-    EXPECT_TRUE(app.hotKeyLog.empty()) << "an unchanged text is not registered again";
-    form->reregisterHotKey(0, "Ctrl+Alt+P", "Shift+Ctrl+F5");
-    EXPECT_EQ(app.hotKeyLog, (std::vector<std::string>{"unregister 0", "register 0 116 3"}));
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_FALSE(form->KVTrayIcon.active());
 }
 
 TEST_F(Desktop, OneBrowserAddsItsPageToTheGroupOnDisplay) {
@@ -221,7 +218,8 @@ TEST_F(Desktop, OptionsWriteOnOkAndKeepTheStartupBoxOnCancel) {
     auto vault = reg.openKey(RootKey::CurrentUser, kVaultKey, false);
     EXPECT_EQ(vault->readString("FavoriteKey"), "Ctrl+Alt+K");
     EXPECT_EQ(vault->readString("ActivateKey"), "Ctrl+Alt+P");
-    EXPECT_EQ(app.hotKeyLog, (std::vector<std::string>{"unregister 1", "register 1 75 6"})) << "only the changed key";
+    EXPECT_EQ(app.hotKeyLog, (std::vector<std::string>{"unregister 0", "unregister 1", "register 0 80 6", "register 1 75 6"}))
+        << "both keys are free while the dialog is open; the ones in force come back after it";
     EXPECT_EQ(vault->readString("IEPath"), "Not Found");
     EXPECT_EQ(vault->readString("NetscapePath"), "D:\\ns\\");
     EXPECT_EQ(vault->readString("DefBrowser"), "C:\\b\\b.exe");
@@ -265,6 +263,118 @@ TEST_F(Desktop, TheTrayIconsMenuOpensAndQuits) {
     ui::TrayIcon icon;
     icon.setToolTip(std::string(70, 'x'));
     EXPECT_EQ(icon.toolTip().size(), 62u);
+}
+
+// Runs the Options dialog: fill, then OK (or Cancel).
+void runOptions(ui::ScriptedDialogs& dialogs, TfrmMain& form, std::function<void(TfrmOptions&)> fill, bool ok = true) {
+    dialogs.modalScripts.push_back([fill, ok](ui::Form& f) {
+        auto& o = dynamic_cast<TfrmOptions&>(f);
+        fill(o);
+        (ok ? o.btnOK : o.btnCancel).click();
+    });
+    form.btnOptionsClick();
+}
+
+TEST_F(Desktop, TheHotKeysAreFreeWhileOptionsIsOpenAndAnOkWithoutAWayBackIsRefused) {
+    std::size_t keysDuring = 99;
+    dialogs.modalScripts.push_back([&](ui::Form& f) {
+        auto& o = dynamic_cast<TfrmOptions&>(f);
+        keysDuring = app.hotKeys.size();
+        o.hotkeyUnhide.hotKeyFromView(0, 0); // the field emptied: "None"
+        o.cbxShowTaskbarIcon.checkedFromView(false);
+        o.btnOK.click();
+    });
+    dialogs.modalScripts.push_back([&](ui::Form& f) {
+        auto& o = dynamic_cast<TfrmOptions&>(f);
+        EXPECT_EQ(o.modalResult, ui::ModalResult::None) << "the dialog stays open";
+        o.cbxShowTaskbarIcon.checkedFromView(true);
+        o.btnOK.click();
+    });
+    form->btnOptionsClick();
+    EXPECT_EQ(keysDuring, 0u);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+    EXPECT_NE(dialogs.shown[0].text.find("could not be shown again"), std::string::npos);
+    EXPECT_EQ(app.hotKeys.count(0), 0u) << "no unhide key now";
+    EXPECT_EQ(app.hotKeys.count(1), 1u);
+    EXPECT_TRUE(form->KVTrayIcon.active());
+
+    // Cancel brings back the keys in force.
+    runOptions(dialogs, *form, [](TfrmOptions& o) { o.hotkeyUnhide.hotKeyFromView('U', ui::ModCtrl | ui::ModAlt); }, false);
+    EXPECT_EQ(app.hotKeys.count(0), 0u);
+    EXPECT_EQ(app.hotKeys.count(1), 1u);
+}
+
+TEST_F(Desktop, AHotKeyHeldByAnotherProgramIsNamedAndTheIconShowsForTheRun) {
+    struct Case {
+        std::set<int> held;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{0}, "The hot key Ctrl+Alt+P could not be registered: another program uses it."},
+        {{1}, "The hot key Ctrl+Alt+B could not be registered: another program uses it."},
+        {{0, 1}, "The hot keys Ctrl+Alt+P and Ctrl+Alt+B could not be registered: another program uses them."},
+    };
+    for (const Case& c : cases) {
+        form.reset();
+        dialogs.shown.clear();
+        app.heldElsewhere = c.held;
+        form = restartAndLogin("secret1");
+        ASSERT_FALSE(dialogs.shown.empty());
+        EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Warning);
+        EXPECT_EQ(dialogs.shown[0].text.substr(0, c.message.size()), c.message);
+        EXPECT_TRUE(form->KVTrayIcon.active());
+        EXPECT_FALSE(form->settings.icon);
+    }
+    // Options show the user's own choice, and an OK keeps it stored.
+    bool boxDuring = true;
+    runOptions(dialogs, *form, [&](TfrmOptions& o) { boxDuring = o.cbxShowTaskbarIcon.checked(); });
+    EXPECT_FALSE(boxDuring);
+    EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kVaultKey, false)->readDword("Icon"), 0u);
+    EXPECT_TRUE(form->KVTrayIcon.active()) << "the keys are still held";
+    // Once the keys are free again, the icon goes as the setting says.
+    app.heldElsewhere.clear();
+    dialogs.shown.clear();
+    runOptions(dialogs, *form, [](TfrmOptions&) {});
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_FALSE(form->KVTrayIcon.active());
+}
+
+TEST_F(Desktop, AFailedOptionsWriteChangesNoCopyAndKeepsTheHotKeys) {
+    auto options = [](const VaultSettings& s) {
+        return std::tuple{s.activateKey, s.favoriteKey, s.defBrowser, s.messages, s.autoHide, s.icon, s.keepPass, s.showUser};
+    };
+    const auto before = options(form->settings);
+    auto fill = [](TfrmOptions& o) {
+        o.hotkeyAddBkMk.hotKeyFromView('K', 0);
+        o.fileLUBrowser.setText("C:\\b\\b.exe");
+        o.cbxConfirmBkMkAdd.checkedFromView(false);
+        o.cbxShowTaskbarIcon.checkedFromView(true);
+        o.cbxRememberPassword.checkedFromView(false);
+    };
+    // Every write of the OK in turn fails; the last run has no failure left to hit.
+    for (std::size_t n = 0;; ++n) {
+        reg.failWriteAt(n);
+        bool failed = false;
+        try {
+            runOptions(dialogs, *form, fill);
+        } catch (const RegistryError&) {
+            failed = true;
+        }
+        reg.clearFailure();
+        dialogs.modalScripts.clear();
+        if (!failed) break;
+        const auto now = options(form->settings);
+        if (now != before) {
+            EXPECT_EQ(options(SettingsStore(reg, files).readAll()), now) << "copies change only after every write, " << n;
+        }
+        EXPECT_EQ(form->KVTrayIcon.active(), form->settings.icon) << "write " << n;
+        EXPECT_EQ(app.hotKeys.size(), 2u) << "write " << n;
+        ASSERT_LT(n, 200u);
+    }
+    EXPECT_FALSE(form->settings.keepPass);
+    EXPECT_TRUE(form->KVTrayIcon.active());
+    EXPECT_EQ(form->settings.favoriteKey, "Ctrl+Alt+K");
 }
 
 // Hot keys arrive inside every modal loop; while a dialog or message box is up they only bring it to the front.

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace ql::ui {
@@ -94,7 +95,7 @@ public:
     std::vector<std::string> frontLog;
     bool registerHotKey(int id, std::uint8_t key, unsigned modifiers) override {
         hotKeyLog.push_back("register " + std::to_string(id) + " " + std::to_string(key) + " " + std::to_string(modifiers));
-        if (refuseHotKeys) return false;
+        if (refuseHotKeys || heldElsewhere.count(id)) return false;
         hotKeys[id] = {key, modifiers};
         return true;
     }
@@ -104,6 +105,7 @@ public:
     }
     int beeps = 0;
     bool refuseHotKeys = false;
+    std::set<int> heldElsewhere; // identifiers whose keys another program holds
     std::map<int, std::pair<std::uint8_t, unsigned>> hotKeys;
     std::vector<std::string> hotKeyLog;
 
