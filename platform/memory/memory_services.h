@@ -15,9 +15,11 @@ class RecordingShell final : public Shell {
 public:
     struct Call {
         std::string target, parameters, workingFolder;
+        ShellVerb verb;
     };
-    bool open(const std::string& target, const std::string& parameters, const std::string& workingFolder) override {
-        calls.push_back({target, parameters, workingFolder});
+    bool open(const std::string& target, const std::string& parameters, const std::string& workingFolder,
+              ShellVerb verb) override {
+        calls.push_back({target, parameters, workingFolder, verb});
         return succeed;
     }
     std::vector<Call> calls;

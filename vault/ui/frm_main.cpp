@@ -252,7 +252,7 @@ void TfrmMain::runFirstRun() {
     lvwBookmarks.addRow(rowOf(sample));
 
     const std::string folder = pageFolder();
-    (void)svc_.shell.open(folder + "qlabout.htm", "", folder); // a missing page is no reason to stop
+    (void)svc_.shell.open(folder + "qlabout.htm", "", folder, ShellVerb::Open); // a missing page is no reason to stop
     settingsStore_.writeStartupCommand(svc_.app.programPath());
     bookmarksLoaded = true;
     firstRunStored_ = true;
@@ -326,7 +326,7 @@ void TfrmMain::btnPasswordCancelClick() { hide(); }
 
 void TfrmMain::btnHideClick() { hide(); }
 
-void TfrmMain::lblGoToURLClick() { (void)svc_.shell.open(kMakerHomePage, "", settings.installDir); }
+void TfrmMain::lblGoToURLClick() { (void)svc_.shell.open(kMakerHomePage, "", settings.installDir, ShellVerb::Open); }
 
 // The folder of the program's pages: the install folder, or the program's own when none is recorded.
 std::string TfrmMain::pageFolder() {
@@ -337,7 +337,7 @@ std::string TfrmMain::pageFolder() {
 
 void TfrmMain::btnHelpClick() {
     const std::string folder = pageFolder();
-    if (!svc_.shell.open(folder + "qlhelp.htm", "", folder))
+    if (!svc_.shell.open(folder + "qlhelp.htm", "", folder, ShellVerb::Open))
         ui::showError(svc_.dialogs, "The help page " + folder + "qlhelp.htm could not be opened.");
 }
 

@@ -219,12 +219,31 @@ void TfrmMain::lvwBookmarksDblClick() {
     if (settings.autoHide) btnHideClick();
 }
 
-void TfrmMain::openAddress(const std::string& address) {
+namespace {
+// An address as a message names it: a very long one is cut.
+std::string named(const std::string& address) {
+    constexpr std::size_t kShown = 300;
+    return address.size() <= kShown ? address : address.substr(0, kShown) + "...";
+}
+} // namespace
+
+void TfrmMain::openAddress(const std::string& stored) {
+    const std::string address = addressToOpen(stored);
+    const std::string& browser = settings.defBrowser;
+    // Cut short, an address would open another page than the one stored.
+    if (!addressFits(browser, address)) {
+        ui::showError(svc_.dialogs, "The address of this bookmark is too long to be opened: it has " +
+                                        std::to_string(address.size()) + " characters, and Windows hands a program at "
+                                        "most " + std::to_string(kCommandLineLimit) + ", its own path included.");
+        return;
+    }
     // The address goes to a chosen browser as one argument, so that it cannot add arguments of its own.
-    if (!settings.defBrowser.empty())
-        (void)svc_.shell.open(settings.defBrowser, quoteArgument(address), "");
-    else
-        (void)svc_.shell.open(address, "", "");
+    if (!browser.empty()) {
+        if (!svc_.shell.open(browser, quoteArgument(address), "", ShellVerb::Default))
+            ui::showError(svc_.dialogs, "The browser " + browser + " could not be started to open " + named(address) + ".");
+    } else if (!svc_.shell.open(address, "", "", ShellVerb::Default)) {
+        ui::showError(svc_.dialogs, "The address " + named(address) + " could not be opened.");
+    }
 }
 
 void TfrmMain::btnOptionsClick() {

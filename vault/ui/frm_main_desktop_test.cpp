@@ -265,6 +265,52 @@ TEST_F(Desktop, TheTrayIconsMenuOpensAndQuits) {
     EXPECT_EQ(icon.toolTip().size(), 62u);
 }
 
+TEST_F(Desktop, OpeningWwwAddressesLongAddressesAndFailedStarts) {
+    auto open = [&](const std::string& site, const std::string& browser) {
+        form->MainView.clear();
+        form->MainView.addRow(TfrmMain::rowOf({site, "", "", "", ""}));
+        form->comboGroupChange(false);
+        form->lvwBookmarks.selectionFromView({0});
+        form->settings.defBrowser = browser;
+        shell.calls.clear();
+        dialogs.shown.clear();
+        form->show();
+        form->lvwBookmarksDblClick();
+    };
+    const std::string browser = "C:\\Browser\\browse.exe";
+    open("WWW.example.exe", "");
+    ASSERT_EQ(shell.calls.size(), 1u);
+    EXPECT_EQ(shell.calls[0].target, "http://WWW.example.exe");
+    EXPECT_EQ(shell.calls[0].verb, ShellVerb::Default);
+    open("www.example.exe", browser);
+    ASSERT_EQ(shell.calls.size(), 1u);
+    EXPECT_EQ(shell.calls[0].parameters, "\"http://www.example.exe\"");
+    EXPECT_EQ(shell.calls[0].verb, ShellVerb::Default);
+
+    for (const std::string& program : {std::string(), browser}) {
+        open("http://x/" + std::string(40008, 'a'), program);
+        EXPECT_TRUE(shell.calls.empty()) << "nothing cut short is opened";
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+        EXPECT_NE(dialogs.shown[0].text.find("40017 characters"), std::string::npos);
+    }
+
+    shell.succeed = false;
+    open("http://gone/", browser);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "The browser " + browser + " could not be started to open http://gone/.");
+    open("http://gone/", "");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "The address http://gone/ could not be opened.");
+    shell.succeed = true;
+
+    shell.calls.clear();
+    form->btnHelpClick();
+    form->lblGoToURLClick();
+    ASSERT_EQ(shell.calls.size(), 2u);
+    for (const auto& call : shell.calls) EXPECT_EQ(call.verb, ShellVerb::Open) << call.target;
+}
+
 // Runs the Options dialog: fill, then OK (or Cancel).
 void runOptions(ui::ScriptedDialogs& dialogs, TfrmMain& form, std::function<void(TfrmOptions&)> fill, bool ok = true) {
     dialogs.modalScripts.push_back([fill, ok](ui::Form& f) {

@@ -11,6 +11,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -1115,11 +1116,15 @@ void Win32Ui::Impl::RealApplication::unregisterHotKey(int id) {
 class TKV95TrayIcon final : public ControlView {
 public:
     static constexpr UINT kCallbackMessage = WM_USER + 1; // 1025
-    static constexpr DWORD kRecordSize = 88;              // the first form of NOTIFYICONDATA, as every shell takes it
+    // The first form of NOTIFYICONDATA, which every shell takes: the fields up to the end of the 64-character
+    // tip. 88 bytes in the 32-bit build, 104 in the 64-bit one.
+    static constexpr DWORD kRecordSize = offsetof(NOTIFYICONDATAA, szTip) + 64 * sizeof(CHAR);
+    static_assert(kRecordSize == (sizeof(void*) == 8 ? 104 : 88));
 
     TKV95TrayIcon(Win32Ui::Impl& ui, TrayIcon& model) : ui_(ui), model_(model) {
         window_ = CreateWindowExA(0, "QuilloryTrayIcon", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, ui.instance, nullptr);
         SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
         icon_ = static_cast<HICON>(LoadImageA(ui.instance, MAKEINTRESOURCEA(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                               GetSystemMetrics(SM_CYSMICON), 0));
         model.attach(this);
@@ -1144,6 +1149,12 @@ public:
     }
 
     LRESULT message(UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (msg == taskbarCreated_ && taskbarCreated_) {
+            // A new task bar (Explorer restarted, or started after us) knows no icons: add ours again. The
+            // message also comes when the old icon is still there, and then only a change works.
+            if (model_.active()) shown_ = notify(NIM_ADD) || notify(NIM_MODIFY);
+            return 0;
+        }
         if (msg != kCallbackMessage) return DefWindowProcA(window_, msg, wParam, lParam);
         switch (lParam) {
         case WM_LBUTTONUP: ui_.guarded([&] { if (model_.onClick) model_.onClick(); }); break;
@@ -1181,6 +1192,7 @@ private:
     HWND window_ = nullptr;
     HICON icon_ = nullptr;
     bool shown_ = false;
+    UINT taskbarCreated_ = 0;
 };
 
 namespace {
@@ -1242,6 +1254,11 @@ Win32Ui::~Win32Ui() {
 void Win32Ui::createView(Form& form, bool mainForm) { impl_->createForm(form, mainForm); }
 
 void Win32Ui::destroyView(Form& form) { impl_->destroyForm(form); }
+
+HWND Win32Ui::windowOf(Form& form) {
+    WindowView* v = impl_->viewOf(form);
+    return v ? v->hwnd : nullptr;
+}
 
 int Win32Ui::run() {
     MSG msg;

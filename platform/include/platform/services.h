@@ -6,13 +6,16 @@
 
 namespace ql {
 
+// The verb of a shell open: the target's default action, or "open".
+enum class ShellVerb { Default, Open };
+
 // Opening a document or address with its registered handler.
 class Shell {
 public:
     virtual ~Shell() = default;
-    // ShellExecute with the "open" verb, SW_SHOWNORMAL. Returns false when the shell refused.
+    // ShellExecute with the main window as owner, SW_SHOWNORMAL. Returns false when the shell refused.
     [[nodiscard]] virtual bool open(const std::string& target, const std::string& parameters,
-                                    const std::string& workingFolder) = 0;
+                                    const std::string& workingFolder, ShellVerb verb) = 0;
 };
 
 class Screen {
