@@ -40,10 +40,30 @@ class MemoryClipboard final : public Clipboard {
 public:
     std::optional<std::string> text() override { return content; }
     bool setText(const std::string& t) override {
+        if (busy) return false;
         content = t;
+        marked = true;
+        ++sequence;
         return true;
     }
+    std::uint32_t sequenceNumber() override { return sequence; }
+    bool clear() override {
+        if (busy) return false;
+        content.reset();
+        marked = false;
+        ++sequence;
+        return true;
+    }
+    // Another program puts its own text there.
+    void setByAnotherProgram(const std::string& t) {
+        content = t;
+        marked = false;
+        ++sequence;
+    }
     std::optional<std::string> content;
+    bool marked = false; // kept out of history and cloud sync
+    bool busy = false;   // another program holds the clipboard open
+    std::uint32_t sequence = 1;
 };
 
 // DDE servers of a test: each service answers its reply, fails, or is absent.

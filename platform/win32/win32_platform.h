@@ -41,6 +41,8 @@ class Win32Clipboard final : public Clipboard {
 public:
     std::optional<std::string> text() override;
     bool setText(const std::string& text) override;
+    std::uint32_t sequenceNumber() override;
+    bool clear() override;
 };
 
 // One DDEML client instance for the life of the program, made at the first request.

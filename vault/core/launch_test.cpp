@@ -34,9 +34,9 @@ TEST(Launch, AnAddressStartingWithWwwOpensAsAWebPage) {
 }
 
 TEST(Launch, AnAddressFitsWhenItsWholeCommandLineDoes) {
-    const std::string browser = "C:\\Browser\\browse.exe"; // 20 characters
-    // "C:\Browser\browse.exe" "address" and the zero: 20 + 3 + (n + 2) + 1 characters.
-    const std::size_t longestForBrowser = kCommandLineLimit - 20 - 3 - 2 - 1;
+    const std::string browser = "C:\\Browser\\browse.exe";
+    // "program" "address" and the terminating zero.
+    const std::size_t longestForBrowser = kCommandLineLimit - (browser.size() + 3) - 2 - 1;
     EXPECT_TRUE(addressFits(browser, std::string(longestForBrowser, 'a')));
     EXPECT_FALSE(addressFits(browser, std::string(longestForBrowser + 1, 'a')));
     EXPECT_FALSE(addressFits(browser, std::string(longestForBrowser - 1, 'a') + "\"")) << "escaping counts";

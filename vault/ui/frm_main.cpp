@@ -127,7 +127,10 @@ TfrmMain::TfrmMain(VaultServices services)
     onShow = [this] { FormShow(); };
     onHide = [this] { FormHide(); };
     onCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-    onClose = [this] { svc_.app.terminate(); };
+    onClose = [this] {
+        clearOwnClipboard();
+        svc_.app.terminate();
+    };
     FormCreate();
 }
 
@@ -260,6 +263,7 @@ void TfrmMain::runFirstRun() {
 
 void TfrmMain::showloginpanel() {
     if (settings.keepPass && passwordEntered) return;
+    clearOwnClipboard();
     const ui::Rect& panel = pnlPassword.bounds();
     const int left = svc_.screen.width() / 2 - panel.width / 2;
     const int top = svc_.screen.height() / 2 - panel.height / 2;

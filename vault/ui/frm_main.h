@@ -162,6 +162,7 @@ private:
     void runFirstRun();
     void addBookmark(const Bookmark& b);
     void putSelectionOnClipboard(bool cut);
+    void clearOwnClipboard();
     void pasteBlock(const std::vector<std::string>& lines, bool cut);
     void pastePlainText(const std::string& firstLine);
     [[nodiscard]] std::vector<Bookmark> selectedLastToFirst() const;
@@ -183,6 +184,8 @@ private:
     bool savingBlocked_ = false;
     bool firstRunStored_ = false;
     bool capturing_ = false;
+    // The clipboard's sequence number just after the vault put bookmarks there.
+    std::optional<std::uint32_t> ownClipboard_;
     // The hot keys of this run: the unhide key is registered; some key with a shortcut was refused.
     bool unhideKeyInForce_ = false;
     bool hotKeyRefused_ = false;

@@ -311,6 +311,44 @@ TEST_F(Desktop, OpeningWwwAddressesLongAddressesAndFailedStarts) {
     for (const auto& call : shell.calls) EXPECT_EQ(call.verb, ShellVerb::Open) << call.target;
 }
 
+TEST_F(Desktop, CopiedBookmarksLeaveTheClipboardOnLockAndExit) {
+    form->settings.keepPass = false;
+    form->lvwBookmarks.selectionFromView({0});
+    struct Case {
+        const char* name;
+        std::function<void()> after; // between the copy and the lock
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"still ours", [] {}, true},
+        {"another program's text since", [&] { clipboard.setByAnotherProgram("theirs"); }, false},
+    };
+    for (const Case& c : cases) {
+        form->show();
+        form->showfullview();
+        form->Copy1Click();
+        ASSERT_TRUE(clipboard.content.has_value());
+        EXPECT_TRUE(clipboard.marked) << "kept out of history and cloud";
+        c.after();
+        const std::optional<std::string> before = clipboard.content;
+        form->btnHideClick(); // locks
+        EXPECT_EQ(clipboard.content, c.cleared ? std::nullopt : before) << c.name;
+    }
+
+    // Hidden without a lock, the copy stays; the end of the program takes it.
+    form->settings.keepPass = true;
+    form->show();
+    form->showfullview();
+    form->Copy1Click();
+    form->btnHideClick();
+    EXPECT_TRUE(clipboard.content.has_value());
+    form->show();
+    dialogs.answers.push_back(MessageResult::Yes);
+    form->close();
+    EXPECT_TRUE(app.terminated);
+    EXPECT_EQ(clipboard.content, std::nullopt);
+}
+
 // Runs the Options dialog: fill, then OK (or Cancel).
 void runOptions(ui::ScriptedDialogs& dialogs, TfrmMain& form, std::function<void(TfrmOptions&)> fill, bool ok = true) {
     dialogs.modalScripts.push_back([fill, ok](ui::Form& f) {

@@ -1,6 +1,7 @@
 // Small operating-system services: shell open, the screen, files and folders.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -31,8 +32,14 @@ public:
     virtual ~Clipboard() = default;
     // nullopt when the clipboard holds no text.
     [[nodiscard]] virtual std::optional<std::string> text() = 0;
-    // Replaces what the clipboard held. Returns false when the clipboard could not be had.
+    // Replaces what the clipboard held. The vault's text may hold passwords, so it is marked to be kept
+    // out of the clipboard history, of clipboard monitors and of the cloud clipboard. Returns false when
+    // the clipboard could not be had.
     [[nodiscard]] virtual bool setText(const std::string& text) = 0;
+    // A number that changes with every change of the clipboard, by any program.
+    [[nodiscard]] virtual std::uint32_t sequenceNumber() = 0;
+    // Empties the clipboard. Returns false when the clipboard could not be had.
+    [[nodiscard]] virtual bool clear() = 0;
 };
 
 class FileSystem {
