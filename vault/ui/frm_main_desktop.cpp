@@ -37,7 +37,8 @@ void TfrmMain::buildDesktop() {
 
     frmOptions.onFontSize = [this](int size) { setListFontSize(size); };
     frmOptions.onChangePassword = [this] {
-        std::optional<std::string> password = askNewPassword(svc_.dialogs);
+        std::optional<std::string> password =
+            askChangedPassword(svc_.dialogs, [this](const std::string& typed) { return checkPassword(typed); });
         if (!password) return;
         changePassword(*password);
         ui::inform(svc_.dialogs, "New password successfully entered. Your bookmarks are now encrypted with the new "

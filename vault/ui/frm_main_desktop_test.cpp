@@ -237,19 +237,79 @@ TEST_F(Desktop, TheBrowserIsProposedFromTheCommandForWebPages) {
     EXPECT_EQ(options.fileLUBrowser.text(), "C:\\Program Files\\Web\\web.EXE");
 }
 
-TEST_F(Desktop, ChangePasswordRewritesTheStoreAtOnce) {
+// Options with one press of Change Password, whose dialog the steps fill; then Cancel.
+void changePasswordInOptions(ui::ScriptedDialogs& dialogs, TfrmMain& form,
+                             std::vector<std::function<void(TfrmPassword&)>> steps) {
     dialogs.modalScripts.push_back([](ui::Form& f) {
         auto& o = dynamic_cast<TfrmOptions&>(f);
         o.btnChangePassword.click();
         o.btnCancel.click();
     });
-    scriptPasswordDialog("newpass1", "newpass1");
-    form->btnOptionsClick();
+    for (auto& step : steps)
+        dialogs.modalScripts.push_back([step](ui::Form& f) { step(dynamic_cast<TfrmPassword&>(f)); });
+    form.btnOptionsClick();
+}
+
+std::function<void(TfrmPassword&)> typePasswords(std::string current, std::string first, std::string second) {
+    return [=](TfrmPassword& d) {
+        d.edtCurrent.setText(current);
+        d.edtPassword.setText(first);
+        d.edtPassConfirm.setText(second);
+        d.btnOK.click();
+    };
+}
+
+TEST_F(Desktop, ChangePasswordRewritesTheStoreAtOnce) {
+    changePasswordInOptions(dialogs, *form, {typePasswords("secret1", "newpass1", "newpass1")});
+    EXPECT_EQ(dialogs.modalCaptions.back(), "Change Password");
     EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Information);
     form.reset();
     auto again = restartAndLogin("newpass1");
     EXPECT_TRUE(again->passwordEntered) << "the new password holds although the dialog was cancelled";
     EXPECT_EQ(again->MainView.rowCount(), 1);
+}
+
+TEST_F(Desktop, ChangePasswordAsksForTheCurrentOneAndCanBeCancelled) {
+    const std::string verifier = BookmarkStore(reg).readVerifier();
+    struct Case {
+        const char* name;
+        std::vector<std::function<void(TfrmPassword&)>> steps;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"a wrong current password, then Cancel",
+         {typePasswords("wrong12", "newpass1", "newpass1"),
+          [](TfrmPassword& d) {
+              EXPECT_EQ(d.edtCurrent.text(), "");
+              EXPECT_EQ(d.focused(), &d.edtCurrent);
+              d.btnCancel.click();
+          }},
+         {"The current password that you entered is not correct.  Please try again."}},
+        {"Esc", {[](TfrmPassword& d) { d.pressCancel(); }}, {}},
+        {"the close box", {[](TfrmPassword& d) { d.close(); }}, {}},
+        {"the current password without a new one, then Cancel",
+         {typePasswords("secret1", "new", "new"), [](TfrmPassword& d) { d.btnCancel.click(); }},
+         {"The passwords that you entered must be at least 5 characters.  Please try again."}},
+    };
+    for (const Case& c : cases) {
+        dialogs.shown.clear();
+        changePasswordInOptions(dialogs, *form, c.steps);
+        EXPECT_EQ(dialogs.texts(), c.messages) << c.name;
+        EXPECT_EQ(BookmarkStore(reg).readVerifier(), verifier) << c.name;
+        EXPECT_EQ(form->storedPassword, verifier) << c.name;
+    }
+    // The unhide key pressed in the Options dialog changes none of this.
+    dialogs.modalScripts.push_back([&](ui::Form& f) {
+        form->WMHotKey(0);
+        auto& o = dynamic_cast<TfrmOptions&>(f);
+        o.btnChangePassword.click();
+        o.btnCancel.click();
+    });
+    dialogs.modalScripts.push_back(
+        [type = typePasswords("", "newpass1", "newpass1")](ui::Form& f) { type(dynamic_cast<TfrmPassword&>(f)); });
+    dialogs.modalScripts.push_back([](ui::Form& f) { dynamic_cast<TfrmPassword&>(f).btnCancel.click(); });
+    form->btnOptionsClick();
+    EXPECT_EQ(BookmarkStore(reg).readVerifier(), verifier);
 }
 
 TEST_F(Desktop, TheTrayIconsMenuOpensAndQuits) {
