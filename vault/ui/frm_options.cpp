@@ -8,6 +8,8 @@ namespace ql {
 TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dialogs)
     : ui::Form("frmOptions"), reg_(registry), files_(files), dialogs_(dialogs) {
 
+    imgLogo.setBounds({20, 8, 32, 32});
+    add(imgLogo);
     lblTitle.setText("Quillory Configuration");
     lblTitle.setFont({"", 14, true, false});
     lblTitle.align = ui::Align::Center;

@@ -358,6 +358,11 @@ void Win32Ui::Impl::createControl(Control& c, HWND parent, Form& form) {
         if (e->align == Align::Center) style |= ES_CENTER;
         if (e->align == Align::Right) style |= ES_RIGHT;
         text = crlf(e->text());
+    } else if (auto* pic = dynamic_cast<Picture*>(&c)) {
+        cls = "STATIC";
+        style &= ~static_cast<DWORD>(WS_TABSTOP);
+        style |= SS_ICON; // the control loads the icon named "#n" from the program's resources
+        text = "#" + std::to_string(pic->iconResource);
     } else if (auto* l = dynamic_cast<Label*>(&c)) {
         cls = "STATIC";
         style &= ~static_cast<DWORD>(WS_TABSTOP);
