@@ -80,6 +80,11 @@ void TfrmMain::showTrayIcon() { KVTrayIcon.setActive(settings.icon || !unhideKey
 
 // Showing from the hot key or the icon: locked, unless the password is remembered for the run.
 void TfrmMain::Activate1Click() {
+    // The icon, like a hot key, reaches the program inside a modal loop.
+    if (svc_.dialogs.modalDepth() > 0) {
+        svc_.dialogs.bringModalToFront();
+        return;
+    }
     showloginpanel();
     show();
     svc_.app.restore();

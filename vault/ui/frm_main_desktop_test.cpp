@@ -522,20 +522,27 @@ TEST_F(Desktop, AFailedOptionsWriteChangesNoCopyAndKeepsTheHotKeys) {
 }
 
 // Hot keys arrive inside every modal loop; while a dialog or message box is up they only bring it to the front.
-TEST_F(Desktop, TheUnhideKeyDuringOptionsNeitherHidesNorLocks) {
-    form->settings.keepPass = false; // a hide would lock
-    bool shownDuring = false, lockedDuring = true;
-    dialogs.modalScripts.push_back([&](ui::Form& f) {
-        form->WMHotKey(0);
-        shownDuring = form->visible();
-        lockedDuring = form->pnlPassword.visible();
-        dynamic_cast<TfrmOptions&>(f).btnCancel.click();
-    });
-    form->btnOptionsClick();
-    EXPECT_TRUE(shownDuring);
-    EXPECT_FALSE(lockedDuring);
-    EXPECT_EQ(dialogs.broughtToFront, 1);
-    expectFullView(*form);
+TEST_F(Desktop, TheUnhideKeyOrTheIconDuringOptionsNeitherHidesNorLocks) {
+    form->settings.keepPass = false; // a hide or a show would lock
+    const std::pair<const char*, std::function<void()>> presses[] = {
+        {"the unhide key", [&] { form->WMHotKey(0); }},
+        {"a double click on the icon", [&] { form->KVTrayIcon.onDblClick(); }},
+    };
+    for (const auto& [name, press] : presses) {
+        bool shownDuring = false, lockedDuring = true;
+        dialogs.broughtToFront = 0;
+        dialogs.modalScripts.push_back([&, press = press](ui::Form& f) {
+            press();
+            shownDuring = form->visible();
+            lockedDuring = form->pnlPassword.visible();
+            dynamic_cast<TfrmOptions&>(f).btnCancel.click();
+        });
+        form->btnOptionsClick();
+        EXPECT_TRUE(shownDuring) << name;
+        EXPECT_FALSE(lockedDuring) << name;
+        EXPECT_EQ(dialogs.broughtToFront, 1) << name;
+        expectFullView(*form);
+    }
 }
 
 TEST_F(Desktop, ACaptureDuringTheEditDialogDoesNotHappen) {
