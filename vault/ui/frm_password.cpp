@@ -40,7 +40,7 @@ TfrmPassword::TfrmPassword(ui::Dialogs& dialogs, PasswordPurpose purpose)
     // A change: Cancel, Esc and the close box leave everything as it was.
     makeDialog("Change Password", 450, 250, ui::BorderStyle::DialogWithClose);
     memWelcome.setText("Please enter your current password, then the new password twice.\r\n"
-                       "The new password is used to encrypt your Quillory for complete security.\r\n"
+                       "The new password is used to encrypt your Quillory.\r\n"
                        "(Note: The password must be at least 5 characters.)");
     memWelcome.setBounds({12, 12, 426, 62});
     edtCurrent.passwordChar = '*';
