@@ -70,6 +70,7 @@ public:
         fail("the vault opened a file picker");
     }
     std::optional<std::string> chooseFolder(const std::string&) override { fail("the vault opened a folder picker"); }
+    void bringModalToFront() override {}
 };
 
 #ifdef _WIN32

@@ -15,9 +15,11 @@ class RecordingShell final : public Shell {
 public:
     struct Call {
         std::string target, parameters, workingFolder;
+        ShellVerb verb;
     };
-    bool open(const std::string& target, const std::string& parameters, const std::string& workingFolder) override {
-        calls.push_back({target, parameters, workingFolder});
+    bool open(const std::string& target, const std::string& parameters, const std::string& workingFolder,
+              ShellVerb verb) override {
+        calls.push_back({target, parameters, workingFolder, verb});
         return succeed;
     }
     std::vector<Call> calls;
@@ -38,10 +40,30 @@ class MemoryClipboard final : public Clipboard {
 public:
     std::optional<std::string> text() override { return content; }
     bool setText(const std::string& t) override {
+        if (busy) return false;
         content = t;
+        marked = true;
+        ++sequence;
         return true;
     }
+    std::uint32_t sequenceNumber() override { return sequence; }
+    bool clear() override {
+        if (busy) return false;
+        content.reset();
+        marked = false;
+        ++sequence;
+        return true;
+    }
+    // Another program puts its own text there.
+    void setByAnotherProgram(const std::string& t) {
+        content = t;
+        marked = false;
+        ++sequence;
+    }
     std::optional<std::string> content;
+    bool marked = false; // kept out of history and cloud sync
+    bool busy = false;   // another program holds the clipboard open
+    std::uint32_t sequence = 1;
 };
 
 // DDE servers of a test: each service answers its reply, fails, or is absent.
@@ -54,12 +76,14 @@ public:
     Reply request(const std::string& service, const std::string& topic, const std::string& item,
                   unsigned timeoutMs) override {
         asked.push_back(service + "|" + topic + "|" + item + "|" + std::to_string(timeoutMs));
+        if (whileWaiting) whileWaiting(); // a real request runs a message loop while it waits
         auto it = servers.find(service);
         if (it == servers.end()) return {};
         return {it->second.reply, it->second.fails};
     }
     std::map<std::string, Server> servers;
     std::vector<std::string> asked;
+    std::function<void()> whileWaiting;
 };
 
 // A desktop of windows given by a test: top-level captions, each with the texts of its children.

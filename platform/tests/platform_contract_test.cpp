@@ -194,6 +194,44 @@ TEST(ClipboardContract, TextGoesInAndComesOutByteForByte) {
     }
 }
 
+TEST(ClipboardContract, EveryChangeMovesTheSequenceNumberAndClearEmpties) {
+    MemoryClipboard memory;
+    std::vector<Clipboard*> boards{&memory};
+#ifdef _WIN32
+    Win32Clipboard real;
+    boards.push_back(&real);
+#endif
+    for (Clipboard* c : boards) {
+        ASSERT_TRUE(c->setText("QLCOPYBEGIN\r\nx\r\nQLCOPYEND"));
+        const std::uint32_t ours = c->sequenceNumber();
+        EXPECT_EQ(c->sequenceNumber(), ours) << "reading changes nothing";
+        (void)c->text();
+        EXPECT_EQ(c->sequenceNumber(), ours) << "reading changes nothing";
+        ASSERT_TRUE(c->clear());
+        EXPECT_NE(c->sequenceNumber(), ours);
+        EXPECT_EQ(c->text(), std::nullopt);
+    }
+}
+
+#ifdef _WIN32
+TEST(Win32Clipboard, TheVaultsTextIsKeptOutOfHistoryAndCloud) {
+    Win32Clipboard clipboard;
+    ASSERT_TRUE(clipboard.setText("secret"));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatA("ExcludeClipboardContentFromMonitorProcessing")));
+    for (const char* name : {"CanIncludeInClipboardHistory", "CanUploadToCloudClipboard"}) {
+        HANDLE data = GetClipboardData(RegisterClipboardFormatA(name));
+        ASSERT_NE(data, nullptr) << name;
+        const auto* value = static_cast<const DWORD*>(GlobalLock(data));
+        ASSERT_NE(value, nullptr) << name;
+        EXPECT_EQ(*value, 0u) << name;
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    ASSERT_TRUE(clipboard.clear());
+}
+#endif
+
 #ifdef _WIN32
 TEST(Win32Timers, FireFromTheMessageLoop) {
     Win32Timers timers;

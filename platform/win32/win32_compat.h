@@ -3,6 +3,12 @@
 
 #include <windows.h>
 
+// RegisterHotKey's "no auto-repeat" flag (Windows 7 and later; older systems ignore it). Some
+// mingw-w64 headers lack it.
+#ifndef MOD_NOREPEAT
+#define MOD_NOREPEAT 0x4000
+#endif
+
 namespace ql::win32 {
 
 // RegRenameKey exists from Windows Vista on, but mingw-w64's headers and import libraries lack it,

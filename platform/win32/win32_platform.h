@@ -22,7 +22,13 @@ public:
 
 class Win32Shell final : public Shell {
 public:
-    bool open(const std::string& target, const std::string& parameters, const std::string& workingFolder) override;
+    bool open(const std::string& target, const std::string& parameters, const std::string& workingFolder,
+              ShellVerb verb) override;
+    // The window that owns the shell's messages: the main window, once it exists.
+    void setOwner(HWND__* owner) { owner_ = owner; }
+
+private:
+    HWND__* owner_ = nullptr;
 };
 
 class Win32Screen final : public Screen {
@@ -35,6 +41,8 @@ class Win32Clipboard final : public Clipboard {
 public:
     std::optional<std::string> text() override;
     bool setText(const std::string& text) override;
+    std::uint32_t sequenceNumber() override;
+    bool clear() override;
 };
 
 // One DDEML client instance for the life of the program, made at the first request.

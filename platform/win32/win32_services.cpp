@@ -7,8 +7,9 @@
 
 namespace ql {
 
-bool Win32Shell::open(const std::string& target, const std::string& parameters, const std::string& workingFolder) {
-    HINSTANCE rc = ShellExecuteA(nullptr, "open", target.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+bool Win32Shell::open(const std::string& target, const std::string& parameters, const std::string& workingFolder,
+                      ShellVerb verb) {
+    HINSTANCE rc = ShellExecuteA(owner_, verb == ShellVerb::Open ? "open" : nullptr, target.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
                                  workingFolder.empty() ? nullptr : workingFolder.c_str(), SW_SHOWNORMAL);
     // ShellExecute reports success as a value above 32.
     return reinterpret_cast<INT_PTR>(rc) > 32;
@@ -61,19 +62,52 @@ std::optional<std::string> Win32Clipboard::text() {
     return result;
 }
 
-bool Win32Clipboard::setText(const std::string& text) {
-    OpenClipboardGuard open;
-    if (!open || !EmptyClipboard()) return false;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+namespace {
+// Puts a movable block holding size bytes from data on the open clipboard; the clipboard then owns it.
+bool putBlock(UINT format, const void* data, std::size_t size) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     if (!block) return false;
-    char* p = static_cast<char*>(GlobalLock(block));
-    std::memcpy(p, text.c_str(), text.size() + 1);
-    GlobalUnlock(block);
-    if (!SetClipboardData(CF_TEXT, block)) {
+    void* p = GlobalLock(block);
+    if (!p) {
         GlobalFree(block);
         return false;
     }
-    return true; // the clipboard owns the block now
+    std::memcpy(p, data, size);
+    GlobalUnlock(block);
+    if (!SetClipboardData(format, block)) {
+        GlobalFree(block);
+        return false;
+    }
+    return true;
+}
+
+// The registered formats that keep data out of the clipboard history (Windows 10 1809 and later),
+// the cloud clipboard and clipboard monitors. The first is present with any data; the others hold a
+// DWORD, 0 for "no".
+bool markPrivate() {
+    const DWORD no = 0;
+    for (const char* name : {"ExcludeClipboardContentFromMonitorProcessing", "CanIncludeInClipboardHistory",
+                             "CanUploadToCloudClipboard"}) {
+        const UINT format = RegisterClipboardFormatA(name);
+        if (!format || !putBlock(format, &no, sizeof no)) return false;
+    }
+    return true;
+}
+} // namespace
+
+bool Win32Clipboard::setText(const std::string& text) {
+    OpenClipboardGuard open;
+    if (!open || !EmptyClipboard()) return false;
+    if (putBlock(CF_TEXT, text.c_str(), text.size() + 1) && markPrivate()) return true;
+    EmptyClipboard(); // no unmarked text stays behind
+    return false;
+}
+
+std::uint32_t Win32Clipboard::sequenceNumber() { return GetClipboardSequenceNumber(); }
+
+bool Win32Clipboard::clear() {
+    OpenClipboardGuard open;
+    return open && EmptyClipboard();
 }
 
 bool Win32FileSystem::folderExists(const std::string& path) {

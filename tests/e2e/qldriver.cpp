@@ -10,7 +10,9 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -807,6 +809,61 @@ int run(const std::vector<std::string>& args) {
         DWORD pid = 0;
         GetWindowThreadProcessId(requireForm(args[1]), &pid);
         printLine(std::to_string(pid));
+        return 0;
+    }
+    if (cmd == "hold-hotkey") {
+        // Another program that holds Ctrl+Alt+<vk>: a window shows once the key is registered, and the
+        // key is held until the time is up.
+        need(args, 3, "hold-hotkey <vk> <ms>");
+        if (!RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT, virtualKey(args[1]))) fail("the hot key is taken");
+        HWND marker = CreateWindowExA(0, "STATIC", "qldriver holds a hot key", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+                                      nullptr, nullptr, nullptr, nullptr);
+        const DWORD until = GetTickCount() + static_cast<DWORD>(std::atol(args[2].c_str()));
+        MSG msg;
+        while (GetTickCount() < until) {
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+            Sleep(20);
+        }
+        DestroyWindow(marker);
+        UnregisterHotKey(nullptr, 1);
+        return 0;
+    }
+    if (cmd == "tray-shown") {
+        // The shell changes only an icon that it shows: an empty change tells whether the vault's is there.
+        HWND tray = FindWindowA("QuilloryTrayIcon", nullptr);
+        if (!tray) fail("no tray icon window");
+        NOTIFYICONDATAA record{};
+        record.cbSize = offsetof(NOTIFYICONDATAA, szTip) + 64;
+        record.hWnd = tray;
+        record.uID = 0;
+        printLine(Shell_NotifyIconA(NIM_MODIFY, &record) ? "1" : "0");
+        return 0;
+    }
+    if (cmd == "tray-forget" || cmd == "taskbar-created") {
+        // A shell that restarts forgets every icon and then tells every top-level window "TaskbarCreated".
+        HWND tray = FindWindowA("QuilloryTrayIcon", nullptr);
+        if (!tray) fail("no tray icon window");
+        if (cmd == "taskbar-created") {
+            PostMessageA(tray, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+            return 0;
+        }
+        NOTIFYICONDATAA record{};
+        record.cbSize = offsetof(NOTIFYICONDATAA, szTip) + 64;
+        record.hWnd = tray;
+        record.uID = 0;
+        if (!Shell_NotifyIconA(NIM_DELETE, &record)) fail("the shell shows no icon of the vault");
+        return 0;
+    }
+    if (cmd == "set-clipboard") {
+        need(args, 2, "set-clipboard <text>");
+        if (!OpenClipboard(nullptr)) fail("cannot open the clipboard");
+        EmptyClipboard();
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, args[1].size() + 1);
+        std::memcpy(GlobalLock(block), args[1].c_str(), args[1].size() + 1);
+        GlobalUnlock(block);
+        const bool set = SetClipboardData(CF_TEXT, block) != nullptr;
+        CloseClipboard();
+        if (!set) fail("the clipboard took no text");
         return 0;
     }
     usage("unknown command " + cmd);

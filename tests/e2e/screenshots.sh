@@ -1,6 +1,6 @@
 # Screenshots of the password dialog, the login panel, the full view, the bookmark dialog, the full view
-# with two groups, the Options dialog, the capture chooser and the reminder on a 1024 x 768 Wine desktop with
-# its task bar, written to $QL_SHOTS. Run by `scripts/e2e.sh --screenshots`.
+# with two groups, the Options dialog and its Change Password dialog, the capture chooser and the reminder
+# on a 1024 x 768 Wine desktop with its task bar, written to $QL_SHOTS. Run by `scripts/e2e.sh --screenshots`.
 source "$(dirname "$0")/lib.sh"
 
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops\Quillory' /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1
@@ -60,6 +60,12 @@ shot full-view-groups.png
 must "Options" click frmMain btnOptions
 must "the Options dialog" wait-visible frmOptions
 shot options.png
+must "Change Password" click frmOptions btnChangePassword
+check "the change dialog" "Change Password" caption frmPassword
+must "the current password" set-text frmPassword edtCurrent "secret"
+shot change-password.png
+must "cancel it" click frmPassword btnCancel
+must "it goes" wait-hidden frmPassword
 must "close it" close frmOptions
 must "it goes" wait-hidden frmOptions
 

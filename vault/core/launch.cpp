@@ -5,15 +5,34 @@
 
 namespace ql {
 
+namespace {
+// prefix is lower case; the address may be in any case.
+bool startsWithIgnoringCase(std::string_view address, std::string_view prefix) {
+    return address.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), address.begin(),
+                      [](char p, char a) { return p == std::tolower(static_cast<unsigned char>(a)); });
+}
+} // namespace
+
 bool isWebAddress(std::string_view address) {
-    auto startsWith = [address](std::string_view prefix) {
-        return address.size() >= prefix.size() &&
-               std::equal(prefix.begin(), prefix.end(), address.begin(),
-                          [](char p, char a) { return p == std::tolower(static_cast<unsigned char>(a)); });
-    };
     for (std::string_view prefix : {"http:", "https:", "ftp:", "aol:", "www."})
-        if (startsWith(prefix)) return true;
+        if (startsWithIgnoringCase(address, prefix)) return true;
     return false;
+}
+
+std::string addressToOpen(std::string_view address) {
+    if (startsWithIgnoringCase(address, "www.")) return "http://" + std::string(address);
+    return std::string(address);
+}
+
+bool fitsCommandLine(std::size_t programLength, std::size_t argumentsLength) {
+    // "program" argument, and the terminating zero
+    return programLength + 3 + argumentsLength + 1 <= kCommandLineLimit;
+}
+
+bool addressFits(std::string_view browserProgram, std::string_view address) {
+    if (!browserProgram.empty()) return fitsCommandLine(browserProgram.size(), quoteArgument(address).size());
+    return fitsCommandLine(kHandlerPathLimit, address.size() + 2);
 }
 
 std::string quoteArgument(std::string_view argument) {

@@ -27,5 +27,25 @@ TEST(Launch, AnArgumentStaysOneArgument) {
     for (const Case& c : cases) EXPECT_EQ(quoteArgument(c.in), c.out) << c.in;
 }
 
+TEST(Launch, AnAddressStartingWithWwwOpensAsAWebPage) {
+    EXPECT_EQ(addressToOpen("www.example.exe"), "http://www.example.exe");
+    EXPECT_EQ(addressToOpen("WwW.x.com/a"), "http://WwW.x.com/a");
+    for (const char* kept : {"http://www.x/", "wwwx.com", "C:\\www.x", ""}) EXPECT_EQ(addressToOpen(kept), kept);
+}
+
+TEST(Launch, AnAddressFitsWhenItsWholeCommandLineDoes) {
+    const std::string browser = "C:\\Browser\\browse.exe";
+    // "program" "address" and the terminating zero.
+    const std::size_t longestForBrowser = kCommandLineLimit - (browser.size() + 3) - 2 - 1;
+    EXPECT_TRUE(addressFits(browser, std::string(longestForBrowser, 'a')));
+    EXPECT_FALSE(addressFits(browser, std::string(longestForBrowser + 1, 'a')));
+    EXPECT_FALSE(addressFits(browser, std::string(longestForBrowser - 1, 'a') + "\"")) << "escaping counts";
+    // With no browser program the handler's own path may be as long as MAX_PATH.
+    const std::size_t longestBare = kCommandLineLimit - kHandlerPathLimit - 3 - 2 - 1;
+    EXPECT_TRUE(addressFits("", std::string(longestBare, 'a')));
+    EXPECT_FALSE(addressFits("", std::string(longestBare + 1, 'a')));
+    EXPECT_FALSE(addressFits("", std::string(40017, 'a')));
+}
+
 } // namespace
 } // namespace ql

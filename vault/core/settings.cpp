@@ -17,11 +17,11 @@ struct Setting {
     bool keepDefault = false;
 };
 const Setting kSettings[] = {
-    {"IEPath", &VaultSettings::ieFolder},
-    {"NetscapePath", &VaultSettings::netscapeFolder},
-    {"DefBrowser", &VaultSettings::defBrowser},
     {"ActivateKey", &VaultSettings::activateKey, true, true},
     {"FavoriteKey", &VaultSettings::favoriteKey, true, true},
+    {"DefBrowser", &VaultSettings::defBrowser},
+    {"IEPath", &VaultSettings::ieFolder},
+    {"NetscapePath", &VaultSettings::netscapeFolder},
     {"Messages", &VaultSettings::messages},
     {"AutoHide", &VaultSettings::autoHide},
     {"Icon", &VaultSettings::icon},

@@ -38,7 +38,7 @@ public:
 
     // Everything of the vault's key, in the order start-up reads it, with the defaults and folder rules.
     [[nodiscard]] VaultSettings readAll();
-    // Writes the settings that the Options dialog owns.
+    // Writes the settings that the Options dialog owns, in the order the dialog applies them.
     void writeAll(const VaultSettings& s);
 
     // "FontSize": decimal text; anything else, and any error, gives 8.

@@ -54,6 +54,13 @@ TEST_F(Settings, BooleansAreNumbersAndOthersTakeTheirDefault) {
     EXPECT_EQ(vault->readDword("ShowUser"), 0u);
 }
 
+TEST_F(Settings, OptionsAreWrittenInTheOrderTheDialogAppliesThem) {
+    settings.writeAll(VaultSettings{});
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, kVaultKey),
+              (std::vector<std::string>{"ActivateKey", "FavoriteKey", "DefBrowser", "IEPath", "NetscapePath", "Messages",
+                                        "AutoHide", "Icon", "KeepPass", "ShowUser"}));
+}
+
 TEST_F(Settings, FolderRules) {
     struct Case {
         std::string stored, shellFavorites, expected;

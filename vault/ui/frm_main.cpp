@@ -127,7 +127,10 @@ TfrmMain::TfrmMain(VaultServices services)
     onShow = [this] { FormShow(); };
     onHide = [this] { FormHide(); };
     onCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
-    onClose = [this] { svc_.app.terminate(); };
+    onClose = [this] {
+        clearOwnClipboard();
+        svc_.app.terminate();
+    };
     FormCreate();
 }
 
@@ -219,9 +222,7 @@ void TfrmMain::initprogram() {
     if (storedPassword.empty()) runFirstRun();
 
     onMinimize = [this] { btnHideClick(); };
-    registerHotKey(0, settings.activateKey);
-    registerHotKey(1, settings.favoriteKey);
-    KVTrayIcon.setActive(settings.icon);
+    registerHotKeys(); // and the tray icon
     savebookmarks();
 
     // A first run sets up the group selector whether or not it stays hidden.
@@ -254,7 +255,7 @@ void TfrmMain::runFirstRun() {
     lvwBookmarks.addRow(rowOf(sample));
 
     const std::string folder = pageFolder();
-    (void)svc_.shell.open(folder + "qlabout.htm", "", folder); // a missing page is no reason to stop
+    (void)svc_.shell.open(folder + "qlabout.htm", "", folder, ShellVerb::Open); // a missing page is no reason to stop
     settingsStore_.writeStartupCommand(svc_.app.programPath());
     bookmarksLoaded = true;
     firstRunStored_ = true;
@@ -262,6 +263,7 @@ void TfrmMain::runFirstRun() {
 
 void TfrmMain::showloginpanel() {
     if (settings.keepPass && passwordEntered) return;
+    clearOwnClipboard();
     const ui::Rect& panel = pnlPassword.bounds();
     const int left = svc_.screen.width() / 2 - panel.width / 2;
     const int top = svc_.screen.height() / 2 - panel.height / 2;
@@ -328,7 +330,7 @@ void TfrmMain::btnPasswordCancelClick() { hide(); }
 
 void TfrmMain::btnHideClick() { hide(); }
 
-void TfrmMain::lblGoToURLClick() { (void)svc_.shell.open(kMakerHomePage, "", settings.installDir); }
+void TfrmMain::lblGoToURLClick() { (void)svc_.shell.open(kMakerHomePage, "", settings.installDir, ShellVerb::Open); }
 
 // The folder of the program's pages: the install folder, or the program's own when none is recorded.
 std::string TfrmMain::pageFolder() {
@@ -339,7 +341,7 @@ std::string TfrmMain::pageFolder() {
 
 void TfrmMain::btnHelpClick() {
     const std::string folder = pageFolder();
-    if (!svc_.shell.open(folder + "qlhelp.htm", "", folder))
+    if (!svc_.shell.open(folder + "qlhelp.htm", "", folder, ShellVerb::Open))
         ui::showError(svc_.dialogs, "The help page " + folder + "qlhelp.htm could not be opened.");
 }
 

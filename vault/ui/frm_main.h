@@ -139,9 +139,9 @@ public:
     void capture();
     void lvwBookmarksDblClick();
     void btnOptionsClick();
-    // Registers hot key id from its shortcut text; re-registers only when the text changed.
-    void registerHotKey(int id, const std::string& text);
-    void reregisterHotKey(int id, const std::string& oldText, const std::string& newText);
+    // Registers both hot keys from the settings' texts; tells the user which ones another program holds.
+    void registerHotKeys();
+    void unregisterHotKeys();
 
     // Clipboard transfer.
     void Copy1Click();
@@ -162,13 +162,15 @@ private:
     void runFirstRun();
     void addBookmark(const Bookmark& b);
     void putSelectionOnClipboard(bool cut);
+    void clearOwnClipboard();
     void pasteBlock(const std::vector<std::string>& lines, bool cut);
     void pastePlainText(const std::string& firstLine);
     [[nodiscard]] std::vector<Bookmark> selectedLastToFirst() const;
     [[nodiscard]] std::string pageFolder();
     void buildDesktop();
     void openAddress(const std::string& address);
-    void applyOptions(const std::string& oldUnhide, const std::string& oldAdd);
+    void applyOptions();
+    void showTrayIcon();
     bool checkPassword(const std::string& typed);
     void loadLegacyStore(const std::string& typed);
     void showLoad(LoadResult result);
@@ -181,6 +183,12 @@ private:
     // Set after a load that stopped at an unreadable value: the values it did not reach stay as they are.
     bool savingBlocked_ = false;
     bool firstRunStored_ = false;
+    bool capturing_ = false;
+    // The clipboard's sequence number just after the vault put bookmarks there.
+    std::optional<std::uint32_t> ownClipboard_;
+    // The hot keys of this run: the unhide key is registered; some key with a shortcut was refused.
+    bool unhideKeyInForce_ = false;
+    bool hotKeyRefused_ = false;
     // The store holds exactly the master list and these group rows (after a load or a save that worked).
     bool storeInStep_ = false;
     std::vector<std::string> savedGroupRows_;

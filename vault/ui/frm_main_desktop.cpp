@@ -21,6 +21,10 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
            });
 }
 
+unsigned modifiersOf(const Shortcut& s) {
+    return (s.shift ? ui::ModShift : 0u) | (s.ctrl ? ui::ModCtrl : 0u) | (s.alt ? ui::ModAlt : 0u);
+}
+
 } // namespace
 
 void TfrmMain::buildDesktop() {
@@ -33,34 +37,54 @@ void TfrmMain::buildDesktop() {
 
     frmOptions.onFontSize = [this](int size) { setListFontSize(size); };
     frmOptions.onChangePassword = [this] {
-        std::optional<std::string> password = askNewPassword(svc_.dialogs);
+        std::optional<std::string> password =
+            askChangedPassword(svc_.dialogs, [this](const std::string& typed) { return checkPassword(typed); });
         if (!password) return;
         changePassword(*password);
         ui::inform(svc_.dialogs, "New password successfully entered. Your bookmarks are now encrypted with the new "
                                  "password.");
     };
-    frmOptions.onOK = [this] {
-        settings.defBrowser = frmOptions.fileLUBrowser.text();
-        settings.ieFolder = frmOptions.folderLUIEFavorites.text();
-        settings.netscapeFolder = frmOptions.folderLuNSBkMks.text();
-        savebookmarks();
-    };
+    frmOptions.onOK = [this] { savebookmarks(); };
 }
 
-void TfrmMain::registerHotKey(int id, const std::string& text) {
-    const Shortcut s = parseShortcut(text, svc_.keyNames);
-    const unsigned modifiers = (s.shift ? ui::ModShift : 0) | (s.ctrl ? ui::ModCtrl : 0) | (s.alt ? ui::ModAlt : 0);
-    (void)svc_.app.registerHotKey(id, s.key, modifiers); // a key that another program holds does nothing
+void TfrmMain::registerHotKeys() {
+    std::vector<std::string> refused;
+    for (auto [id, text] : {std::pair{0, &settings.activateKey}, std::pair{1, &settings.favoriteKey}}) {
+        const Shortcut s = parseShortcut(*text, svc_.keyNames);
+        // A text that names no key registers nothing; that is not a failure.
+        const bool inForce = s.key != 0 && svc_.app.registerHotKey(id, s.key, modifiersOf(s));
+        if (s.key != 0 && !inForce) refused.push_back(shortcutText(s, svc_.keyNames));
+        if (id == 0) unhideKeyInForce_ = inForce;
+    }
+    hotKeyRefused_ = !refused.empty();
+    showTrayIcon();
+    if (refused.empty()) return;
+    const bool one = refused.size() == 1;
+    const std::string keys = one ? refused[0] : refused[0] + " and " + refused[1];
+    svc_.dialogs.message(ui::MessageKind::Warning,
+                         std::string(one ? "The hot key " : "The hot keys ") + keys + " could not be registered: " +
+                             (one ? "another program uses it." : "another program uses them.") +
+                             "\r\rFor this run, Quillory shows its icon in the notification area instead. You can "
+                             "choose other hot keys in Options.",
+                         ui::MessageButtons::Ok);
 }
 
-void TfrmMain::reregisterHotKey(int id, const std::string& oldText, const std::string& newText) {
-    if (oldText == newText) return;
-    svc_.app.unregisterHotKey(id);
-    registerHotKey(id, newText);
+void TfrmMain::unregisterHotKeys() {
+    svc_.app.unregisterHotKey(0);
+    svc_.app.unregisterHotKey(1);
 }
+
+// The icon as the "Icon" setting asks, and also whenever the vault could not be shown otherwise or a
+// hot key is missing; the stored setting stays as the user chose it.
+void TfrmMain::showTrayIcon() { KVTrayIcon.setActive(settings.icon || !unhideKeyInForce_ || hotKeyRefused_); }
 
 // Showing from the hot key or the icon: locked, unless the password is remembered for the run.
 void TfrmMain::Activate1Click() {
+    // The icon, like a hot key, reaches the program inside a modal loop.
+    if (svc_.dialogs.modalDepth() > 0) {
+        svc_.dialogs.bringModalToFront();
+        return;
+    }
     showloginpanel();
     show();
     svc_.app.restore();
@@ -68,6 +92,14 @@ void TfrmMain::Activate1Click() {
 }
 
 void TfrmMain::WMHotKey(int id) {
+    // Hot keys arrive inside every modal loop. While a dialog or message box of ours is up, the key
+    // only brings it to the front: hiding would lock the window under a dialog that still works, and
+    // a capture would change the lists under a dialog that is about to write them.
+    if (svc_.dialogs.modalDepth() > 0) {
+        svc_.dialogs.bringModalToFront();
+        return;
+    }
+    if (capturing_) return; // a capture waiting on a browser (DDE runs a message loop) is not started twice
     if (id == 0) {
         if (visible()) {
             btnHideClick();
@@ -86,6 +118,11 @@ void TfrmMain::WMHotKey(int id) {
         Activate1Click();
         return;
     }
+    capturing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{capturing_};
     capture();
 }
 
@@ -188,12 +225,31 @@ void TfrmMain::lvwBookmarksDblClick() {
     if (settings.autoHide) btnHideClick();
 }
 
-void TfrmMain::openAddress(const std::string& address) {
+namespace {
+// An address as a message names it: a very long one is cut.
+std::string named(const std::string& address) {
+    constexpr std::size_t kShown = 300;
+    return address.size() <= kShown ? address : address.substr(0, kShown) + "...";
+}
+} // namespace
+
+void TfrmMain::openAddress(const std::string& stored) {
+    const std::string address = addressToOpen(stored);
+    const std::string& browser = settings.defBrowser;
+    // Cut short, an address would open another page than the one stored.
+    if (!addressFits(browser, address)) {
+        ui::showError(svc_.dialogs, "The address of this bookmark is too long to be opened: it has " +
+                                        std::to_string(address.size()) + " characters, and Windows hands a program at "
+                                        "most " + std::to_string(kCommandLineLimit) + ", its own path included.");
+        return;
+    }
     // The address goes to a chosen browser as one argument, so that it cannot add arguments of its own.
-    if (!settings.defBrowser.empty())
-        (void)svc_.shell.open(settings.defBrowser, quoteArgument(address), "");
-    else
-        (void)svc_.shell.open(address, "", "");
+    if (!browser.empty()) {
+        if (!svc_.shell.open(browser, quoteArgument(address), "", ShellVerb::Default))
+            ui::showError(svc_.dialogs, "The browser " + browser + " could not be started to open " + named(address) + ".");
+    } else if (!svc_.shell.open(address, "", "", ShellVerb::Default)) {
+        ui::showError(svc_.dialogs, "The address " + named(address) + " could not be opened.");
+    }
 }
 
 void TfrmMain::btnOptionsClick() {
@@ -201,21 +257,31 @@ void TfrmMain::btnOptionsClick() {
     frmOptions.cbxLoadOnStartup.setChecked(!settingsStore_.readStartupCommand().empty());
     const VaultSettings stored = settingsStore_.readAll();
     frmOptions.cbxConfirmBkMkAdd.setChecked(stored.messages);
-    const std::string oldUnhide = stored.activateKey, oldAdd = stored.favoriteKey;
-    frmOptions.cbxShowTaskbarIcon.setChecked(KVTrayIcon.active());
+    // The box shows the user's choice, not an icon shown for this run only because a hot key is missing.
+    frmOptions.cbxShowTaskbarIcon.setChecked(settings.icon);
     frmOptions.cbxRememberPassword.setChecked(settings.keepPass);
     frmOptions.cbxShowUserName.setChecked(settings.showUser);
     frmOptions.cbxHideWhenOpenBkMk.setChecked(settings.autoHide);
-    for (auto [edit, text] : {std::pair{&frmOptions.hotkeyUnhide, oldUnhide}, std::pair{&frmOptions.hotkeyAddBkMk, oldAdd}}) {
+    for (auto [edit, text] : {std::pair{&frmOptions.hotkeyUnhide, stored.activateKey},
+                              std::pair{&frmOptions.hotkeyAddBkMk, stored.favoriteKey}}) {
         const Shortcut s = parseShortcut(text, svc_.keyNames);
-        edit->setHotKey(s.key, (s.shift ? ui::ModShift : 0) | (s.ctrl ? ui::ModCtrl : 0) | (s.alt ? ui::ModAlt : 0));
+        edit->setHotKey(s.key, modifiersOf(s));
     }
     if (!settings.defBrowser.empty()) frmOptions.fileLUBrowser.setText(settings.defBrowser);
     frmOptions.folderLUIEFavorites.setText(settings.ieFolder);
     frmOptions.folderLuNSBkMks.setText(settings.netscapeFolder);
     const int fontBefore = settingsStore_.readFontSize();
 
-    if (svc_.dialogs.showModal(frmOptions) == ui::ModalResult::Ok) applyOptions(oldUnhide, oldAdd);
+    // While the dialog is open the hot keys are free, so that typing one into a hot-key field sets the
+    // field instead of firing the key. The ones in force afterwards are registered again, whatever happens.
+    unregisterHotKeys();
+    try {
+        if (svc_.dialogs.showModal(frmOptions) == ui::ModalResult::Ok) applyOptions();
+    } catch (...) {
+        registerHotKeys();
+        throw;
+    }
+    registerHotKeys();
 
     if (frmOptions.cbxLoadOnStartup.checked())
         settingsStore_.writeStartupCommand(svc_.app.programPath());
@@ -227,28 +293,27 @@ void TfrmMain::btnOptionsClick() {
     }
 }
 
-void TfrmMain::applyOptions(const std::string& oldUnhide, const std::string& oldAdd) {
+// The settings are written first; the main window's copies change only when every write worked.
+void TfrmMain::applyOptions() {
     auto text = [this](const ui::HotKeyEdit& edit) {
         const unsigned m = edit.modifiers();
         return shortcutText(Shortcut{edit.key(), (m & ui::ModShift) != 0, (m & ui::ModCtrl) != 0, (m & ui::ModAlt) != 0},
                             svc_.keyNames);
     };
-    const std::string newUnhide = text(frmOptions.hotkeyUnhide), newAdd = text(frmOptions.hotkeyAddBkMk);
-    reregisterHotKey(0, oldUnhide, newUnhide);
-    reregisterHotKey(1, oldAdd, newAdd);
     // A new password was already written with the whole store under its key when it was chosen.
-    settings.activateKey = newUnhide;
-    settings.favoriteKey = newAdd;
-    settings.defBrowser = frmOptions.fileLUBrowser.text();
-    settings.ieFolder = SettingsStore::withTrailingBackslash(frmOptions.folderLUIEFavorites.text());
-    settings.netscapeFolder = SettingsStore::withTrailingBackslash(frmOptions.folderLuNSBkMks.text());
-    settings.messages = frmOptions.cbxConfirmBkMkAdd.checked();
-    settings.autoHide = frmOptions.cbxHideWhenOpenBkMk.checked();
-    settings.icon = frmOptions.cbxShowTaskbarIcon.checked();
-    settings.keepPass = frmOptions.cbxRememberPassword.checked();
-    settings.showUser = frmOptions.cbxShowUserName.checked();
-    settingsStore_.writeAll(settings);
-    KVTrayIcon.setActive(settings.icon);
+    VaultSettings chosen = settings;
+    chosen.activateKey = text(frmOptions.hotkeyUnhide);
+    chosen.favoriteKey = text(frmOptions.hotkeyAddBkMk);
+    chosen.defBrowser = frmOptions.fileLUBrowser.text();
+    chosen.ieFolder = SettingsStore::withTrailingBackslash(frmOptions.folderLUIEFavorites.text());
+    chosen.netscapeFolder = SettingsStore::withTrailingBackslash(frmOptions.folderLuNSBkMks.text());
+    chosen.messages = frmOptions.cbxConfirmBkMkAdd.checked();
+    chosen.autoHide = frmOptions.cbxHideWhenOpenBkMk.checked();
+    chosen.icon = frmOptions.cbxShowTaskbarIcon.checked();
+    chosen.keepPass = frmOptions.cbxRememberPassword.checked();
+    chosen.showUser = frmOptions.cbxShowUserName.checked();
+    settingsStore_.writeAll(chosen);
+    settings = chosen;
 }
 
 } // namespace ql

@@ -8,6 +8,8 @@ namespace ql {
 TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dialogs)
     : ui::Form("frmOptions"), reg_(registry), files_(files), dialogs_(dialogs) {
 
+    imgLogo.setBounds({20, 8, 32, 32});
+    add(imgLogo);
     lblTitle.setText("Quillory Configuration");
     lblTitle.setFont({"", 14, true, false});
     lblTitle.align = ui::Align::Center;
@@ -129,6 +131,14 @@ void TfrmOptions::comboFontSizeChange() {
 }
 
 void TfrmOptions::btnOKClick() {
+    // Hidden, the vault comes back only through the unhide key or the icon.
+    if (hotkeyUnhide.key() == 0 && !cbxShowTaskbarIcon.checked()) {
+        ui::showError(dialogs_, "Without a hot key to unhide and without the icon on the taskbar, Quillory could not "
+                                "be shown again once it is hidden.\r\rPlease choose a hot key to unhide, or tick \"Show "
+                                "Icon on Windows Taskbar\".");
+        setFocus(hotkeyUnhide);
+        return;
+    }
     for (ui::Edit* folder : {&folderLUIEFavorites, &folderLuNSBkMks})
         if (folder->text().empty()) folder->setText(kNotFound);
     if (onOK) onOK();

@@ -14,6 +14,7 @@ class TfrmOptions : public ui::Form {
 public:
     TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dialogs);
 
+    ui::Picture imgLogo{"imgLogo"};
     ui::Label lblTitle{"lblTitle"};
     ui::Label lblUnhide{"lblUnhide"}, lblAddBkMk{"lblAddBkMk"};
     ui::HotKeyEdit hotkeyUnhide{"hotkeyUnhide"}, hotkeyAddBkMk{"hotkeyAddBkMk"};

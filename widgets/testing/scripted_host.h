@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 namespace ql::ui {
@@ -22,8 +23,17 @@ public:
     std::deque<std::function<void(Form&)>> modalScripts;    // one call per step of a modal dialog
     std::vector<std::string> modalCaptions;                 // every modal dialog shown
 
+    // Runs while each message box is up, as a hot key pressed then would.
+    std::function<void(const Shown&)> whileMessageShown;
+    int broughtToFront = 0; // bringModalToFront calls
+
     MessageResult message(MessageKind kind, const std::string& text, MessageButtons buttons) override {
+        ModalScope scope(*this);
         shown.push_back({kind, text, buttons});
+        if (whileMessageShown) {
+            const Shown current = shown.back(); // the callback may show more
+            whileMessageShown(current);
+        }
         if (buttons == MessageButtons::Ok) return MessageResult::Ok;
         if (answers.empty()) throw std::logic_error("unscripted question: " + text);
         MessageResult r = answers.front();
@@ -32,6 +42,7 @@ public:
     }
 
     ModalResult showModal(Form& form) override {
+        ModalScope scope(*this);
         modalCaptions.push_back(form.caption());
         form.modal = true;
         form.modalResult = ModalResult::None;
@@ -54,7 +65,9 @@ public:
     std::deque<std::optional<std::string>> chosenPaths; // answers of the file and folder pickers
     std::optional<std::string> chooseFile(const std::string&, const std::string&) override { return nextPath(); }
     std::optional<std::string> chooseFolder(const std::string&) override { return nextPath(); }
+    void bringModalToFront() override { ++broughtToFront; }
     std::optional<std::string> nextPath() {
+        ModalScope scope(*this);
         if (chosenPaths.empty()) throw std::logic_error("unscripted file or folder picker");
         auto p = chosenPaths.front();
         chosenPaths.pop_front();
@@ -82,7 +95,7 @@ public:
     std::vector<std::string> frontLog;
     bool registerHotKey(int id, std::uint8_t key, unsigned modifiers) override {
         hotKeyLog.push_back("register " + std::to_string(id) + " " + std::to_string(key) + " " + std::to_string(modifiers));
-        if (refuseHotKeys) return false;
+        if (refuseHotKeys || heldElsewhere.count(id)) return false;
         hotKeys[id] = {key, modifiers};
         return true;
     }
@@ -92,6 +105,7 @@ public:
     }
     int beeps = 0;
     bool refuseHotKeys = false;
+    std::set<int> heldElsewhere; // identifiers whose keys another program holds
     std::map<int, std::pair<std::uint8_t, unsigned>> hotKeys;
     std::vector<std::string> hotKeyLog;
 

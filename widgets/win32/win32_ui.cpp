@@ -1,5 +1,7 @@
 #include "win32_ui.h"
 
+#include <win32_compat.h>
+
 #include <windows.h>
 
 #include <commctrl.h>
@@ -9,6 +11,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -111,6 +114,7 @@ struct Win32Ui::Impl {
         ModalResult showModal(Form& form) override;
         std::optional<std::string> chooseFile(const std::string& filter, const std::string& initial) override;
         std::optional<std::string> chooseFolder(const std::string& initial) override;
+        void bringModalToFront() override;
 
     private:
         Impl& ui_;
@@ -354,6 +358,11 @@ void Win32Ui::Impl::createControl(Control& c, HWND parent, Form& form) {
         if (e->align == Align::Center) style |= ES_CENTER;
         if (e->align == Align::Right) style |= ES_RIGHT;
         text = crlf(e->text());
+    } else if (auto* pic = dynamic_cast<Picture*>(&c)) {
+        cls = "STATIC";
+        style &= ~static_cast<DWORD>(WS_TABSTOP);
+        style |= SS_ICON; // the control loads the icon named "#n" from the program's resources
+        text = "#" + std::to_string(pic->iconResource);
     } else if (auto* l = dynamic_cast<Label*>(&c)) {
         cls = "STATIC";
         style &= ~static_cast<DWORD>(WS_TABSTOP);
@@ -931,6 +940,7 @@ bool Win32Ui::Impl::shortcut(Form& form, const std::string& keys) {
 // Message boxes, modal dialogs and the application
 
 MessageResult Win32Ui::Impl::RealDialogs::message(MessageKind kind, const std::string& text, MessageButtons buttons) {
+    ModalScope scope(*this);
     UINT flags = buttons == MessageButtons::YesNo ? MB_YESNO : MB_OK;
     switch (kind) {
     case MessageKind::Information: flags |= MB_ICONINFORMATION; break;
@@ -951,6 +961,7 @@ MessageResult Win32Ui::Impl::RealDialogs::message(MessageKind kind, const std::s
 }
 
 ModalResult Win32Ui::Impl::RealDialogs::showModal(Form& form) {
+    ModalScope scope(*this);
     const bool temporary = ui_.viewOf(form) == nullptr;
     if (temporary) ui_.createForm(form, false, true);
     HWND hwnd = ui_.viewOf(form)->hwnd;
@@ -1028,6 +1039,7 @@ void Win32Ui::Impl::RealApplication::lockDrawing(Form* form) {
 }
 
 std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFile(const std::string& filter, const std::string& initial) {
+    ModalScope scope(*this);
     std::string pairs = filter + '|'; // "Name|*.ext" becomes "Name\0*.ext\0\0"
     std::replace(pairs.begin(), pairs.end(), '|', '\0');
     pairs += '\0';
@@ -1045,6 +1057,7 @@ std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFile(const std::str
 }
 
 std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFolder(const std::string&) {
+    ModalScope scope(*this);
     BROWSEINFOA bi{};
     bi.hwndOwner = GetActiveWindow();
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
@@ -1057,6 +1070,34 @@ std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFolder(const std::s
     return std::string(path);
 }
 
+namespace {
+struct ModalSearch {
+    Win32Ui::Impl& ui;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK findModalWindow(HWND hwnd, LPARAM param) {
+    auto& search = *reinterpret_cast<ModalSearch*>(param);
+    if (!IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd)) return TRUE;
+    char cls[16] = "";
+    GetClassNameA(hwnd, cls, sizeof cls);
+    WindowView* v = search.ui.viewOf(hwnd);
+    const bool modalForm = v && v->form == &v->control_ && v->form->modal;
+    if (!modalForm && lstrcmpA(cls, "#32770") != 0) return TRUE;
+    search.found = hwnd;
+    return FALSE;
+}
+} // namespace
+
+// The innermost modal window is the one of ours that is shown and still enabled, from the top of the
+// z-order: a modal form, or a message box or common dialog (class #32770). Each modal run disables
+// the window it belongs to.
+void Win32Ui::Impl::RealDialogs::bringModalToFront() {
+    ModalSearch search{ui_};
+    EnumThreadWindows(GetCurrentThreadId(), findModalWindow, reinterpret_cast<LPARAM>(&search));
+    if (search.found) SetForegroundWindow(search.found);
+}
+
 bool Win32Ui::Impl::RealApplication::registerHotKey(int id, std::uint8_t key, unsigned modifiers) {
     if (!ui_.mainForm || !key) return false;
     HWND main = ui_.viewOf(*ui_.mainForm)->hwnd;
@@ -1066,7 +1107,9 @@ bool Win32Ui::Impl::RealApplication::registerHotKey(int id, std::uint8_t key, un
     SendMessageA(hotKey1_, HKM_SETHOTKEY, MAKEWORD(key, toHotKeyFlags(modifiers)), 0);
     WORD value = static_cast<WORD>(SendMessageA(hotKey1_, HKM_GETHOTKEY, 0, 0));
     const unsigned m = fromHotKeyFlags(HIBYTE(value));
-    UINT mods = ((m & ModShift) ? MOD_SHIFT : 0) | ((m & ModCtrl) ? MOD_CONTROL : 0) | ((m & ModAlt) ? MOD_ALT : 0);
+    // Held down, a hot key would repeat: one press is one action.
+    UINT mods = MOD_NOREPEAT | ((m & ModShift) ? MOD_SHIFT : 0) | ((m & ModCtrl) ? MOD_CONTROL : 0) |
+                ((m & ModAlt) ? MOD_ALT : 0);
     return RegisterHotKey(main, id, mods, LOBYTE(value)) != FALSE;
 }
 
@@ -1078,11 +1121,15 @@ void Win32Ui::Impl::RealApplication::unregisterHotKey(int id) {
 class TKV95TrayIcon final : public ControlView {
 public:
     static constexpr UINT kCallbackMessage = WM_USER + 1; // 1025
-    static constexpr DWORD kRecordSize = 88;              // the first form of NOTIFYICONDATA, as every shell takes it
+    // The first form of NOTIFYICONDATA, which every shell takes: the fields up to the end of the 64-character
+    // tip. 88 bytes in the 32-bit build, 104 in the 64-bit one.
+    static constexpr DWORD kRecordSize = offsetof(NOTIFYICONDATAA, szTip) + 64 * sizeof(CHAR);
+    static_assert(kRecordSize == (sizeof(void*) == 8 ? 104 : 88));
 
     TKV95TrayIcon(Win32Ui::Impl& ui, TrayIcon& model) : ui_(ui), model_(model) {
         window_ = CreateWindowExA(0, "QuilloryTrayIcon", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, ui.instance, nullptr);
         SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        taskbarCreated_ = RegisterWindowMessageA("TaskbarCreated");
         icon_ = static_cast<HICON>(LoadImageA(ui.instance, MAKEINTRESOURCEA(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                               GetSystemMetrics(SM_CYSMICON), 0));
         model.attach(this);
@@ -1107,6 +1154,12 @@ public:
     }
 
     LRESULT message(UINT msg, WPARAM wParam, LPARAM lParam) {
+        if (msg == taskbarCreated_ && taskbarCreated_) {
+            // A new task bar (Explorer restarted, or started after us) knows no icons: add ours again. The
+            // message also comes when the old icon is still there, and then only a change works.
+            if (model_.active()) shown_ = notify(NIM_ADD) || notify(NIM_MODIFY);
+            return 0;
+        }
         if (msg != kCallbackMessage) return DefWindowProcA(window_, msg, wParam, lParam);
         switch (lParam) {
         case WM_LBUTTONUP: ui_.guarded([&] { if (model_.onClick) model_.onClick(); }); break;
@@ -1144,6 +1197,7 @@ private:
     HWND window_ = nullptr;
     HICON icon_ = nullptr;
     bool shown_ = false;
+    UINT taskbarCreated_ = 0;
 };
 
 namespace {
@@ -1205,6 +1259,11 @@ Win32Ui::~Win32Ui() {
 void Win32Ui::createView(Form& form, bool mainForm) { impl_->createForm(form, mainForm); }
 
 void Win32Ui::destroyView(Form& form) { impl_->destroyForm(form); }
+
+HWND Win32Ui::windowOf(Form& form) {
+    WindowView* v = impl_->viewOf(form);
+    return v ? v->hwnd : nullptr;
+}
 
 int Win32Ui::run() {
     MSG msg;

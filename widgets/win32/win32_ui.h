@@ -7,6 +7,7 @@
 #include <memory>
 
 struct HINSTANCE__;
+struct HWND__;
 
 namespace ql::ui {
 
@@ -21,6 +22,8 @@ public:
     // window owns every other form's window.
     void createView(Form& form, bool mainForm = false);
     void destroyView(Form& form);
+    // The window of a form whose view exists, else nullptr.
+    [[nodiscard]] HWND__* windowOf(Form& form);
     // Puts the icon's view (the notification-area component) in place; it lives as long as this UI.
     void attachTray(TrayIcon& icon);
     // Runs the message loop until the application terminates; returns the exit code.

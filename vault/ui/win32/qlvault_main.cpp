@@ -37,6 +37,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                            ui.dialogs(), ui.application()});
     // Every window is made once, the main window first.
     ui.createView(frmMain, true);
+    shell.setOwner(ui.windowOf(frmMain));
     for (ql::ui::Form* dialog : std::initializer_list<ql::ui::Form*>{&frmMain.frmAddWebSite, &frmMain.frmOptions,
                                                                       &frmMain.frmBoth, &frmMain.frmGroup,
                                                                       &frmMain.frmRename, &frmMain.frmReminder})

@@ -27,6 +27,28 @@ public:
     // The common dialogs: a file to open (filter as "Executable Files|*.exe") and a folder.
     virtual std::optional<std::string> chooseFile(const std::string& filter, const std::string& initial) = 0;
     virtual std::optional<std::string> chooseFolder(const std::string& initial) = 0;
+
+    // How many modal windows of the program are open now: dialogs, message boxes and pickers.
+    // Global hot keys arrive inside every modal loop; while one is open they must not act.
+    [[nodiscard]] int modalDepth() const { return modalDepth_; }
+    // Brings the innermost modal window to the front.
+    virtual void bringModalToFront() = 0;
+
+protected:
+    // Held by an implementation for as long as one of its modal windows is up.
+    class ModalScope {
+    public:
+        explicit ModalScope(Dialogs& dialogs) : dialogs_(dialogs) { ++dialogs_.modalDepth_; }
+        ~ModalScope() { --dialogs_.modalDepth_; }
+        ModalScope(const ModalScope&) = delete;
+        ModalScope& operator=(const ModalScope&) = delete;
+
+    private:
+        Dialogs& dialogs_;
+    };
+
+private:
+    int modalDepth_ = 0;
 };
 
 // Modifiers of a global hot key.

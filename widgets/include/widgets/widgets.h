@@ -96,6 +96,13 @@ private:
     std::string text_;
 };
 
+// A picture of the program's own: the icon resource of that number, at the system's icon size.
+class Picture : public Control {
+public:
+    using Control::Control;
+    int iconResource = 1;
+};
+
 class Button : public Control {
 public:
     using Control::Control;

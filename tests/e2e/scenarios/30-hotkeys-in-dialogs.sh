@@ -1,0 +1,54 @@
+# The hot keys while a dialog of the vault (Edit, Options) is open: the unhide key neither hides nor locks the window and
+# the add key adds nothing. In Options the keys are free, so the unhide key typed into its field sets the
+# field, and the new key works after OK. The Options header shows the program's icon.
+source "$(dirname "$0")/../lib.sh"
+
+wine "$QL_FAKE_BROWSER" IExplore '"http://ie.example/modal","Modal page"' >>"$QL_VAULT_LOG" 2>&1 </dev/null &
+fake=$!
+must "fake Internet Explorer up" wait-window "qlfakebrowser IExplore" 20000
+
+start_vault
+first_run "modal-pass"
+sleep 1
+kill_vault
+# Without the password kept, a hide would lock the window.
+wine reg add "${VAULT_KEY/HKCU/HKEY_CURRENT_USER}" /v KeepPass /t REG_DWORD /d 0 /f >/dev/null 2>&1
+start_vault
+log_in "modal-pass"
+
+must "select the sample" list-select frmMain lvwBookmarks 0
+must "Edit" click frmMain btnEdit
+must "the bookmark dialog shows" wait-visible frmAddWebSite
+check "it is the edit one" "Edit Bookmark" caption frmAddWebSite
+xdotool key ctrl+alt+p
+sleep 1
+check "the unhide key leaves the main window shown" 1 visible frmMain
+check "and unlocked" Quillory caption frmMain
+check "the dialog stays" 1 visible frmAddWebSite
+xdotool key ctrl+alt+b
+must "the add key captures nothing while the dialog is up" no-message 2500
+must "Cancel" click frmAddWebSite btnCancel
+must "the dialog goes" wait-hidden frmAddWebSite
+check "only the sample row" "$SAMPLE_ROW" list-rows frmMain lvwBookmarks
+
+must "Options" click frmMain btnOptions
+must "the Options dialog shows" wait-visible frmOptions
+check_match "the header's icon" $'(^|\n)imgLogo\tStatic\tvisible' controls frmOptions
+sleep 0.5
+xdotool key ctrl+alt+p
+sleep 1
+check "the unhide key does not hide the main window" 1 visible frmMain
+check "nor lock it" Quillory caption frmMain
+check "Options stays" 1 visible frmOptions
+xdotool key ctrl+alt+u
+sleep 0.5
+must "OK" click frmOptions btnOK
+must "Options goes" wait-hidden frmOptions
+check "the key typed into the field is stored" "Ctrl+Alt+U" reg-read "$VAULT_KEY" ActivateKey
+xdotool key ctrl+alt+u
+must "the new unhide key hides" wait-hidden frmMain
+xdotool key ctrl+alt+p
+must_not "the old one does nothing" wait-visible frmMain 2000
+xdotool key ctrl+alt+u
+check "the new one shows the login panel" "$LOGIN_RECT" wait-window "Enter Password" 10000
+kill "$fake" 2>/dev/null
