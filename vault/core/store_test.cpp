@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ql {
 namespace {
 
@@ -192,6 +194,50 @@ TEST_F(Store, AFailedWriteAnywhereLeavesAWholeStore) {
     }
     EXPECT_EQ(sawOld, writesPerSave - 5) << "the commit mark is the sixth write from the end";
     EXPECT_GT(sawNew, 0u);
+}
+
+// A save that failed at any write, followed by another save in the same run (no restart between),
+// leaves exactly the second save's store.
+TEST_F(Store, ASaveAfterAFailedOneInTheSameRunIsWhole) {
+    const StoreContents before = sample(4, "old"), failed = sample(6, "failed"), after = sample(2, "after");
+    MemoryRegistry probe;
+    BookmarkStore probeStore(probe);
+    probeStore.save(v.key, before);
+    const std::size_t start = probe.writes();
+    probeStore.save(v.key, failed);
+    const std::size_t writesPerSave = probe.writes() - start;
+    for (std::size_t failAt = 0; failAt < writesPerSave; ++failAt) {
+        MemoryRegistry r;
+        BookmarkStore s(r);
+        s.save(v.key, before);
+        r.failWriteAt(failAt);
+        EXPECT_THROW(s.save(v.key, failed), RegistryError) << failAt;
+        s.save(v.key, after);
+        LoadResult got = s.load(v.key);
+        EXPECT_TRUE(whole(got)) << failAt;
+        EXPECT_EQ(got.bookmarks, after.bookmarks) << "nothing of the failed save is left, at " << failAt;
+        EXPECT_EQ(r.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks").size(), 2u) << failAt;
+    }
+}
+
+// The staging keys are on disk before the commit mark says that they are the store.
+TEST_F(Store, TheStagingKeysAreFlushedBeforeTheCommitMark) {
+    NewVerifier next = makeVerifier("next", kFast);
+    store.save(v.key, sample(2), &next.text);
+    const std::vector<std::string>& journal = reg.journal();
+    auto at = [&journal](const std::string& what) {
+        return static_cast<std::size_t>(std::find(journal.begin(), journal.end(), what) - journal.begin());
+    };
+    const std::size_t mark = at("Failed to set data for 'SaveCommitted'");
+    ASSERT_LT(mark, journal.size());
+    for (const char* staged : {"hkcu\\software\\korvath\\bookmarks\\bookmarks.new",
+                               "hkcu\\software\\korvath\\bookmarks\\groups.new"}) {
+        const std::size_t flush = at(std::string("Failed to flush key ") + staged);
+        EXPECT_LT(flush, mark) << staged;
+        EXPECT_LT(at("Failed to set data for 'PasswordNew'"), flush) << "the new verifier goes with the flush";
+        for (std::size_t i = flush + 1; i < mark; ++i)
+            EXPECT_EQ(journal[i].find(staged), std::string::npos) << "written after its flush: " << journal[i];
+    }
 }
 
 TEST_F(Store, AChangedPasswordAndTheStoreArriveInOneSave) {

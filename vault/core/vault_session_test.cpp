@@ -1,0 +1,207 @@
+#include "vault_session.h"
+
+#include "scrambler.h"
+
+#include <memory_registry.h>
+
+#include <gtest/gtest.h>
+
+namespace ql {
+namespace {
+
+const KdfParams kFast{64, 1, 1};
+const std::string kBookmarks = "Software\\Korvath\\Bookmarks\\Bookmarks";
+const std::string kGroups = "Software\\Korvath\\Bookmarks\\Groups";
+
+StoreContents contents(int n, const std::string& tag) {
+    StoreContents c;
+    for (int i = 0; i < n; ++i)
+        c.bookmarks.push_back({"http://" + tag + std::to_string(i) + "/", tag, "user", "pw", i % 2 ? "Work" : ""});
+    c.groupRows = {"<Default>", "<All>", "Work"};
+    return c;
+}
+
+class Session : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { cryptoInit(); }
+
+    // A new run of the program over the same registry.
+    static std::unique_ptr<VaultSession> restart(MemoryRegistry& reg) {
+        auto s = std::make_unique<VaultSession>(reg, kFast);
+        s->open();
+        return s;
+    }
+    // A run that stored a first password and then the contents.
+    static std::unique_ptr<VaultSession> started(MemoryRegistry& reg, const StoreContents& c) {
+        auto s = restart(reg);
+        EXPECT_EQ(s->storeFirstPassword("old password"), std::nullopt);
+        s->save(c);
+        return s;
+    }
+};
+
+// A change of password that fails at any write, followed by a save in the same run, leaves a vault
+// that exactly one of the two passwords opens, with every bookmark of the last save.
+TEST_F(Session, AFailedChangeOfPasswordThenASaveNeverLosesTheVault) {
+    const StoreContents before = contents(3, "before"), during = contents(4, "during");
+    std::size_t writesOfAChange = 0;
+    {
+        MemoryRegistry probe;
+        auto s = started(probe, before);
+        const std::size_t start = probe.writes();
+        s->changePassword("new password", during);
+        writesOfAChange = probe.writes() - start;
+    }
+    ASSERT_GT(writesOfAChange, 10u);
+
+    enum class Then { Save, SaveAdded };
+    for (Then then : {Then::Save, Then::SaveAdded}) {
+        std::size_t keptOld = 0, tookNew = 0;
+        for (std::size_t failAt = 0; failAt < writesOfAChange; ++failAt) {
+            SCOPED_TRACE("write " + std::to_string(failAt) + (then == Then::Save ? ", then a save" : ", then an add"));
+            MemoryRegistry reg;
+            auto s = started(reg, before);
+            reg.failWriteAt(failAt);
+            EXPECT_THROW(s->changePassword("new password", during), RegistryError);
+            StoreContents after = during;
+            after.bookmarks.push_back({"http://after/", "added after the failure", "", "", ""});
+            if (then == Then::Save)
+                s->save(after);
+            else
+                s->saveAdded(after);
+            const std::string inForce = s->verifier();
+
+            auto fresh = restart(reg);
+            EXPECT_EQ(fresh->verifier(), inForce) << "the run and the next agree on the verifier";
+            const bool oldOpens = fresh->checkPassword("old password") == VaultSession::Check::Right;
+            const bool newOpens = fresh->checkPassword("new password") == VaultSession::Check::Right;
+            ASSERT_NE(oldOpens, newOpens) << "exactly one password opens the vault";
+            (oldOpens ? keptOld : tookNew)++;
+            VaultSession::Loaded loaded = fresh->load();
+            EXPECT_FALSE(loaded.failure);
+            EXPECT_EQ(loaded.unreadableBookmarks + loaded.unreadableGroups, 0u);
+            EXPECT_EQ(loaded.bookmarks, after.bookmarks);
+            EXPECT_EQ(loaded.groupRows, after.groupRows);
+        }
+        EXPECT_GT(keptOld, 0u) << "failures before the commit mark keep the old password";
+        EXPECT_GT(tookNew, 0u) << "failures after it bring in the new one";
+    }
+}
+
+TEST_F(Session, PasswordChecks) {
+    MemoryRegistry reg;
+    { auto s = started(reg, contents(1, "a")); }
+    auto s = restart(reg);
+    EXPECT_EQ(s->checkPassword("wrong password"), VaultSession::Check::Wrong);
+    EXPECT_EQ(s->checkPassword("old password"), VaultSession::Check::Right);
+
+    const std::string good = s->verifier();
+    struct Case {
+        std::string verifier;
+        VaultSession::Check expected;
+    };
+    const std::vector<Case> cases = {
+        {good.substr(0, good.size() - 6), VaultSession::Check::Damaged},           // the check cut short
+        {"QV2$argon2id$m=64,t=1$AAAA$AAAA", VaultSession::Check::Damaged},         // a parameter missing
+        {"QV2$something else", VaultSession::Check::Damaged},
+        {scrambletext("old password", "old password", 'M'), VaultSession::Check::Right}, // an old verifier
+        {scrambletext("other", "other", 'M'), VaultSession::Check::Wrong},
+        {"", VaultSession::Check::Wrong}, // none stored: no login
+    };
+    for (const Case& c : cases) {
+        reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", c.verifier);
+        auto run = restart(reg);
+        EXPECT_EQ(run->checkPassword("old password"), c.expected) << c.verifier;
+    }
+}
+
+// A first run over stored values moves them aside with their verifier; putting them back restores them.
+TEST_F(Session, AFirstRunSetsAsideWhatItFindsAndPuttingItBackRestoresIt) {
+    MemoryRegistry reg;
+    const StoreContents old = contents(3, "old");
+    std::string oldVerifier;
+    {
+        auto s = started(reg, old);
+        s->setLastGroup("Work");
+        oldVerifier = s->verifier();
+    }
+    auto vaultKey = [&reg] { return reg.openKey(RootKey::CurrentUser, kVaultKey, true); };
+    for (const char* lost : {"", "missing"}) {
+        SCOPED_TRACE(*lost ? "Password missing" : "Password empty");
+        if (*lost)
+            vaultKey()->deleteValue("Password");
+        else
+            vaultKey()->writeString("Password", "");
+        auto first = restart(reg);
+        ASSERT_TRUE(first->verifier().empty());
+        const auto suffix = first->storeFirstPassword("sample password");
+        ASSERT_EQ(suffix, std::string(*lost ? " (set aside 2)" : " (set aside 1)"));
+        first->save(contents(1, "sample"));
+
+        EXPECT_EQ(vaultKey()->readString("Password" + *suffix), "") << "the verifier there was: none";
+        EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, kBookmarks).size(), 1u) << "only the sample";
+        auto again = restart(reg);
+        ASSERT_EQ(again->checkPassword("sample password"), VaultSession::Check::Right);
+        EXPECT_EQ(again->load().bookmarks, contents(1, "sample").bookmarks);
+        if (*lost) break;
+        // The way back: the set-aside keys renamed back, the old verifier (from a backup, say) and the
+        // last group put back.
+        reg.deleteKey(RootKey::CurrentUser, kBookmarks);
+        reg.deleteKey(RootKey::CurrentUser, kGroups);
+        reg.renameKey(RootKey::CurrentUser, kBookmarks + *suffix, "Bookmarks");
+        reg.renameKey(RootKey::CurrentUser, kGroups + *suffix, "Groups");
+        vaultKey()->writeString("Password", oldVerifier);
+        auto zov = reg.openKey(RootKey::CurrentUser, kZovKey, true);
+        zov->writeString("Lug", *zov->readString("Lug" + *suffix));
+        auto back = restart(reg);
+        ASSERT_EQ(back->checkPassword("old password"), VaultSession::Check::Right);
+        VaultSession::Loaded loaded = back->load();
+        EXPECT_EQ(loaded.bookmarks, old.bookmarks);
+        EXPECT_EQ(loaded.groupRows, old.groupRows);
+        EXPECT_EQ(back->lastGroup(), "Work");
+    }
+
+    MemoryRegistry empty;
+    auto s = restart(empty);
+    EXPECT_EQ(s->storeFirstPassword("sample password"), std::nullopt) << "nothing found, nothing set aside";
+    for (const std::string& path : empty.subkeyPaths(RootKey::CurrentUser))
+        EXPECT_EQ(path.find("set aside"), std::string::npos) << path;
+}
+
+// Values that do not decrypt survive the one-value append and the whole save alike.
+TEST_F(Session, KeptValuesSurviveEveryKindOfSave) {
+    MemoryRegistry reg;
+    StoreContents c = contents(2, "a");
+    { auto s = started(reg, c); }
+    reg.openKey(RootKey::CurrentUser, kBookmarks, true)->writeString("Favorite00002", "damaged");
+    auto s = restart(reg);
+    ASSERT_EQ(s->checkPassword("old password"), VaultSession::Check::Right);
+    VaultSession::Loaded loaded = s->load();
+    EXPECT_EQ(loaded.unreadableBookmarks, 1u);
+    c.bookmarks.push_back({"http://added/", "", "", "", ""});
+    const std::size_t writes = reg.writes();
+    s->saveAdded(c);
+    EXPECT_EQ(reg.writes(), writes + 1) << "still one value write";
+    c.bookmarks.erase(c.bookmarks.begin());
+    s->save(c);
+    auto fresh = restart(reg);
+    ASSERT_EQ(fresh->checkPassword("old password"), VaultSession::Check::Right);
+    VaultSession::Loaded again = fresh->load();
+    EXPECT_EQ(again.bookmarks, c.bookmarks);
+    EXPECT_EQ(again.unreadableBookmarks, 1u);
+    EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kBookmarks, false)->readString("Favorite00002"), "damaged");
+}
+
+TEST_F(Session, NothingIsSavedBeforeTheStoreIsOpen) {
+    MemoryRegistry reg;
+    { auto s = started(reg, contents(2, "a")); }
+    auto s = restart(reg);
+    const std::size_t writes = reg.writes();
+    s->save(contents(0, "empty"));
+    EXPECT_EQ(reg.writes(), writes);
+    EXPECT_THROW(s->changePassword("new password", contents(0, "empty")), std::runtime_error);
+    EXPECT_EQ(reg.writes(), writes);
+}
+
+} // namespace
+} // namespace ql
