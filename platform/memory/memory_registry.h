@@ -54,6 +54,7 @@ public:
     // Called at the start of a listing: how many values it may pass on before it fails (nullopt: all).
     [[nodiscard]] std::optional<std::size_t> takeListingFailure() { return std::exchange(failListingAfter_, std::nullopt); }
     Key& keyAt(const std::string& fullPath) { return keys_[fullPath]; }
+    [[nodiscard]] bool hasKey(const std::string& fullPath) const { return keys_.count(fullPath) > 0; }
 
 private:
     static std::string fullPath(RootKey root, const std::string& path);
