@@ -286,6 +286,67 @@ TEST_F(Vault, AFailedListingBlocksSavesThatWouldDropValues) {
     EXPECT_EQ(reg.writes(), writes);
 }
 
+// A first run that finds stored values without a verifier moves them aside, says where, and only then
+// stores the sample.
+TEST_F(Vault, AFirstRunOverAStoreSetsItAsideAndSaysSo) {
+    const std::string bookmarksKey = "Software\\Korvath\\Bookmarks\\Bookmarks";
+    {
+        auto form = loggedInAfterFirstRun("secret1");
+        form->MainView.addRow(TfrmMain::rowOf({"http://two/", "", "", "", ""}));
+        form->savebookmarks();
+    }
+    const std::vector<std::string> names = reg.valueNames(RootKey::CurrentUser, bookmarksKey);
+    ASSERT_EQ(names.size(), 2u);
+    const std::string firstValue = *reg.openKey(RootKey::CurrentUser, bookmarksKey, false)->readString(names[0]);
+    reg.openKey(RootKey::CurrentUser, kVaultKey, true)->deleteValue("Password");
+
+    dialogs.shown.clear();
+    scriptPasswordDialog("secret2", "secret2");
+    auto form = start();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Information);
+    EXPECT_NE(dialogs.shown[0].text.find("\"Bookmarks (set aside 1)\""), std::string::npos) << dialogs.shown[0].text;
+    EXPECT_NE(dialogs.shown[0].text.find("\"Password (set aside 1)\""), std::string::npos);
+    timers.advance(1000);
+    expectFullView(*form);
+    EXPECT_EQ(form->MainView.rowCount(), 1) << "the sample alone";
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, bookmarksKey).size(), 1u);
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, bookmarksKey + " (set aside 1)"), names);
+    EXPECT_EQ(reg.openKey(RootKey::CurrentUser, bookmarksKey + " (set aside 1)", false)->readString(names[0]), firstValue);
+}
+
+TEST_F(Vault, ADamagedVerifierIsNotCalledAWrongPassword) {
+    { auto first = firstRun("secret1"); }
+    reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", "QV2$argon2id$m=64,t=1,p=1$damaged");
+    auto form = restartAndLogin("secret1");
+    EXPECT_FALSE(form->passwordEntered);
+    EXPECT_FALSE(form->visible());
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.shown.back().text.rfind("Quillory cannot check your password: its stored password check", 0), 0u)
+        << dialogs.shown.back().text;
+}
+
+// "has been added" is said only of a page that was stored.
+TEST_F(Vault, ACaptureWhoseSaveFailsIsNotConfirmed) {
+    enum class Fault { Write, BlockedLoad };
+    for (Fault fault : {Fault::Write, Fault::BlockedLoad}) {
+        reg.reset();
+        { auto first = firstRun("secret1"); }
+        if (fault == Fault::BlockedLoad) reg.failListingAfter(0);
+        auto form = restartAndLogin("secret1");
+        dialogs.shown.clear();
+        dde.servers["IExplore"].reply = "\"http://ie.example/\",\"Title\"";
+        if (fault == Fault::Write) reg.failWriteAt(0);
+        ui::runGuarded(dialogs, [&] { form->WMHotKey(1); });
+        reg.clearFailure();
+        for (const std::string& text : dialogs.texts())
+            EXPECT_EQ(text.find("has been added"), std::string::npos) << text;
+        ASSERT_FALSE(dialogs.shown.empty());
+        EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Error);
+    }
+}
+
 TEST_F(Vault, ChangingThePasswordRewritesTheStoreInOneSave) {
     { auto first = firstRun("secret1"); }
     {
