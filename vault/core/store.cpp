@@ -240,33 +240,42 @@ std::optional<std::string> BookmarkStore::readLegacyLastGroup(const std::string&
 }
 
 std::optional<std::string> BookmarkStore::setAsideStoredValues() {
-    auto holdsValues = [this](const std::string& path) {
-        auto k = reg_.openKey(RootKey::CurrentUser, path, false);
-        return k && k->valueCount() > 0;
+    // Every value of a key, read before anything changes: one that is not text could not be copied
+    // exactly, so it stops the first run while the store is still whole.
+    auto valuesOf = [this](const std::string& path) {
+        std::vector<StoredValue> values;
+        if (auto k = reg_.openKey(RootKey::CurrentUser, path, false))
+            k->forEachValue([&](const std::string& name, const std::optional<std::string>& data) {
+                if (!data) throw RegistryError("The value '" + name + "' of " + path + " is not text");
+                values.push_back({name, *data});
+            });
+        return values;
     };
+    const std::vector<StoredValue> bookmarks = valuesOf(kBookmarks), groups = valuesOf(kGroups);
     auto zov = reg_.openKey(RootKey::CurrentUser, kZovKey, false);
     const std::optional<std::string> lug = zov ? zov->readString("Lug") : std::nullopt;
-    if (!holdsValues(kBookmarks) && !holdsValues(kGroups) && !lug) return std::nullopt;
+    if (bookmarks.empty() && groups.empty() && !lug) return std::nullopt;
 
-    auto vault = reg_.openKey(RootKey::CurrentUser, kVault, true);
-    std::string suffix;
-    for (int n = 1;; ++n) {
-        suffix = " (set aside " + std::to_string(n) + ")";
-        if (!reg_.keyExists(RootKey::CurrentUser, kBookmarks + suffix) &&
-            !reg_.keyExists(RootKey::CurrentUser, kGroups + suffix) && !vault->readString("Password" + suffix) &&
-            !(zov && zov->readString("Lug" + suffix)))
-            break;
+    int n = 1;
+    while (reg_.keyExists(RootKey::CurrentUser, kVault + "\\Set aside " + std::to_string(n))) ++n;
+    const std::string aside = kVault + "\\Set aside " + std::to_string(n);
+    // Copies first, in enumeration order, then the originals go: an interruption leaves the store where
+    // it was, and the next first run sets it aside again, whole.
+    {
+        auto target = reg_.openKey(RootKey::CurrentUser, aside, true);
+        auto vault = reg_.openKey(RootKey::CurrentUser, kVault, true);
+        target->writeString("Password", vault->readString("Password").value_or(""));
+        if (lug) target->writeString("Lug", *lug);
+        for (const auto& [live, values] : {std::pair{&kBookmarks, &bookmarks}, std::pair{&kGroups, &groups}}) {
+            auto copy = reg_.openKey(RootKey::CurrentUser, aside + "\\" + lastName(*live), true);
+            for (const StoredValue& v : *values) copy->writeString(v.name, v.data);
+            copy->flush();
+        }
     }
-    // The verifier first: a set-aside store is never without the check that opens it. An interruption
-    // leaves the rest where a later first run finds it again.
-    vault->writeString("Password" + suffix, vault->readString("Password").value_or(""));
-    for (const std::string& live : {kBookmarks, kGroups})
-        if (reg_.keyExists(RootKey::CurrentUser, live)) reg_.renameKey(RootKey::CurrentUser, live, lastName(live) + suffix);
-    if (lug) {
-        zov->writeString("Lug" + suffix, *lug);
-        zov->deleteValue("Lug");
-    }
-    return suffix;
+    reg_.deleteKey(RootKey::CurrentUser, kBookmarks);
+    reg_.deleteKey(RootKey::CurrentUser, kGroups);
+    if (lug) zov->deleteValue("Lug");
+    return lastName(aside);
 }
 
 } // namespace ql

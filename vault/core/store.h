@@ -20,11 +20,12 @@
 // Step 3 can run again from any point. At start-up a committed save is completed and an
 // uncommitted one is thrown away, so a load sees the old store or the new one, whole.
 //
-// A first run that finds stored values without a verifier moves them aside before it stores anything:
-//   "Bookmarks" and "Groups" are renamed "Bookmarks (set aside N)" and "Groups (set aside N)", the
-//   verifier there was (or empty text) goes to "Password (set aside N)" and "Lug" to "Lug (set aside N)",
-//   N the first number that none of them uses. Renaming them back and putting the verifier back into
-//   "Password" restores them.
+// A first run that finds stored values without a verifier copies them aside before it stores anything,
+// into "Software\Korvath\Bookmarks\Set aside N" (N the first number free): its subkeys "Bookmarks" and
+// "Groups" hold the values as they were, its values "Password" the verifier there was (empty text when
+// there was none) and "Lug" the last group; then the originals are deleted. Copying the two subkeys back,
+// with the old verifier in "Password" and "Lug" in "Software\zov", restores them. (Copies, not renames:
+// Wine's key rename loses a neighbouring key when the new name sorts right after the old one.)
 #pragma once
 
 #include "bookmark.h"
@@ -103,7 +104,7 @@ public:
     [[nodiscard]] std::optional<std::string> readLegacyLastGroup(const std::string& oldVerifier, char marker);
 
     // For a first run: moves the stored values aside (see the top of this file) when there are any.
-    // Returns the suffix of the names it used, " (set aside N)".
+    // Returns the name of the key that holds them, "Set aside N".
     [[nodiscard]] std::optional<std::string> setAsideStoredValues();
 
 private:

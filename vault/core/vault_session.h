@@ -36,7 +36,7 @@ public:
     [[nodiscard]] bool loaded() const { return state_ != State::Closed; }
 
     // A first run: moves aside any values stored without a verifier (store.h), stores the verifier of
-    // password and opens the empty store. Returns the suffix of the set-aside names when it moved any.
+    // password and opens the empty store. Returns the name of the set-aside key when it moved any.
     [[nodiscard]] std::optional<std::string> storeFirstPassword(const std::string& password);
 
     enum class Check { Right, Wrong, Damaged };

@@ -115,7 +115,16 @@ TEST_F(Session, PasswordChecks) {
     }
 }
 
-// A first run over stored values moves them aside with their verifier; putting them back restores them.
+// Copies every value of from into to, as a user would with "reg copy".
+void copyValues(MemoryRegistry& reg, const std::string& from, const std::string& to) {
+    auto target = reg.openKey(RootKey::CurrentUser, to, true);
+    reg.openKey(RootKey::CurrentUser, from, false)
+        ->forEachValue([&](const std::string& name, const std::optional<std::string>& data) {
+            target->writeString(name, *data);
+        });
+}
+
+// A first run over stored values moves them aside; copying them back with their verifier restores them.
 TEST_F(Session, AFirstRunSetsAsideWhatItFindsAndPuttingItBackRestoresIt) {
     MemoryRegistry reg;
     const StoreContents old = contents(3, "old");
@@ -125,34 +134,40 @@ TEST_F(Session, AFirstRunSetsAsideWhatItFindsAndPuttingItBackRestoresIt) {
         s->setLastGroup("Work");
         oldVerifier = s->verifier();
     }
+    const std::vector<std::string> oldNames = reg.valueNames(RootKey::CurrentUser, kBookmarks);
     auto vaultKey = [&reg] { return reg.openKey(RootKey::CurrentUser, kVaultKey, true); };
-    for (const char* lost : {"", "missing"}) {
-        SCOPED_TRACE(*lost ? "Password missing" : "Password empty");
-        if (*lost)
-            vaultKey()->deleteValue("Password");
+    for (const std::string expected : {"Set aside 1", "Set aside 2"}) {
+        SCOPED_TRACE(expected);
+        if (expected == "Set aside 1")
+            vaultKey()->writeString("Password", ""); // an empty verifier, then none at all
         else
-            vaultKey()->writeString("Password", "");
+            vaultKey()->deleteValue("Password");
         auto first = restart(reg);
         ASSERT_TRUE(first->verifier().empty());
-        const auto suffix = first->storeFirstPassword("sample password");
-        ASSERT_EQ(suffix, std::string(*lost ? " (set aside 2)" : " (set aside 1)"));
+        const auto aside = first->storeFirstPassword("sample password");
+        ASSERT_EQ(aside, expected);
         first->save(contents(1, "sample"));
 
-        EXPECT_EQ(vaultKey()->readString("Password" + *suffix), "") << "the verifier there was: none";
+        const std::string asideKey = std::string(kVaultKey) + "\\" + *aside;
+        auto kept = reg.openKey(RootKey::CurrentUser, asideKey, false);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->readString("Password"), "") << "the verifier there was";
+        EXPECT_TRUE(kept->readString("Lug"));
+        EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, asideKey + "\\Bookmarks"), oldNames) << "in their order";
         EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, kBookmarks).size(), 1u) << "only the sample";
+        EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kZovKey, false)->readString("Lug"), std::nullopt);
         auto again = restart(reg);
         ASSERT_EQ(again->checkPassword("sample password"), VaultSession::Check::Right);
         EXPECT_EQ(again->load().bookmarks, contents(1, "sample").bookmarks);
-        if (*lost) break;
-        // The way back: the set-aside keys renamed back, the old verifier (from a backup, say) and the
+
+        // The way back: the set-aside values copied back, the old verifier (from a backup, say) and the
         // last group put back.
         reg.deleteKey(RootKey::CurrentUser, kBookmarks);
         reg.deleteKey(RootKey::CurrentUser, kGroups);
-        reg.renameKey(RootKey::CurrentUser, kBookmarks + *suffix, "Bookmarks");
-        reg.renameKey(RootKey::CurrentUser, kGroups + *suffix, "Groups");
+        copyValues(reg, asideKey + "\\Bookmarks", kBookmarks);
+        copyValues(reg, asideKey + "\\Groups", kGroups);
         vaultKey()->writeString("Password", oldVerifier);
-        auto zov = reg.openKey(RootKey::CurrentUser, kZovKey, true);
-        zov->writeString("Lug", *zov->readString("Lug" + *suffix));
+        reg.openKey(RootKey::CurrentUser, kZovKey, true)->writeString("Lug", *kept->readString("Lug"));
         auto back = restart(reg);
         ASSERT_EQ(back->checkPassword("old password"), VaultSession::Check::Right);
         VaultSession::Loaded loaded = back->load();
@@ -164,8 +179,21 @@ TEST_F(Session, AFirstRunSetsAsideWhatItFindsAndPuttingItBackRestoresIt) {
     MemoryRegistry empty;
     auto s = restart(empty);
     EXPECT_EQ(s->storeFirstPassword("sample password"), std::nullopt) << "nothing found, nothing set aside";
-    for (const std::string& path : empty.subkeyPaths(RootKey::CurrentUser))
-        EXPECT_EQ(path.find("set aside"), std::string::npos) << path;
+    EXPECT_FALSE(empty.keyExists(RootKey::CurrentUser, std::string(kVaultKey) + "\\Set aside 1"));
+}
+
+// A value that could not be copied exactly stops the first run before anything changes.
+TEST_F(Session, AFirstRunThatCannotSetAsideChangesNothing) {
+    MemoryRegistry reg;
+    reg.openKey(RootKey::CurrentUser, kBookmarks, true)->writeString("Favorite00000", "sealed");
+    reg.openKey(RootKey::CurrentUser, kBookmarks, true)->writeDword("Favorite00001", 7);
+    auto s = restart(reg);
+    EXPECT_THROW((void)s->storeFirstPassword("sample password"), RegistryError);
+    EXPECT_FALSE(s->loaded());
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, kBookmarks).size(), 2u);
+    EXPECT_TRUE(s->verifier().empty());
+    EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kVaultKey, false)->readString("Password"), std::nullopt);
+    EXPECT_FALSE(reg.keyExists(RootKey::CurrentUser, std::string(kVaultKey) + "\\Set aside 1"));
 }
 
 // Values that do not decrypt survive the one-value append and the whole save alike.

@@ -33,11 +33,10 @@ std::string unreadableText(std::size_t bookmarks, std::size_t groups) {
            "password.\r\rQuillory keeps them exactly as they are stored and saves your changes beside them.";
 }
 
-std::string setAsideText(const std::string& suffix) {
+std::string setAsideText(const std::string& key) {
     return "Quillory found bookmarks stored without a password check. So that nothing overwrites them, it "
-           "moved them aside unchanged, with the password check that was there, to the registry key "
-           "HKEY_CURRENT_USER\\Software\\Korvath\\Bookmarks: the keys \"Bookmarks" + suffix + "\" and \"Groups" +
-           suffix + "\" and the value \"Password" + suffix + "\".\r\rThe Quillory readme tells how to get them back.";
+           "moved them aside unchanged to the registry key HKEY_CURRENT_USER\\Software\\Korvath\\Bookmarks\\" +
+           key + ".\r\rThe Quillory readme tells how to get them back.";
 }
 
 } // namespace

@@ -305,14 +305,15 @@ TEST_F(Vault, AFirstRunOverAStoreSetsItAsideAndSaysSo) {
     auto form = start();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Information);
-    EXPECT_NE(dialogs.shown[0].text.find("\"Bookmarks (set aside 1)\""), std::string::npos) << dialogs.shown[0].text;
-    EXPECT_NE(dialogs.shown[0].text.find("\"Password (set aside 1)\""), std::string::npos);
+    EXPECT_NE(dialogs.shown[0].text.find("HKEY_CURRENT_USER\\Software\\Korvath\\Bookmarks\\Set aside 1."), std::string::npos)
+        << dialogs.shown[0].text;
     timers.advance(1000);
     expectFullView(*form);
     EXPECT_EQ(form->MainView.rowCount(), 1) << "the sample alone";
     EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, bookmarksKey).size(), 1u);
-    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, bookmarksKey + " (set aside 1)"), names);
-    EXPECT_EQ(reg.openKey(RootKey::CurrentUser, bookmarksKey + " (set aside 1)", false)->readString(names[0]), firstValue);
+    const std::string aside = "Software\\Korvath\\Bookmarks\\Set aside 1\\Bookmarks";
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, aside), names);
+    EXPECT_EQ(reg.openKey(RootKey::CurrentUser, aside, false)->readString(names[0]), firstValue);
 }
 
 TEST_F(Vault, ADamagedVerifierIsNotCalledAWrongPassword) {
