@@ -88,6 +88,53 @@ TEST_F(Session, AFailedChangeOfPasswordThenASaveNeverLosesTheVault) {
     }
 }
 
+// An old-form store is written again in the current form at its first login; when that fails at any
+// write, the next save finishes it, and the password opens every bookmark either way.
+TEST_F(Session, AnOldStoreWhoseConversionFailsIsConvertedByTheNextSave) {
+    const std::string oldVerifier = scrambletext("old password", "old password", 'M');
+    auto seed = [&oldVerifier](MemoryRegistry& reg) {
+        reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", oldVerifier);
+        auto k = reg.openKey(RootKey::CurrentUser, kBookmarks, true);
+        k->writeString("Favorite0", scrambletext("http://a/|||A&&&@@@***Work", oldVerifier, 'M'));
+        k->writeString("Favorite1", scrambletext("http://b/|||B&&&@@@***", oldVerifier, 'M'));
+        k->writeString("Favorite2", "not scrambled with this key");
+        reg.openKey(RootKey::CurrentUser, kGroups, true)->writeString("Group2", scrambletext("Work", oldVerifier, 'M'));
+    };
+    const std::vector<Bookmark> expected{{"http://a/", "A", "", "", "Work"}, {"http://b/", "B", "", "", ""}};
+    std::size_t writesOfAConversion = 0;
+    {
+        MemoryRegistry probe;
+        seed(probe);
+        auto s = restart(probe);
+        ASSERT_EQ(s->checkPassword("old password"), VaultSession::Check::Right);
+        const std::size_t start = probe.writes();
+        VaultSession::Loaded loaded = s->load();
+        EXPECT_FALSE(loaded.conversionFailure);
+        EXPECT_EQ(loaded.bookmarks, expected);
+        EXPECT_EQ(loaded.unreadableBookmarks, 1u);
+        writesOfAConversion = probe.writes() - start;
+    }
+    for (std::size_t failAt = 0; failAt < writesOfAConversion; ++failAt) {
+        SCOPED_TRACE("write " + std::to_string(failAt));
+        MemoryRegistry reg;
+        seed(reg);
+        auto s = restart(reg);
+        ASSERT_EQ(s->checkPassword("old password"), VaultSession::Check::Right);
+        reg.failWriteAt(failAt);
+        VaultSession::Loaded loaded = s->load();
+        EXPECT_EQ(loaded.bookmarks, expected);
+        s->save(StoreContents{loaded.bookmarks, loaded.groupRows, {}, {}});
+        auto fresh = restart(reg);
+        EXPECT_TRUE(isCurrentVerifier(fresh->verifier())) << "converted by the save at the latest";
+        ASSERT_EQ(fresh->checkPassword("old password"), VaultSession::Check::Right);
+        VaultSession::Loaded again = fresh->load();
+        EXPECT_EQ(again.bookmarks, expected);
+        EXPECT_EQ(again.unreadableBookmarks, 1u) << "the value that was never readable is kept";
+        EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kBookmarks, false)->readString("Favorite2"),
+                  "not scrambled with this key");
+    }
+}
+
 TEST_F(Session, PasswordChecks) {
     MemoryRegistry reg;
     { auto s = started(reg, contents(1, "a")); }
