@@ -414,7 +414,8 @@ void benchAdd(Vault& v, const VaultKey& key, const StoreContents& c) {
             fail("the add did not put the bookmark into both lists");
         if (run == 0) {
             LoadResult r = v.readStore();
-            if (r.failure || !r.keptBookmarks.empty() || r.bookmarks.size() != kBookmarks + 1 || r.bookmarks.back() != added)
+            if (r.failure || !r.keptBookmarks.empty() || r.bookmarks.size() != kBookmarks + 1 ||
+                r.bookmarks.back() != added)
                 fail("the store read back after the add holds " + std::to_string(r.bookmarks.size()) + " bookmarks");
         }
         // The add's save alone, of the same 10,001 bookmarks.

@@ -69,7 +69,8 @@ public:
 private:
     // The key itself, for a listing: one deleted under this handle fails, as in the real registry.
     MemoryRegistry::Key& existing() {
-        if (!reg_.hasKey(path_)) throw RegistryError("Failed to read the values of " + path_ + " (the key is gone)", 1018);
+        if (!reg_.hasKey(path_))
+            throw RegistryError("Failed to read the values of " + path_ + " (the key is gone)", 1018);
         return reg_.keyAt(path_);
     }
     const MemoryRegistry::Value* find(const std::string& name) {

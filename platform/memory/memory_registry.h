@@ -6,8 +6,8 @@
 #include <platform/registry.h>
 
 #include <map>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 
 namespace ql {
 
@@ -52,7 +52,9 @@ public:
     // Called before each write; throws when this write is the one chosen to fail.
     void countWrite(const std::string& what);
     // Called at the start of a listing: how many values it may pass on before it fails (nullopt: all).
-    [[nodiscard]] std::optional<std::size_t> takeListingFailure() { return std::exchange(failListingAfter_, std::nullopt); }
+    [[nodiscard]] std::optional<std::size_t> takeListingFailure() {
+        return std::exchange(failListingAfter_, std::nullopt);
+    }
     Key& keyAt(const std::string& fullPath) { return keys_[fullPath]; }
     [[nodiscard]] bool hasKey(const std::string& fullPath) const { return keys_.count(fullPath) > 0; }
 

@@ -113,8 +113,9 @@ TEST_P(RegistryContract, AListingOfAKeyDeletedUnderItFails) {
     key->writeString("b", "2");
     reg->deleteKey(RootKey::CurrentUser, kBase + "\\Gone");
     std::vector<std::string> seen;
-    EXPECT_THROW(key->forEachValue([&](const std::string& name, const std::optional<std::string>&) { seen.push_back(name); }),
-                 RegistryError);
+    EXPECT_THROW(
+        key->forEachValue([&](const std::string& name, const std::optional<std::string>&) { seen.push_back(name); }),
+        RegistryError);
     EXPECT_TRUE(seen.empty());
     EXPECT_THROW((void)key->valueCount(), RegistryError);
 }

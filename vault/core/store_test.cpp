@@ -101,8 +101,7 @@ TEST_F(Store, ValuesThatDoNotDecryptAreKeptAsStoredAndTheRestIsRead) {
     LoadResult r = store.load(v.key);
     EXPECT_FALSE(r.failure);
     EXPECT_EQ(r.bookmarks, (std::vector<Bookmark>{c.bookmarks[0], c.bookmarks[2]}));
-    EXPECT_EQ(r.keptBookmarks,
-              (std::vector<StoredValue>{{"Favorite00001", foreign}, {"Favorite00003", noRecord}}));
+    EXPECT_EQ(r.keptBookmarks, (std::vector<StoredValue>{{"Favorite00001", foreign}, {"Favorite00003", noRecord}}));
     EXPECT_EQ(r.groups, std::vector<std::string>{"Home"}) << "the groups are read too";
     EXPECT_EQ(r.keptGroups, (std::vector<StoredValue>{{"Group00003", "not even base64!"}}));
 
@@ -230,8 +229,8 @@ TEST_F(Store, TheStagingKeysAreFlushedBeforeTheCommitMark) {
     };
     const std::size_t mark = at("Failed to set data for 'SaveCommitted'");
     ASSERT_LT(mark, journal.size());
-    for (const char* staged : {"hkcu\\software\\korvath\\bookmarks\\bookmarks.new",
-                               "hkcu\\software\\korvath\\bookmarks\\groups.new"}) {
+    for (const char* staged :
+         {"hkcu\\software\\korvath\\bookmarks\\bookmarks.new", "hkcu\\software\\korvath\\bookmarks\\groups.new"}) {
         const std::size_t flush = at(std::string("Failed to flush key ") + staged);
         EXPECT_LT(flush, mark) << staged;
         EXPECT_LT(at("Failed to set data for 'PasswordNew'"), flush) << "the new verifier goes with the flush";

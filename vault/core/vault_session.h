@@ -46,7 +46,7 @@ public:
 
     struct Loaded {
         std::vector<Bookmark> bookmarks;
-        std::vector<std::string> groupRows; // "<Default>", "<All>", then the groups in sorted order
+        std::vector<std::string> groupRows;  // "<Default>", "<All>", then the groups in sorted order
         std::size_t unreadableBookmarks = 0; // values kept as stored
         std::size_t unreadableGroups = 0;
         // The store was not read whole: saves that change it are refused in this run.

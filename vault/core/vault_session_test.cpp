@@ -148,8 +148,8 @@ TEST_F(Session, PasswordChecks) {
         VaultSession::Check expected;
     };
     const std::vector<Case> cases = {
-        {good.substr(0, good.size() - 6), VaultSession::Check::Damaged},           // the check cut short
-        {"QV2$argon2id$m=64,t=1$AAAA$AAAA", VaultSession::Check::Damaged},         // a parameter missing
+        {good.substr(0, good.size() - 6), VaultSession::Check::Damaged},   // the check cut short
+        {"QV2$argon2id$m=64,t=1$AAAA$AAAA", VaultSession::Check::Damaged}, // a parameter missing
         {"QV2$something else", VaultSession::Check::Damaged},
         {scrambletext("old password", "old password", 'M'), VaultSession::Check::Right}, // an old verifier
         {scrambletext("other", "other", 'M'), VaultSession::Check::Wrong},
@@ -166,9 +166,8 @@ TEST_F(Session, PasswordChecks) {
 void copyValues(MemoryRegistry& reg, const std::string& from, const std::string& to) {
     auto target = reg.openKey(RootKey::CurrentUser, to, true);
     reg.openKey(RootKey::CurrentUser, from, false)
-        ->forEachValue([&](const std::string& name, const std::optional<std::string>& data) {
-            target->writeString(name, *data);
-        });
+        ->forEachValue(
+            [&](const std::string& name, const std::optional<std::string>& data) { target->writeString(name, *data); });
 }
 
 // A first run over stored values moves them aside; copying them back with their verifier restores them.

@@ -309,8 +309,8 @@ void TfrmMain::btnPasswordOKClick() {
     const VaultSession::Check check = vault_.checkPassword(Edit1.text());
     if (check != VaultSession::Check::Right) {
         Edit1.setText("");
-        ui::showError(svc_.dialogs,
-                      check == VaultSession::Check::Damaged ? kDamagedVerifier : "You have entered an invalid password.");
+        ui::showError(svc_.dialogs, check == VaultSession::Check::Damaged ? kDamagedVerifier
+                                                                          : "You have entered an invalid password.");
         btnHideClick();
         return;
     }

@@ -3,13 +3,13 @@
 #pragma once
 
 #include "bookmark.h"
+#include "crypto.h"
 #include "frm_add_web_site.h"
 #include "frm_desktop_dialogs.h"
 #include "frm_group.h"
 #include "frm_options.h"
-#include "shortcut_text.h"
-#include "crypto.h"
 #include "settings.h"
+#include "shortcut_text.h"
 #include "vault_session.h"
 
 #include <platform/desktop.h>
@@ -169,7 +169,9 @@ private:
     void openAddress(const std::string& address);
     void applyOptions(const std::string& oldUnhide, const std::string& oldAdd);
     void checkFontSizeItems();
-    [[nodiscard]] StoreContents contents() const { return StoreContents{masterBookmarks(), comboGroup.items(), {}, {}}; }
+    [[nodiscard]] StoreContents contents() const {
+        return StoreContents{masterBookmarks(), comboGroup.items(), {}, {}};
+    }
 
     VaultServices svc_;
     VaultSession vault_;

@@ -227,7 +227,8 @@ TEST_F(Vault, AnOldStoreOpensWithItsPasswordAndComesBackInTheNewForm) {
 TEST_F(Vault, UnreadableValuesAreKeptAndChangesAreStillSaved) {
     { auto first = firstRun("secret1"); }
     const std::string bookmarksKey = "Software\\Korvath\\Bookmarks\\Bookmarks";
-    reg.openKey(RootKey::CurrentUser, bookmarksKey, true)->writeString("Favorite00001", "garbage that does not decrypt");
+    reg.openKey(RootKey::CurrentUser, bookmarksKey, true)
+        ->writeString("Favorite00001", "garbage that does not decrypt");
     reg.openKey(RootKey::CurrentUser, bookmarksKey, true)->writeString("Favorite00002", "more of it");
     reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", true)->writeString("Group00002", "bad");
     {
@@ -247,8 +248,9 @@ TEST_F(Vault, UnreadableValuesAreKeptAndChangesAreStillSaved) {
     auto k = reg.openKey(RootKey::CurrentUser, bookmarksKey, false);
     EXPECT_EQ(k->readString("Favorite00001"), "garbage that does not decrypt");
     EXPECT_EQ(k->readString("Favorite00002"), "more of it");
-    EXPECT_EQ(reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", false)->readString("Group00002"),
-              "bad");
+    EXPECT_EQ(
+        reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", false)->readString("Group00002"),
+        "bad");
 }
 
 // A load that did not see every value refuses every save that would change the store, and says so.
@@ -259,7 +261,8 @@ TEST_F(Vault, AFailedListingBlocksSavesThatWouldDropValues) {
         form->MainView.addRow(TfrmMain::rowOf({"http://two/", "", "", "", ""}));
         form->savebookmarks();
     }
-    const std::vector<std::string> before = reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks");
+    const std::vector<std::string> before =
+        reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks");
     reg.failListingAfter(1);
     auto form = restartAndLogin("secret1");
     ASSERT_FALSE(dialogs.shown.empty());
@@ -305,7 +308,8 @@ TEST_F(Vault, AFirstRunOverAStoreSetsItAsideAndSaysSo) {
     auto form = start();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Information);
-    EXPECT_NE(dialogs.shown[0].text.find("HKEY_CURRENT_USER\\Software\\Korvath\\Bookmarks\\Set aside 1."), std::string::npos)
+    EXPECT_NE(dialogs.shown[0].text.find("HKEY_CURRENT_USER\\Software\\Korvath\\Bookmarks\\Set aside 1."),
+              std::string::npos)
         << dialogs.shown[0].text;
     timers.advance(1000);
     expectFullView(*form);

@@ -14,7 +14,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ql::SingleInstance guard("Local\\KorvathQuilloryVault");
     if (guard.outcome() == ql::SingleInstance::Outcome::Failed) {
         const std::string text = "Quillory cannot start: it could not check whether another copy of it is running "
-                                 "(error " + std::to_string(guard.error()) + ").";
+                                 "(error " +
+                                 std::to_string(guard.error()) + ").";
         MessageBoxA(nullptr, text.c_str(), "Quillory", MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
         return 1;
     }
