@@ -3,13 +3,13 @@
 #pragma once
 
 #include "bookmark.h"
-#include "crypto.h"
 #include "frm_add_web_site.h"
 #include "frm_desktop_dialogs.h"
 #include "frm_group.h"
 #include "frm_options.h"
-#include "settings.h"
 #include "shortcut_text.h"
+#include "crypto.h"
+#include "settings.h"
 #include "vault_session.h"
 
 #include <platform/desktop.h>
