@@ -257,7 +257,14 @@ void TfrmMain::initprogram() {
 void TfrmMain::runFirstRun() {
     std::optional<std::string> password = askNewPassword(svc_.dialogs);
     if (!password) return;
-    const std::optional<std::string> setAside = vault_.storeFirstPassword(*password);
+    std::optional<std::string> setAside;
+    try {
+        setAside = vault_.storeFirstPassword(*password);
+    } catch (const RegistryError& e) {
+        // Start-up goes on as after a first run left without a password: hot keys, the login panel.
+        ui::showError(svc_.dialogs, std::string(e.what()) + "\r\rQuillory could not store the first password.");
+        return;
+    }
     if (setAside) ui::inform(svc_.dialogs, setAsideText(*setAside));
 
     const Bookmark sample{kMakerHomePage, "Korvath Software", "", "", ""};

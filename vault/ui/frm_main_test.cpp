@@ -320,6 +320,20 @@ TEST_F(Vault, AFirstRunOverAStoreSetsItAsideAndSaysSo) {
     EXPECT_EQ(reg.openKey(RootKey::CurrentUser, aside, false)->readString(names[0]), firstValue);
 }
 
+// A store that the first run cannot move aside stays as it is, and start-up still reaches the login panel.
+TEST_F(Vault, AFirstRunThatCannotSetTheStoreAsideChangesNothing) {
+    reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", true)->writeDword("Favorite00000", 1);
+    scriptPasswordDialog("secret1", "secret1");
+    auto form = start();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+    EXPECT_FALSE(form->bookmarksLoaded());
+    EXPECT_TRUE(form->storedPassword().empty());
+    timers.advance(1000);
+    expectLoginState(*form);
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks").size(), 1u);
+}
+
 TEST_F(Vault, ADamagedVerifierIsNotCalledAWrongPassword) {
     { auto first = firstRun("secret1"); }
     reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", "QV2$argon2id$m=64,t=1,p=1$damaged");
