@@ -57,7 +57,8 @@ void describe(const StoreContents& c, const VaultKey& key) {
 }
 
 void checkLoad(const LoadResult& r, const StoreContents& c) {
-    if (!r.complete) fail("load stopped at a value that did not decrypt");
+    if (r.failure) fail("load did not see every value: " + *r.failure);
+    if (!r.keptBookmarks.empty() || !r.keptGroups.empty()) fail("load met values that did not decrypt");
     if (r.bookmarks != c.bookmarks)
         fail("load read " + std::to_string(r.bookmarks.size()) + " bookmarks that differ from the " +
              std::to_string(c.bookmarks.size()) + " saved");

@@ -192,7 +192,7 @@ public:
             form->btnPasswordOK.click();
             redraw();
         });
-        if (form->pnlPassword.visible() || !form->bookmarksLoaded) fail("the login did not reach the full view");
+        if (form->pnlPassword.visible() || !form->bookmarksLoaded()) fail("the login did not reach the full view");
         if (static_cast<std::size_t>(form->MainView.rowCount()) != kBookmarks)
             fail("the login loaded " + std::to_string(form->MainView.rowCount()) + " bookmarks");
         return t;
@@ -415,7 +415,8 @@ void benchAdd(Vault& v, const VaultKey& key, const StoreContents& c) {
             fail("the add did not put the bookmark into both lists");
         if (run == 0) {
             LoadResult r = v.readStore();
-            if (!r.complete || r.bookmarks.size() != kBookmarks + 1 || r.bookmarks.back() != added)
+            if (r.failure || !r.keptBookmarks.empty() || r.bookmarks.size() != kBookmarks + 1 ||
+                r.bookmarks.back() != added)
                 fail("the store read back after the add holds " + std::to_string(r.bookmarks.size()) + " bookmarks");
         }
         // The add's save alone, of the same 10,001 bookmarks.

@@ -51,16 +51,28 @@ public:
         key.index.clear();
         for (std::size_t i = 0; i < key.values.size(); ++i) key.index[lower(key.values[i].first)] = i;
     }
-    std::size_t valueCount() override { return reg_.keyAt(path_).values.size(); }
+    std::size_t valueCount() override { return existing().values.size(); }
     void forEachValue(
         const std::function<void(const std::string&, const std::optional<std::string>&)>& visit) override {
+        const std::optional<std::size_t> failAfter = reg_.takeListingFailure();
         // Copy first: a visitor may change the key.
-        std::vector<std::pair<std::string, MemoryRegistry::Value>> values = reg_.keyAt(path_).values;
-        for (const auto& [name, v] : values)
+        std::vector<std::pair<std::string, MemoryRegistry::Value>> values = existing().values;
+        std::size_t passed = 0;
+        for (const auto& [name, v] : values) {
+            if (failAfter && passed++ == *failAfter) throw RegistryError("Failed to read the values of " + path_, 1);
             visit(name, v.isDword ? std::nullopt : std::optional<std::string>(v.text));
+        }
+        if (failAfter) throw RegistryError("Failed to read the values of " + path_, 1); // fewer values than that
     }
+    void flush() override { reg_.countWrite("Failed to flush key " + path_); }
 
 private:
+    // The key itself, for a listing: one deleted under this handle fails, as in the real registry.
+    MemoryRegistry::Key& existing() {
+        if (!reg_.hasKey(path_))
+            throw RegistryError("Failed to read the values of " + path_ + " (the key is gone)", 1018);
+        return reg_.keyAt(path_);
+    }
     const MemoryRegistry::Value* find(const std::string& name) {
         MemoryRegistry::Key& key = reg_.keyAt(path_);
         auto it = key.index.find(lower(name));
@@ -88,6 +100,7 @@ std::string MemoryRegistry::fullPath(RootKey root, const std::string& path) {
 }
 
 void MemoryRegistry::countWrite(const std::string& what) {
+    journal_.push_back(what);
     std::size_t n = writes_++;
     if (failAt_ && *failAt_ == n) {
         failAt_.reset();

@@ -1,11 +1,13 @@
 // An in-memory registry for tests: keys and value names compared without regard to case, values
-// enumerated in the order they were first written, and a chosen write made to fail.
+// enumerated in the order they were first written, a chosen write or listing made to fail, and a
+// journal of the changes and flushes in the order they happened.
 #pragma once
 
 #include <platform/registry.h>
 
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 namespace ql {
 
@@ -26,11 +28,19 @@ public:
     void deleteKey(RootKey root, const std::string& path) override;
     void renameKey(RootKey root, const std::string& path, const std::string& newName) override;
 
-    // Every change (key made, value written or deleted, key deleted or renamed) counts as one write.
-    // failWriteAt(n) makes the n-th write from now (0-based) fail with RegistryError, once.
+    // Every change (key made, value written or deleted, key deleted or renamed) and every flush counts
+    // as one write. failWriteAt(n) makes the n-th write from now (0-based) fail with RegistryError, once.
     void failWriteAt(std::size_t n) { failAt_ = writes_ + n; }
-    void clearFailure() { failAt_.reset(); }
+    void clearFailure() {
+        failAt_.reset();
+        failListingAfter_.reset();
+    }
     [[nodiscard]] std::size_t writes() const { return writes_; }
+    // Makes the next listing of any key fail with RegistryError after it passed on that many values (or all
+    // of them, when it holds fewer), once.
+    void failListingAfter(std::size_t values) { failListingAfter_ = values; }
+    // Each write as its description ("Failed to set data for 'Password'", "Failed to flush key ...").
+    [[nodiscard]] const std::vector<std::string>& journal() const { return journal_; }
     // Forgets every key, as a new machine.
     void reset() { keys_.clear(); }
 
@@ -41,13 +51,20 @@ public:
 
     // Called before each write; throws when this write is the one chosen to fail.
     void countWrite(const std::string& what);
+    // Called at the start of a listing: how many values it may pass on before it fails (nullopt: all).
+    [[nodiscard]] std::optional<std::size_t> takeListingFailure() {
+        return std::exchange(failListingAfter_, std::nullopt);
+    }
     Key& keyAt(const std::string& fullPath) { return keys_[fullPath]; }
+    [[nodiscard]] bool hasKey(const std::string& fullPath) const { return keys_.count(fullPath) > 0; }
 
 private:
     static std::string fullPath(RootKey root, const std::string& path);
     std::map<std::string, Key> keys_; // lower-case "root\path" -> key
     std::size_t writes_ = 0;
     std::optional<std::size_t> failAt_;
+    std::optional<std::size_t> failListingAfter_;
+    std::vector<std::string> journal_;
 };
 
 } // namespace ql

@@ -106,6 +106,27 @@ TEST_P(RegistryContract, DeleteAndRenameMoveWholeTrees) {
     reg->deleteKey(RootKey::CurrentUser, kBase + "\\Missing"); // not an error
 }
 
+// A listing that cannot go on fails; it never ends quietly as if the key held no more values.
+TEST_P(RegistryContract, AListingOfAKeyDeletedUnderItFails) {
+    auto key = reg->openKey(RootKey::CurrentUser, kBase + "\\Gone", true);
+    key->writeString("a", "1");
+    key->writeString("b", "2");
+    reg->deleteKey(RootKey::CurrentUser, kBase + "\\Gone");
+    std::vector<std::string> seen;
+    EXPECT_THROW(
+        key->forEachValue([&](const std::string& name, const std::optional<std::string>&) { seen.push_back(name); }),
+        RegistryError);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_THROW((void)key->valueCount(), RegistryError);
+}
+
+TEST_P(RegistryContract, FlushWritesWhatWasWritten) {
+    auto key = reg->openKey(RootKey::CurrentUser, kBase, true);
+    key->writeString("v", "kept");
+    key->flush();
+    EXPECT_EQ(reg->openKey(RootKey::CurrentUser, kBase, false)->readString("v"), "kept");
+}
+
 #ifdef _WIN32
 INSTANTIATE_TEST_SUITE_P(Registries, RegistryContract,
                          ::testing::Values(&makeRegistry<MemoryRegistry>, &makeRegistry<Win32Registry>));
@@ -128,6 +149,29 @@ TEST(MemoryRegistry, KeepsWriteOrderAndFailsTheChosenWrite) {
     key->writeString("e", "ok again"); // the failure happens once
     EXPECT_EQ(key->readString("d"), std::nullopt);
     EXPECT_EQ(key->readString("e"), "ok again");
+}
+
+TEST(MemoryRegistry, FailsTheChosenListingOnceAndJournalsEveryWrite) {
+    MemoryRegistry reg;
+    auto key = reg.openKey(RootKey::CurrentUser, "K", true);
+    key->writeString("a", "1");
+    key->writeString("b", "2");
+    key->flush();
+    for (std::size_t after : {0u, 1u, 2u, 7u}) {
+        reg.failListingAfter(after);
+        std::size_t seen = 0;
+        EXPECT_THROW(key->forEachValue([&](const std::string&, const std::optional<std::string>&) { ++seen; }),
+                     RegistryError)
+            << after;
+        EXPECT_EQ(seen, std::min<std::size_t>(after, 2)) << after;
+    }
+    std::size_t seen = 0;
+    key->forEachValue([&](const std::string&, const std::optional<std::string>&) { ++seen; });
+    EXPECT_EQ(seen, 2u) << "once";
+    EXPECT_EQ(reg.journal(), (std::vector<std::string>{"Failed to create key K", "Failed to set data for 'a'",
+                                                       "Failed to set data for 'b'", "Failed to flush key hkcu\\k"}));
+    reg.failWriteAt(0);
+    EXPECT_THROW(key->flush(), RegistryError) << "a flush can fail like a write";
 }
 
 // Timers: the manual twin fires in time order, repeats, and lets a handler stop its own timer.
@@ -233,6 +277,24 @@ TEST(Win32Clipboard, TheVaultsTextIsKeptOutOfHistoryAndCloud) {
 #endif
 
 #ifdef _WIN32
+TEST(SingleInstance, TellsAnotherCopyFromAGuardThatCouldNotBeMade) {
+    const char* const name = "Local\\QuilloryContractTestGuard";
+    {
+        SingleInstance first(name);
+        EXPECT_EQ(first.outcome(), SingleInstance::Outcome::First);
+        SingleInstance second(name);
+        EXPECT_EQ(second.outcome(), SingleInstance::Outcome::AlreadyRunning);
+    }
+    // A name held by an object of another kind: no mutex, and no sign of another copy either.
+    const char* const taken = "Local\\QuilloryContractTestEvent";
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, taken);
+    ASSERT_NE(event, nullptr);
+    SingleInstance blocked(taken);
+    EXPECT_EQ(blocked.outcome(), SingleInstance::Outcome::Failed);
+    EXPECT_EQ(blocked.error(), static_cast<unsigned long>(ERROR_INVALID_HANDLE));
+    CloseHandle(event);
+}
+
 TEST(Win32Timers, FireFromTheMessageLoop) {
     Win32Timers timers;
     int fired = 0;

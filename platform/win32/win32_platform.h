@@ -69,15 +69,22 @@ public:
 // releases when its process ends, so a copy that crashed never blocks the next start.
 class SingleInstance {
 public:
+    // Failed: the guard could not be made (the name is taken by another kind of object, say), so
+    // nothing tells whether another copy runs.
+    enum class Outcome { First, AlreadyRunning, Failed };
     explicit SingleInstance(const char* name);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
-    [[nodiscard]] bool first() const { return first_; }
+    [[nodiscard]] Outcome outcome() const { return outcome_; }
+    [[nodiscard]] bool first() const { return outcome_ == Outcome::First; }
+    // The system's error code when Failed.
+    [[nodiscard]] unsigned long error() const { return error_; }
 
 private:
     void* mutex_ = nullptr;
-    bool first_ = true;
+    Outcome outcome_ = Outcome::First;
+    unsigned long error_ = 0;
 };
 
 class Win32FileSystem final : public FileSystem {

@@ -1,6 +1,7 @@
 #include "win32_compat.h"
 #include "win32_platform.h"
 
+#include <string>
 #include <vector>
 
 namespace ql {
@@ -39,7 +40,7 @@ std::string stringData(const BYTE* data, DWORD size) {
 
 class Win32Key final : public RegistryKey {
 public:
-    explicit Win32Key(HKEY key) : key_(key) {}
+    Win32Key(HKEY key, std::string path) : key_(key), path_(std::move(path)) {}
     ~Win32Key() override { RegCloseKey(key_); }
 
     std::optional<std::string> readString(const std::string& name) override {
@@ -78,17 +79,19 @@ public:
     }
     std::size_t valueCount() override {
         DWORD count = 0;
-        if (RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr,
-                             nullptr, nullptr) != ERROR_SUCCESS)
-            throw RegistryError("Failed to read the key's values");
+        if (LONG rc = RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
+                                       nullptr, nullptr, nullptr);
+            rc != ERROR_SUCCESS)
+            throw listingError(rc);
         return count;
     }
     void forEachValue(
         const std::function<void(const std::string&, const std::optional<std::string>&)>& visit) override {
         DWORD maxName = 0, maxData = 0;
-        if (RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData,
-                             nullptr, nullptr) != ERROR_SUCCESS)
-            return;
+        if (LONG rc = RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName,
+                                       &maxData, nullptr, nullptr);
+            rc != ERROR_SUCCESS)
+            throw listingError(rc);
         std::vector<char> name(maxName + 2);
         std::vector<BYTE> data(maxData + 2);
         for (DWORD index = 0;; ++index) {
@@ -101,7 +104,10 @@ public:
                 --index;
                 continue;
             }
-            if (rc != ERROR_SUCCESS) break;
+            // Only the end of the list ends a listing: any other error would make a part of the key
+            // look like all of it.
+            if (rc == ERROR_NO_MORE_ITEMS) return;
+            if (rc != ERROR_SUCCESS) throw listingError(rc);
             std::string valueName(name.data(), nameLen);
             if (type == REG_SZ || type == REG_EXPAND_SZ)
                 visit(valueName, stringData(data.data(), dataLen));
@@ -109,9 +115,18 @@ public:
                 visit(valueName, std::nullopt);
         }
     }
+    void flush() override {
+        if (LONG rc = RegFlushKey(key_); rc != ERROR_SUCCESS)
+            throw RegistryError("Failed to write the key " + path_ + " to disk (error " + std::to_string(rc) + ")", rc);
+    }
 
 private:
+    RegistryError listingError(LONG rc) const {
+        return RegistryError("Failed to read the values of " + path_ + " (error " + std::to_string(rc) + ")", rc);
+    }
+
     HKEY key_;
+    std::string path_;
 };
 
 } // namespace
@@ -130,7 +145,7 @@ std::unique_ptr<RegistryKey> Win32Registry::openKey(RootKey root, const std::str
         if (rc == ERROR_ACCESS_DENIED) rc = RegOpenKeyExA(rootHandle(root), p.c_str(), 0, KEY_READ, &key);
         if (rc != ERROR_SUCCESS) return nullptr;
     }
-    return std::make_unique<Win32Key>(key);
+    return std::make_unique<Win32Key>(key, p);
 }
 
 bool Win32Registry::keyExists(RootKey root, const std::string& path) {

@@ -17,7 +17,13 @@ bool Win32Shell::open(const std::string& target, const std::string& parameters, 
 
 SingleInstance::SingleInstance(const char* name) {
     mutex_ = CreateMutexA(nullptr, TRUE, name);
-    first_ = mutex_ && GetLastError() != ERROR_ALREADY_EXISTS;
+    const DWORD error = GetLastError();
+    if (!mutex_) {
+        outcome_ = Outcome::Failed;
+        error_ = error;
+    } else if (error == ERROR_ALREADY_EXISTS) {
+        outcome_ = Outcome::AlreadyRunning;
+    }
 }
 
 SingleInstance::~SingleInstance() {

@@ -53,6 +53,13 @@ TEST(RecordText, APasswordEndingInStarReadsBackInTheNewForm) {
     EXPECT_NE(parseLegacyRecord("http://x/|||&&&user@@@pass****grp"), b) << "the old form loses it";
 }
 
+// Escapes are written in capitals and read in either case, as other writers may use small letters.
+TEST(RecordText, LowerCaseEscapesReadBack) {
+    EXPECT_EQ(unescapeField("%7c%26%40%2a%25"), "|&@*%");
+    EXPECT_EQ(unescapeField("%7C%7c"), "||");
+    EXPECT_EQ(parseRecord("a%7cb|||d%26e&&&u%40v@@@p%2a***g%25"), (Bookmark{"a|b", "d&e", "u@v", "p*", "g%"}));
+}
+
 TEST(RecordText, UnescapeLeavesBrokenEscapesAlone) {
     EXPECT_EQ(unescapeField("%"), "%");
     EXPECT_EQ(unescapeField("%2"), "%2");

@@ -146,6 +146,8 @@ VaultKey& VaultKey::operator=(VaultKey&& other) noexcept {
 
 bool isCurrentVerifier(std::string_view stored) { return stored.substr(0, 4) == "QV2$"; }
 
+bool isWellFormedVerifier(std::string_view stored) { return parseVerifier(stored).has_value(); }
+
 NewVerifier makeVerifier(std::string_view password, const KdfParams& params) {
     unsigned char salt[kSaltSize];
     systemRandomBytes(salt, sizeof salt);

@@ -48,6 +48,8 @@ struct NewVerifier {
 };
 
 [[nodiscard]] bool isCurrentVerifier(std::string_view stored);
+// A current verifier whose parameters, salt and check can be read; one that cannot checks no password.
+[[nodiscard]] bool isWellFormedVerifier(std::string_view stored);
 // A fresh salt, the verifier text of password and its store key.
 [[nodiscard]] NewVerifier makeVerifier(std::string_view password, const KdfParams& params = {});
 // The store key when password matches the verifier; nullopt for a wrong password or a malformed verifier.

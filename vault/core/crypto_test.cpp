@@ -50,8 +50,27 @@ TEST_F(Crypto, MalformedVerifiersNeverUnlock) {
     NewVerifier v = makeVerifier("pw123", kFast);
     for (std::string bad : {std::string("QV2$argon2id$m=64,t=1$AAAA$AAAA"), std::string("QV2$argon2id$m=64,t=1,p=1$"),
                             std::string("QV2$argon2id$m=99999999,t=1,p=1$") + v.text.substr(v.text.find("p=1$") + 4),
-                            v.text.substr(0, v.text.size() - 4), std::string("plain old text")})
+                            v.text.substr(0, v.text.size() - 4), std::string("plain old text")}) {
         EXPECT_FALSE(unlockVerifier("pw123", bad)) << bad;
+        EXPECT_FALSE(isWellFormedVerifier(bad)) << bad;
+    }
+    EXPECT_TRUE(isWellFormedVerifier(v.text));
+}
+
+// The check is compared over every byte: one that differs in any place, the last included, is refused.
+TEST_F(Crypto, AVerifierDifferingInAnyByteOfItsCheckRefusesThePassword) {
+    NewVerifier v = makeVerifier("pw123", kFast);
+    const std::size_t cut = v.text.rfind('$') + 1;
+    const std::string check = *base64Decode(v.text.substr(cut));
+    ASSERT_EQ(check.size(), 32u);
+    for (std::size_t i : {std::size_t{0}, std::size_t{15}, check.size() - 1}) {
+        std::string changed = check;
+        changed[i] = static_cast<char>(changed[i] ^ 0x01);
+        const std::string verifier = v.text.substr(0, cut) + base64Encode(changed);
+        EXPECT_TRUE(isWellFormedVerifier(verifier));
+        EXPECT_FALSE(unlockVerifier("pw123", verifier)) << "byte " << i;
+    }
+    EXPECT_TRUE(unlockVerifier("pw123", v.text.substr(0, cut) + base64Encode(check)));
 }
 
 TEST_F(Crypto, SealedValuesOpenOnlyWithTheirKeyAndKind) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <unordered_set>
 
 namespace ql {
 namespace {
@@ -28,6 +29,40 @@ int digitsFor(std::size_t count) {
 
 bool isBuiltInGroup(const std::string& row) { return row == "<Default>" || row == "<All>"; }
 
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string lastName(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
+
+// The values of one store key in the order they are written: each sealed value gets the number it
+// wishes for (its row) or the next one free after the one before, around the names of the kept
+// values; then all in name order, the order in which Wine lists them, as Windows lists write order.
+std::vector<StoredValue> numberedValues(const char* prefix, std::vector<std::pair<std::size_t, std::string>> sealed,
+                                        const std::vector<StoredValue>& kept) {
+    std::unordered_set<std::string> taken;
+    for (const StoredValue& v : kept) taken.insert(lower(v.name));
+    const std::size_t limit = (sealed.empty() ? 0 : sealed.back().first + 1) + kept.size();
+    const int width = digitsFor(limit);
+    std::vector<StoredValue> out;
+    out.reserve(sealed.size() + kept.size());
+    std::size_t next = 0;
+    for (auto& [wished, data] : sealed) {
+        std::size_t number = std::max(wished, next);
+        std::string name = numbered(prefix, number, width);
+        while (taken.count(lower(name))) name = numbered(prefix, ++number, width);
+        next = number + 1;
+        out.push_back({std::move(name), std::move(data)});
+    }
+    if (kept.empty()) return out;
+    out.insert(out.end(), kept.begin(), kept.end());
+    std::stable_sort(out.begin(), out.end(),
+                     [](const StoredValue& a, const StoredValue& b) { return lower(a.name) < lower(b.name); });
+    return out;
+}
+
 } // namespace
 
 bool sameTextIgnoringCase(std::string_view a, std::string_view b) {
@@ -49,7 +84,7 @@ void BookmarkStore::completeSwap() {
         std::string staged = live + kStagingSuffix;
         if (!reg_.keyExists(RootKey::CurrentUser, staged)) continue;
         reg_.deleteKey(RootKey::CurrentUser, live);
-        reg_.renameKey(RootKey::CurrentUser, staged, live.substr(live.rfind('\\') + 1));
+        reg_.renameKey(RootKey::CurrentUser, staged, lastName(live));
     }
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, true);
     if (auto verifier = vault->readString("PasswordNew")) {
@@ -72,35 +107,39 @@ void BookmarkStore::recoverInterruptedSave() {
 
 std::string BookmarkStore::readVerifier() {
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, false);
-    return vault ? vault->readString("Password").value_or("") : "";
+    if (!vault) return "";
+    if (vault->readDword("SaveCommitted").value_or(0) != 0)
+        if (auto next = vault->readString("PasswordNew")) return *next;
+    return vault->readString("Password").value_or("");
 }
 
 void BookmarkStore::writeVerifier(const std::string& verifier) {
     reg_.openKey(RootKey::CurrentUser, kVault, true)->writeString("Password", verifier);
 }
 
-void BookmarkStore::save(const VaultKey& key, const StoreContents& contents, const std::string* newVerifier) {
+void BookmarkStore::save(const VaultKey& key, const StoreContents& contents, const std::string* newVerifier,
+                         bool* committed) {
     recoverInterruptedSave();
     ValueCipher cipher(key);
-    {
-        const std::string staged = kBookmarks + kStagingSuffix;
-        auto k = reg_.openKey(RootKey::CurrentUser, staged, true);
-        const int width = digitsFor(contents.bookmarks.size());
-        for (std::size_t n = 0; n < contents.bookmarks.size(); ++n)
-            k->writeString(numbered("Favorite", n, width), cipher.seal("Favorite", recordText(contents.bookmarks[n])));
-    }
-    {
-        const std::string staged = kGroups + kStagingSuffix;
-        auto k = reg_.openKey(RootKey::CurrentUser, staged, true);
-        const int width = digitsFor(contents.groupRows.size());
-        for (std::size_t n = 0; n < contents.groupRows.size(); ++n) {
-            if (isBuiltInGroup(contents.groupRows[n])) continue;
-            k->writeString(numbered("Group", n, width), cipher.seal("Group", contents.groupRows[n]));
-        }
-    }
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, true);
     if (newVerifier) vault->writeString("PasswordNew", *newVerifier);
+    auto writeStaged = [this](const std::string& live, const std::vector<StoredValue>& values) {
+        auto k = reg_.openKey(RootKey::CurrentUser, live + kStagingSuffix, true);
+        for (const StoredValue& v : values) k->writeString(v.name, v.data);
+        // On disk before the commit mark can be: the flush writes the whole hive, "PasswordNew" included.
+        k->flush();
+    };
+    std::vector<std::pair<std::size_t, std::string>> bookmarks;
+    bookmarks.reserve(contents.bookmarks.size());
+    for (std::size_t n = 0; n < contents.bookmarks.size(); ++n)
+        bookmarks.emplace_back(n, cipher.seal("Favorite", recordText(contents.bookmarks[n])));
+    writeStaged(kBookmarks, numberedValues("Favorite", std::move(bookmarks), contents.keptBookmarks));
+    std::vector<std::pair<std::size_t, std::string>> groups;
+    for (std::size_t n = 0; n < contents.groupRows.size(); ++n)
+        if (!isBuiltInGroup(contents.groupRows[n])) groups.emplace_back(n, cipher.seal("Group", contents.groupRows[n]));
+    writeStaged(kGroups, numberedValues("Group", std::move(groups), contents.keptGroups));
     vault->writeDword("SaveCommitted", 1);
+    if (committed) *committed = true;
     completeSwap();
 }
 
@@ -119,26 +158,44 @@ bool BookmarkStore::append(const VaultKey& key, const Bookmark& bookmark) {
     return true;
 }
 
-LoadResult BookmarkStore::load(const VaultKey& key) {
+LoadResult BookmarkStore::loadWith(const std::function<std::optional<Bookmark>(const std::string&)>& openBookmark,
+                                   const std::function<std::optional<std::string>(const std::string&)>& openGroup) {
     LoadResult result;
-    ValueCipher cipher(key);
-    auto bookmarks = reg_.openKey(RootKey::CurrentUser, kBookmarks, true);
-    bookmarks->forEachValue([&](const std::string&, const std::optional<std::string>& data) {
-        if (!result.complete) return;
-        std::optional<std::string> plain = data ? cipher.open("Favorite", *data) : std::nullopt;
-        if (!plain) {
-            result.complete = false;
-            return;
-        }
-        if (auto b = parseRecord(*plain)) result.bookmarks.push_back(std::move(*b));
-    });
-    if (!result.complete) return result;
-    auto groups = reg_.openKey(RootKey::CurrentUser, kGroups, true);
-    groups->forEachValue([&](const std::string&, const std::optional<std::string>& data) {
-        std::optional<std::string> name = data ? cipher.open("Group", *data) : std::nullopt;
-        if (name && !name->empty()) result.groups.push_back(std::move(*name));
-    });
+    auto notText = [](const std::string& key, const std::string& name) {
+        return RegistryError("The value '" + name + "' of " + key + " is not text");
+    };
+    try {
+        auto bookmarks = reg_.openKey(RootKey::CurrentUser, kBookmarks, true);
+        bookmarks->forEachValue([&](const std::string& name, const std::optional<std::string>& data) {
+            if (!data) throw notText(kBookmarks, name);
+            if (auto b = openBookmark(*data))
+                result.bookmarks.push_back(std::move(*b));
+            else
+                result.keptBookmarks.push_back({name, *data});
+        });
+        auto groups = reg_.openKey(RootKey::CurrentUser, kGroups, true);
+        groups->forEachValue([&](const std::string& name, const std::optional<std::string>& data) {
+            if (!data) throw notText(kGroups, name);
+            if (auto group = openGroup(*data)) {
+                if (!group->empty()) result.groups.push_back(std::move(*group)); // an empty name is no group
+            } else {
+                result.keptGroups.push_back({name, *data});
+            }
+        });
+    } catch (const RegistryError& e) {
+        result.failure = e.what();
+    }
     return result;
+}
+
+LoadResult BookmarkStore::load(const VaultKey& key) {
+    ValueCipher cipher(key);
+    return loadWith(
+        [&cipher](const std::string& data) -> std::optional<Bookmark> {
+            std::optional<std::string> plain = cipher.open("Favorite", data);
+            return plain ? parseRecord(*plain) : std::nullopt;
+        },
+        [&cipher](const std::string& data) { return cipher.open("Group", data); });
 }
 
 std::optional<std::string> BookmarkStore::readLastGroup(const VaultKey& key) {
@@ -159,25 +216,18 @@ std::optional<char> BookmarkStore::legacyMarker(std::string_view oldVerifier, st
     return plain[0];
 }
 
+// An empty result is the old scrambler's only failure signal.
 LoadResult BookmarkStore::loadLegacy(const std::string& oldVerifier, char marker) {
-    LoadResult result;
-    auto bookmarks = reg_.openKey(RootKey::CurrentUser, kBookmarks, true);
-    bookmarks->forEachValue([&](const std::string&, const std::optional<std::string>& data) {
-        if (!result.complete) return;
-        std::string plain = data ? unscrambletext(*data, oldVerifier, marker) : std::string();
-        if (plain.empty()) {
-            result.complete = false;
-            return;
-        }
-        if (auto b = parseLegacyRecord(plain)) result.bookmarks.push_back(std::move(*b));
-    });
-    if (!result.complete) return result;
-    auto groups = reg_.openKey(RootKey::CurrentUser, kGroups, true);
-    groups->forEachValue([&](const std::string&, const std::optional<std::string>& data) {
-        std::string name = data ? unscrambletext(*data, oldVerifier, marker) : std::string();
-        if (!name.empty()) result.groups.push_back(std::move(name));
-    });
-    return result;
+    return loadWith(
+        [&](const std::string& data) -> std::optional<Bookmark> {
+            std::string plain = unscrambletext(data, oldVerifier, marker);
+            return plain.empty() ? std::nullopt : parseLegacyRecord(plain);
+        },
+        [&](const std::string& data) -> std::optional<std::string> {
+            std::string name = unscrambletext(data, oldVerifier, marker);
+            if (name.empty()) return std::nullopt;
+            return name;
+        });
 }
 
 std::optional<std::string> BookmarkStore::readLegacyLastGroup(const std::string& oldVerifier, char marker) {
@@ -187,6 +237,45 @@ std::optional<std::string> BookmarkStore::readLegacyLastGroup(const std::string&
     std::string name = unscrambletext(*value, oldVerifier, marker);
     if (name.empty()) return std::nullopt;
     return name;
+}
+
+std::optional<std::string> BookmarkStore::setAsideStoredValues() {
+    // Every value of a key, read before anything changes: one that is not text could not be copied
+    // exactly, so it stops the first run while the store is still whole.
+    auto valuesOf = [this](const std::string& path) {
+        std::vector<StoredValue> values;
+        if (auto k = reg_.openKey(RootKey::CurrentUser, path, false))
+            k->forEachValue([&](const std::string& name, const std::optional<std::string>& data) {
+                if (!data) throw RegistryError("The value '" + name + "' of " + path + " is not text");
+                values.push_back({name, *data});
+            });
+        return values;
+    };
+    const std::vector<StoredValue> bookmarks = valuesOf(kBookmarks), groups = valuesOf(kGroups);
+    auto zov = reg_.openKey(RootKey::CurrentUser, kZovKey, false);
+    const std::optional<std::string> lug = zov ? zov->readString("Lug") : std::nullopt;
+    if (bookmarks.empty() && groups.empty() && !lug) return std::nullopt;
+
+    int n = 1;
+    while (reg_.keyExists(RootKey::CurrentUser, kVault + "\\Set aside " + std::to_string(n))) ++n;
+    const std::string aside = kVault + "\\Set aside " + std::to_string(n);
+    // Copies first, in enumeration order, then the originals go: an interruption leaves the store where
+    // it was, and the next first run sets it aside again, whole.
+    {
+        auto target = reg_.openKey(RootKey::CurrentUser, aside, true);
+        auto vault = reg_.openKey(RootKey::CurrentUser, kVault, true);
+        target->writeString("Password", vault->readString("Password").value_or(""));
+        if (lug) target->writeString("Lug", *lug);
+        for (const auto& [live, values] : {std::pair{&kBookmarks, &bookmarks}, std::pair{&kGroups, &groups}}) {
+            auto copy = reg_.openKey(RootKey::CurrentUser, aside + "\\" + lastName(*live), true);
+            for (const StoredValue& v : *values) copy->writeString(v.name, v.data);
+            copy->flush();
+        }
+    }
+    reg_.deleteKey(RootKey::CurrentUser, kBookmarks);
+    reg_.deleteKey(RootKey::CurrentUser, kGroups);
+    if (lug) zov->deleteValue("Lug");
+    return lastName(aside);
 }
 
 } // namespace ql

@@ -8,13 +8,24 @@
 // N is the row number in five or more decimal digits with leading zeros, so that name order equals
 // write order (Wine enumerates values by name, Windows in write order). A load never looks at names.
 //
+// A value that does not decrypt is kept as it is stored (name and data) and written again, unchanged,
+// by every save, in its place in name order; the new values are numbered around it.
+//
 // A save never touches the live keys until the new store is whole:
-//   1. write the new store into "Bookmarks.new" and "Groups.new" (and a new verifier into "PasswordNew");
-//   2. set "SaveCommitted" = 1 in the vault key: from here on the new store is the store;
+//   1. write a new verifier into "PasswordNew" (when the password changes), the new store into
+//      "Bookmarks.new" and "Groups.new", and flush them to disk;
+//   2. set "SaveCommitted" = 1 in the vault key: from here on the new store (and its verifier) is the store;
 //   3. replace each live key by its ".new" twin (delete, rename), move "PasswordNew" to "Password",
 //      delete "SaveCommitted".
 // Step 3 can run again from any point. At start-up a committed save is completed and an
 // uncommitted one is thrown away, so a load sees the old store or the new one, whole.
+//
+// A first run that finds stored values without a verifier copies them aside before it stores anything,
+// into "Software\Korvath\Bookmarks\Set aside N" (N the first number free): its subkeys "Bookmarks" and
+// "Groups" hold the values as they were, its values "Password" the verifier there was (empty text when
+// there was none) and "Lug" the last group; then the originals are deleted. Copying the two subkeys back,
+// with the old verifier in "Password" and "Lug" in "Software\zov", restores them. (Copies, not renames:
+// Wine's key rename loses a neighbouring key when the new name sorts right after the old one.)
 #pragma once
 
 #include "bookmark.h"
@@ -22,23 +33,39 @@
 
 #include <platform/registry.h>
 
+#include <functional>
+
 namespace ql {
 
 inline constexpr const char* kVaultKey = "Software\\Korvath\\Bookmarks";
 inline constexpr const char* kZovKey = "Software\\zov";
 
+// One registry value exactly as it is stored.
+struct StoredValue {
+    std::string name;
+    std::string data;
+    bool operator==(const StoredValue&) const = default;
+};
+
 struct StoreContents {
     std::vector<Bookmark> bookmarks;
-    // The rows of the group selector; "<Default>" and "<All>" are not stored. A row's number is its "Group" N.
+    // The rows of the group selector; "<Default>" and "<All>" are not stored. A row's number is its
+    // "Group" N, unless a kept value holds that name.
     std::vector<std::string> groupRows;
+    // Values that a load could not read, written again unchanged.
+    std::vector<StoredValue> keptBookmarks;
+    std::vector<StoredValue> keptGroups;
 };
 
 struct LoadResult {
     std::vector<Bookmark> bookmarks;
     std::vector<std::string> groups; // in enumeration order, unsorted
-    // False when the load stopped at a bookmark value that does not decrypt: the values after it were
-    // not read, the groups neither.
-    bool complete = true;
+    // The values that do not decrypt (or hold no record), as stored, in enumeration order.
+    std::vector<StoredValue> keptBookmarks;
+    std::vector<StoredValue> keptGroups;
+    // Set when the load did not see every value (a listing failed, or a value is not text and so
+    // cannot be kept): a save would drop what it did not see.
+    std::optional<std::string> failure;
 };
 
 class BookmarkStore {
@@ -48,14 +75,18 @@ public:
     // Completes a committed save that was interrupted, or discards an uncommitted one.
     void recoverInterruptedSave();
 
-    // "Password", or empty text when there is none (the first run).
+    // The verifier in force: "PasswordNew" while a committed save is not yet completed, else
+    // "Password"; empty text when there is none (the first run).
     [[nodiscard]] std::string readVerifier();
     // Writes "Password" alone; used for the first password, when no store exists to rewrite.
     void writeVerifier(const std::string& verifier);
 
     [[nodiscard]] LoadResult load(const VaultKey& key);
-    // Writes the whole store. With newVerifier, "Password" changes in the same save.
-    void save(const VaultKey& key, const StoreContents& contents, const std::string* newVerifier = nullptr);
+    // Writes the whole store. With newVerifier, "Password" changes in the same save. *committed is set
+    // once the commit mark is written: from then on the new store is the store, even when a later
+    // step of the save throws.
+    void save(const VaultKey& key, const StoreContents& contents, const std::string* newVerifier = nullptr,
+              bool* committed = nullptr);
     // Adds one bookmark after the stored ones with a single value write, which leaves the store whole
     // whenever it fails. Returns false, writing nothing, when only a whole save can place it: an
     // interrupted save is pending, or the new value's number needs one more digit than the others.
@@ -72,8 +103,15 @@ public:
     [[nodiscard]] LoadResult loadLegacy(const std::string& oldVerifier, char marker);
     [[nodiscard]] std::optional<std::string> readLegacyLastGroup(const std::string& oldVerifier, char marker);
 
+    // For a first run: moves the stored values aside (see the top of this file) when there are any.
+    // Returns the name of the key that holds them, "Set aside N".
+    [[nodiscard]] std::optional<std::string> setAsideStoredValues();
+
 private:
     void completeSwap();
+    // Reads the bookmark and group values, each through open (nullopt: cannot be read, kept as stored).
+    LoadResult loadWith(const std::function<std::optional<Bookmark>(const std::string&)>& openBookmark,
+                        const std::function<std::optional<std::string>(const std::string&)>& openGroup);
     Registry& reg_;
 };
 

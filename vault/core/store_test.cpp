@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ql {
 namespace {
 
 const KdfParams kFast{64, 1, 1};
+
+// Every value was read: none kept, none missed.
+bool whole(const LoadResult& r) { return !r.failure && r.keptBookmarks.empty() && r.keptGroups.empty(); }
 
 class Store : public ::testing::Test {
 protected:
@@ -44,7 +49,7 @@ TEST_F(Store, SaveWritesNumberedValuesAndLoadReadsThemBack) {
     EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups"),
               (std::vector<std::string>{"Group00002", "Group00003"}));
     LoadResult r = store.load(v.key);
-    EXPECT_TRUE(r.complete);
+    EXPECT_TRUE(whole(r));
     EXPECT_EQ(r.bookmarks, c.bookmarks);
     EXPECT_EQ(r.groups, (std::vector<std::string>{"Home", "Work"}));
 
@@ -66,10 +71,14 @@ TEST_F(Store, LoadReadsInEnumerationOrderWhateverTheNames) {
     auto g = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", true);
     g->writeString("Group9", sealValue(v.key, "Group", "Zeta"));
     g->writeString("Group2", sealValue(v.key, "Group", ""));          // empty name: skipped
-    g->writeString("Group3", sealValue(v.key, "Favorite", "Wrong")); // wrong kind: skipped
+    const std::string wrongKind = sealValue(v.key, "Favorite", "Wrong");
+    g->writeString("Group3", wrongKind); // does not decrypt as a group: kept
     g->writeString("Group4", sealValue(v.key, "Group", "alpha"));
     LoadResult r = store.load(v.key);
-    ASSERT_TRUE(r.complete);
+    ASSERT_FALSE(r.failure);
+    ASSERT_EQ(r.keptBookmarks.size(), 1u) << "a record without its separator is kept, not dropped";
+    EXPECT_EQ(r.keptBookmarks[0].name, "Favorite1");
+    EXPECT_EQ(r.keptGroups, (std::vector<StoredValue>{{"Group3", wrongKind}}));
     ASSERT_EQ(r.bookmarks.size(), 2u);
     EXPECT_EQ(r.bookmarks[0].site, "b");
     EXPECT_EQ(r.bookmarks[1].site, "a");
@@ -78,19 +87,73 @@ TEST_F(Store, LoadReadsInEnumerationOrderWhateverTheNames) {
     EXPECT_EQ(r.groups, (std::vector<std::string>{"alpha", "Zeta"}));
 }
 
-TEST_F(Store, LoadStopsAtAValueThatDoesNotDecrypt) {
-    store.save(v.key, sample(3));
+TEST_F(Store, ValuesThatDoNotDecryptAreKeptAsStoredAndTheRestIsRead) {
+    StoreContents c = sample(3);
+    store.save(v.key, c);
     NewVerifier other = makeVerifier("other", kFast);
+    const std::string foreign = sealValue(other.key, "Favorite", recordText({"x", "", "", "", ""}));
+    const std::string noRecord = sealValue(v.key, "Favorite", "no separator here");
     auto k = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", true);
-    k->writeString("Favorite00001", sealValue(other.key, "Favorite", recordText({"x", "", "", "", ""})));
+    k->writeString("Favorite00001", foreign);
+    k->writeString("Favorite00003", noRecord);
+    auto g = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", true);
+    g->writeString("Group00003", "not even base64!");
     LoadResult r = store.load(v.key);
-    EXPECT_FALSE(r.complete);
-    ASSERT_EQ(r.bookmarks.size(), 1u);
-    EXPECT_TRUE(r.groups.empty()) << "groups are not read after a stop";
+    EXPECT_FALSE(r.failure);
+    EXPECT_EQ(r.bookmarks, (std::vector<Bookmark>{c.bookmarks[0], c.bookmarks[2]}));
+    EXPECT_EQ(r.keptBookmarks, (std::vector<StoredValue>{{"Favorite00001", foreign}, {"Favorite00003", noRecord}}));
+    EXPECT_EQ(r.groups, std::vector<std::string>{"Home"}) << "the groups are read too";
+    EXPECT_EQ(r.keptGroups, (std::vector<StoredValue>{{"Group00003", "not even base64!"}}));
 
     LoadResult wrongKey = store.load(other.key);
-    EXPECT_FALSE(wrongKey.complete);
-    EXPECT_TRUE(wrongKey.bookmarks.empty()) << "a first value that does not decrypt leaves the list empty";
+    EXPECT_EQ(wrongKey.bookmarks, (std::vector<Bookmark>{{"x", "", "", "", ""}}));
+    EXPECT_EQ(wrongKey.keptBookmarks.size(), 3u);
+}
+
+// Kept values go back under their own names, in name order, with the new values numbered around them.
+TEST_F(Store, ASaveWritesTheKeptValuesAgainUnchanged) {
+    StoreContents c = sample(3);
+    c.keptBookmarks = {{"Favorite00001", "kept one"}, {"Zebra", "kept two"}};
+    c.keptGroups = {{"Group00002", "kept group"}};
+    store.save(v.key, c);
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks"),
+              (std::vector<std::string>{"Favorite00000", "Favorite00001", "Favorite00002", "Favorite00003", "Zebra"}));
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups"),
+              (std::vector<std::string>{"Group00002", "Group00003", "Group00004"}));
+    LoadResult r = store.load(v.key);
+    EXPECT_EQ(r.bookmarks, c.bookmarks);
+    EXPECT_EQ(r.keptBookmarks, c.keptBookmarks);
+    EXPECT_EQ(r.groups, (std::vector<std::string>{"Home", "Work"}));
+    EXPECT_EQ(r.keptGroups, c.keptGroups);
+
+    // And again, after a change, from what the load gave back.
+    StoreContents next{{c.bookmarks[2]}, {"<Default>", "<All>", "Work"}, r.keptBookmarks, r.keptGroups};
+    store.save(v.key, next);
+    LoadResult again = store.load(v.key);
+    EXPECT_EQ(again.bookmarks, next.bookmarks);
+    EXPECT_EQ(again.keptBookmarks, c.keptBookmarks);
+    EXPECT_EQ(again.groups, std::vector<std::string>{"Work"});
+    EXPECT_EQ(again.keptGroups, c.keptGroups);
+}
+
+// A listing that fails, or a value that is not text, is a load that did not see everything.
+TEST_F(Store, ALoadThatCannotSeeEveryValueSaysSo) {
+    store.save(v.key, sample(3));
+    for (std::size_t after : {0u, 2u, 5u}) {
+        reg.failListingAfter(after);
+        LoadResult r = store.load(v.key);
+        ASSERT_TRUE(r.failure) << after;
+        EXPECT_EQ(r.bookmarks.size(), std::min<std::size_t>(after, 3)) << after;
+        EXPECT_TRUE(r.groups.empty()) << "the groups come after the bookmarks";
+    }
+    reg.failListingAfter(1);
+    (void)store.load(v.key).failure; // the failure is armed once; the bookmarks take it
+    EXPECT_FALSE(store.load(v.key).failure);
+
+    reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", true)->writeDword("Group00009", 1);
+    LoadResult r = store.load(v.key);
+    ASSERT_TRUE(r.failure);
+    EXPECT_NE(r.failure->find("Group00009"), std::string::npos) << *r.failure;
 }
 
 // A failed write at any point of a save leaves a whole store: the old one before the commit mark,
@@ -115,7 +178,7 @@ TEST_F(Store, AFailedWriteAnywhereLeavesAWholeStore) {
         BookmarkStore restarted(r);
         restarted.recoverInterruptedSave();
         LoadResult got = restarted.load(v.key);
-        ASSERT_TRUE(got.complete) << failAt;
+        ASSERT_TRUE(whole(got)) << failAt;
         if (got.bookmarks == before.bookmarks) {
             ++sawOld;
             EXPECT_EQ(sawNew, 0u) << "once committed, every later failure keeps the new store; at " << failAt;
@@ -130,6 +193,50 @@ TEST_F(Store, AFailedWriteAnywhereLeavesAWholeStore) {
     }
     EXPECT_EQ(sawOld, writesPerSave - 5) << "the commit mark is the sixth write from the end";
     EXPECT_GT(sawNew, 0u);
+}
+
+// A save that failed at any write, followed by another save in the same run (no restart between),
+// leaves exactly the second save's store.
+TEST_F(Store, ASaveAfterAFailedOneInTheSameRunIsWhole) {
+    const StoreContents before = sample(4, "old"), failed = sample(6, "failed"), after = sample(2, "after");
+    MemoryRegistry probe;
+    BookmarkStore probeStore(probe);
+    probeStore.save(v.key, before);
+    const std::size_t start = probe.writes();
+    probeStore.save(v.key, failed);
+    const std::size_t writesPerSave = probe.writes() - start;
+    for (std::size_t failAt = 0; failAt < writesPerSave; ++failAt) {
+        MemoryRegistry r;
+        BookmarkStore s(r);
+        s.save(v.key, before);
+        r.failWriteAt(failAt);
+        EXPECT_THROW(s.save(v.key, failed), RegistryError) << failAt;
+        s.save(v.key, after);
+        LoadResult got = s.load(v.key);
+        EXPECT_TRUE(whole(got)) << failAt;
+        EXPECT_EQ(got.bookmarks, after.bookmarks) << "nothing of the failed save is left, at " << failAt;
+        EXPECT_EQ(r.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks").size(), 2u) << failAt;
+    }
+}
+
+// The staging keys are on disk before the commit mark says that they are the store.
+TEST_F(Store, TheStagingKeysAreFlushedBeforeTheCommitMark) {
+    NewVerifier next = makeVerifier("next", kFast);
+    store.save(v.key, sample(2), &next.text);
+    const std::vector<std::string>& journal = reg.journal();
+    auto at = [&journal](const std::string& what) {
+        return static_cast<std::size_t>(std::find(journal.begin(), journal.end(), what) - journal.begin());
+    };
+    const std::size_t mark = at("Failed to set data for 'SaveCommitted'");
+    ASSERT_LT(mark, journal.size());
+    for (const char* staged :
+         {"hkcu\\software\\korvath\\bookmarks\\bookmarks.new", "hkcu\\software\\korvath\\bookmarks\\groups.new"}) {
+        const std::size_t flush = at(std::string("Failed to flush key ") + staged);
+        EXPECT_LT(flush, mark) << staged;
+        EXPECT_LT(at("Failed to set data for 'PasswordNew'"), flush) << "the new verifier goes with the flush";
+        for (std::size_t i = flush + 1; i < mark; ++i)
+            EXPECT_EQ(journal[i].find(staged), std::string::npos) << "written after its flush: " << journal[i];
+    }
 }
 
 TEST_F(Store, AChangedPasswordAndTheStoreArriveInOneSave) {
@@ -161,7 +268,7 @@ TEST_F(Store, AChangedPasswordAndTheStoreArriveInOneSave) {
         } else {
             ASSERT_EQ(verifier, next.text) << failAt;
             LoadResult got = restarted.load(next.key);
-            EXPECT_TRUE(got.complete) << failAt;
+            EXPECT_TRUE(whole(got)) << failAt;
             EXPECT_EQ(got.bookmarks, changed.bookmarks) << failAt;
         }
         if (!failed) break;
@@ -243,7 +350,7 @@ TEST_F(Store, OldStoresAreReadWithTheMarkerOfTheirVerifier) {
     auto found = BookmarkStore::legacyMarker(oldVerifier, password);
     ASSERT_EQ(found, marker);
     LoadResult r = store.loadLegacy(oldVerifier, *found);
-    ASSERT_TRUE(r.complete);
+    ASSERT_TRUE(whole(r));
     EXPECT_EQ(r.bookmarks, (std::vector<Bookmark>{{"http://a/", "A", "ann", "pw", "Work"}, {"http://b/", "B", "", "", ""}}));
     EXPECT_EQ(r.groups, std::vector<std::string>{"Work"});
     EXPECT_EQ(store.readLegacyLastGroup(oldVerifier, marker), "Work");

@@ -15,14 +15,28 @@ const char* const kCloseFromFullView =
     "Tip: If you close Quillory you will not be able to use it again until you restart the program.\r"
     "You can click the \"HIDE\" button to hide it temporarily.\r\r"
     "Are you sure that you want to close Quillory?";
-const char* const kSavingBlocked =
-    "Quillory stopped reading your bookmarks at one that it cannot decrypt, so the bookmarks after it are not "
-    "shown.\r\rTo keep them safe, Quillory will save no changes until it is restarted.";
+const char* const kDamagedVerifier =
+    "Quillory cannot check your password: its stored password check (the value \"Password\" under "
+    "HKEY_CURRENT_USER\\Software\\Korvath\\Bookmarks) is damaged.";
 
-std::vector<std::string> groupRows(std::vector<std::string> groups) {
-    sortGroupNames(groups);
-    groups.insert(groups.begin(), {"<Default>", "<All>"});
-    return groups;
+std::string count(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string unreadableText(std::size_t bookmarks, std::size_t groups) {
+    std::string what;
+    if (bookmarks) what = count(bookmarks, "bookmark", "bookmarks");
+    if (bookmarks && groups) what += " and ";
+    if (groups) what += count(groups, "group", "groups");
+    return "Quillory could not read " + what +
+           " of your store with this password: the stored values are damaged, or were written with another "
+           "password.\r\rQuillory keeps them exactly as they are stored and saves your changes beside them.";
+}
+
+std::string setAsideText(const std::string& key) {
+    return "Quillory found bookmarks stored without a password check. So that nothing overwrites them, it "
+           "moved them aside unchanged to the registry key HKEY_CURRENT_USER\\Software\\Korvath\\Bookmarks\\" +
+           key + ".\r\rThe Quillory readme tells how to get them back.";
 }
 
 } // namespace
@@ -30,7 +44,7 @@ std::vector<std::string> groupRows(std::vector<std::string> groups) {
 TfrmMain::TfrmMain(VaultServices services)
     : ui::Form("frmMain"), Timer1(services.timers, 1000), Timer2(services.timers, 1000), Timer3(services.timers, 500),
       frmReminder(services.timers, services.app), frmOptions(services.registry, services.files, services.dialogs),
-      svc_(services), store_(services.registry), settingsStore_(services.registry, services.files) {
+      svc_(services), vault_(services.registry, services.kdf), settingsStore_(services.registry, services.files) {
     setCaption("Quillory");
     setVisible(false);
     setBounds({0, 0, 800, 500});
@@ -212,14 +226,13 @@ void TfrmMain::showmainmenu() {
 }
 
 void TfrmMain::initprogram() {
-    passwordEntered = closingConfirmed = bookmarksLoaded = false;
-    store_.recoverInterruptedSave();
+    passwordEntered = closingConfirmed = false;
+    vault_.open();
     settings = settingsStore_.readAll();
-    storedPassword = store_.readVerifier();
     listFontSize = settingsStore_.readFontSize();
     lvwBookmarks.setFont({"Arial", listFontSize, false, false});
 
-    if (storedPassword.empty()) runFirstRun();
+    if (storedPassword().empty()) runFirstRun();
 
     onMinimize = [this] { btnHideClick(); };
     registerHotKeys(); // and the tray icon
@@ -245,10 +258,15 @@ void TfrmMain::initprogram() {
 void TfrmMain::runFirstRun() {
     std::optional<std::string> password = askNewPassword(svc_.dialogs);
     if (!password) return;
-    NewVerifier verifier = makeVerifier(*password, svc_.kdf);
-    store_.writeVerifier(verifier.text);
-    storedPassword = verifier.text;
-    key_ = std::move(verifier.key);
+    std::optional<std::string> setAside;
+    try {
+        setAside = vault_.storeFirstPassword(*password);
+    } catch (const RegistryError& e) {
+        // Start-up goes on as after a first run left without a password: hot keys, the login panel.
+        ui::showError(svc_.dialogs, std::string(e.what()) + "\r\rQuillory could not store the first password.");
+        return;
+    }
+    if (setAside) ui::inform(svc_.dialogs, setAsideText(*setAside));
 
     const Bookmark sample{kMakerHomePage, "Korvath Software", "", "", ""};
     MainView.addRow(rowOf(sample));
@@ -257,7 +275,6 @@ void TfrmMain::runFirstRun() {
     const std::string folder = pageFolder();
     (void)svc_.shell.open(folder + "qlabout.htm", "", folder, ShellVerb::Open); // a missing page is no reason to stop
     settingsStore_.writeStartupCommand(svc_.app.programPath());
-    bookmarksLoaded = true;
     firstRunStored_ = true;
 }
 
@@ -296,32 +313,17 @@ void TfrmMain::showfullview() {
     svc_.app.bringToFront();
 }
 
-bool TfrmMain::checkPassword(const std::string& typed) {
-    if (storedPassword.empty()) return false;
-    if (isCurrentVerifier(storedPassword)) {
-        std::optional<VaultKey> key = unlockVerifier(typed, storedPassword);
-        if (!key) return false;
-        if (!key_) key_ = std::move(key);
-        return true;
-    }
-    return BookmarkStore::legacyMarker(storedPassword, typed).has_value();
-}
-
 void TfrmMain::btnPasswordOKClick() {
     if (Edit1.text().empty()) Edit1.setText(settings.defaultLoginPassword);
-    const std::string typed = Edit1.text();
-    if (!checkPassword(typed)) {
+    const VaultSession::Check check = vault_.checkPassword(Edit1.text());
+    if (check != VaultSession::Check::Right) {
         Edit1.setText("");
-        ui::showError(svc_.dialogs, "You have entered an invalid password.");
+        ui::showError(svc_.dialogs, check == VaultSession::Check::Damaged ? kDamagedVerifier
+                                                                          : "You have entered an invalid password.");
         btnHideClick();
         return;
     }
-    if (!bookmarksLoaded) {
-        if (isCurrentVerifier(storedPassword))
-            loadbookmarks();
-        else
-            loadLegacyStore(typed);
-    }
+    if (!bookmarksLoaded()) loadbookmarks();
     showfullview();
     passwordEntered = true;
 }
@@ -346,90 +348,50 @@ void TfrmMain::btnHelpClick() {
 }
 
 void TfrmMain::loadbookmarks() {
-    bookmarksLoaded = true;
-    storedPassword = store_.readVerifier();
-    showLoad(store_.load(*key_));
-}
-
-// An old store is read with the marker that its verifier reveals, and at once written again in the
-// current form under a new verifier of the same password, in one save.
-void TfrmMain::loadLegacyStore(const std::string& typed) {
-    bookmarksLoaded = true;
-    const char marker = *BookmarkStore::legacyMarker(storedPassword, typed);
-    LoadResult result = store_.loadLegacy(storedPassword, marker);
-    if (result.complete) {
-        std::optional<std::string> lastGroup = store_.readLegacyLastGroup(storedPassword, marker);
-        NewVerifier verifier = makeVerifier(typed, svc_.kdf);
-        StoreContents contents{result.bookmarks, groupRows(result.groups)};
-        store_.save(verifier.key, contents, &verifier.text);
-        storedPassword = verifier.text;
-        key_ = std::move(verifier.key);
-        if (lastGroup) store_.writeLastGroup(*key_, *lastGroup);
-    }
-    showLoad(std::move(result));
-}
-
-void TfrmMain::showLoad(LoadResult result) {
+    VaultSession::Loaded loaded = vault_.load();
     std::vector<ui::ListView::Row> rows;
-    rows.reserve(result.bookmarks.size());
-    for (const Bookmark& b : result.bookmarks) rows.push_back(rowOf(b));
+    rows.reserve(loaded.bookmarks.size());
+    for (const Bookmark& b : loaded.bookmarks) rows.push_back(rowOf(b));
     MainView.setRows(std::move(rows));
-    if (!result.complete) {
-        ui::showError(svc_.dialogs, "Error: Cannot decrypt favorites based on password.");
-        savingBlocked_ = true;
-        svc_.dialogs.message(ui::MessageKind::Warning, kSavingBlocked, ui::MessageButtons::Ok);
-        // The group list stays as it was; only the built-in rows that the lists rely on are added.
-        if (comboGroup.indexOf("<All>") < 0) comboGroup.setItems({"<Default>", "<All>"});
-        return;
-    }
-    comboGroup.setItems(groupRows(std::move(result.groups)));
-    storeInStep_ = true;
-    savedGroupRows_ = comboGroup.items();
+    comboGroup.setItems(std::move(loaded.groupRows));
     comboGroup.setItemIndex(lastusedgroup());
     comboGroupChange(false);
+    if (loaded.failure)
+        ui::showError(svc_.dialogs, "Quillory could not read all of your stored bookmarks: " + *loaded.failure +
+                                        ".\r\rThe bookmarks that it could read are shown. So that the others are "
+                                        "not lost, no change can be saved in this run: close Quillory and start "
+                                        "it again.");
+    else if (loaded.unreadableBookmarks || loaded.unreadableGroups)
+        svc_.dialogs.message(ui::MessageKind::Warning,
+                             unreadableText(loaded.unreadableBookmarks, loaded.unreadableGroups),
+                             ui::MessageButtons::Ok);
+    if (loaded.conversionFailure)
+        ui::showError(svc_.dialogs, "Your bookmarks could not be written in the new form: " +
+                                        *loaded.conversionFailure + "\r\rQuillory tries again at the next save.");
 }
 
-void TfrmMain::savebookmarks() {
-    if (!bookmarksLoaded || savingBlocked_ || !key_) return;
-    storeInStep_ = false; // until the save has worked
-    store_.save(*key_, StoreContents{masterBookmarks(), comboGroup.items()});
-    storeInStep_ = true;
-    savedGroupRows_ = comboGroup.items();
-}
+void TfrmMain::savebookmarks() { vault_.save(contents()); }
 
-void TfrmMain::saveAddedBookmark(const Bookmark& b) {
-    if (!bookmarksLoaded || savingBlocked_ || !key_) return;
-    if (storeInStep_ && comboGroup.items() == savedGroupRows_) {
-        storeInStep_ = false; // until the write has worked
-        if (store_.append(*key_, b)) {
-            storeInStep_ = true;
-            return;
-        }
-    }
-    savebookmarks();
-}
+void TfrmMain::saveAddedBookmark() { vault_.saveAdded(contents()); }
 
-void TfrmMain::changePassword(const std::string& newPassword) {
-    if (savingBlocked_)
-        throw std::runtime_error("The password cannot be changed while some bookmarks could not be read.");
-    NewVerifier verifier = makeVerifier(newPassword, svc_.kdf);
-    if (bookmarksLoaded) {
-        storeInStep_ = false;
-        store_.save(verifier.key, StoreContents{masterBookmarks(), comboGroup.items()}, &verifier.text);
-        storeInStep_ = true;
-        savedGroupRows_ = comboGroup.items();
-    } else {
-        store_.writeVerifier(verifier.text);
-    }
-    storedPassword = verifier.text;
-    key_ = std::move(verifier.key);
-    if (bookmarksLoaded) store_.writeLastGroup(*key_, comboGroup.text());
-}
+void TfrmMain::changePassword(const std::string& newPassword) { vault_.changePassword(newPassword, contents()); }
 
 void TfrmMain::FormCloseQuery(bool& canClose) {
-    if (!pnlPassword.visible()) savebookmarks();
+    bool confirmed = closingConfirmed;
+    if (!pnlPassword.visible()) {
+        try {
+            savebookmarks();
+        } catch (const SaveBlocked& e) {
+            // The changes cannot be kept; the program must still be able to end.
+            if (!ui::confirm(svc_.dialogs, std::string(e.what()) + "\r\rClose Quillory without saving your changes?")) {
+                canClose = false;
+                return;
+            }
+            confirmed = true;
+        }
+    }
     if (closingConfirmed) return;
-    if (!ui::confirm(svc_.dialogs, pnlPassword.visible() ? kCloseFromLogin : kCloseFromFullView)) {
+    if (!confirmed && !ui::confirm(svc_.dialogs, pnlPassword.visible() ? kCloseFromLogin : kCloseFromFullView)) {
         canClose = false;
         return;
     }

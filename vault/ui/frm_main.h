@@ -10,7 +10,7 @@
 #include "shortcut_text.h"
 #include "crypto.h"
 #include "settings.h"
-#include "store.h"
+#include "vault_session.h"
 
 #include <platform/desktop.h>
 #include <platform/registry.h>
@@ -77,8 +77,8 @@ public:
     ui::Timer Timer3;
 
     // State of the run.
-    std::string storedPassword;
-    bool bookmarksLoaded = false;
+    [[nodiscard]] const std::string& storedPassword() const { return vault_.verifier(); }
+    [[nodiscard]] bool bookmarksLoaded() const { return vault_.loaded(); }
     bool passwordEntered = false;
     bool closingConfirmed = false;
     VaultSettings settings;
@@ -102,15 +102,14 @@ public:
     void lblGoToURLClick();
     void btnHelpClick();
 
-    // The store.
+    // The store (its rules live in VaultSession).
     void savebookmarks();
-    // Stores one bookmark just appended to the master list: a single value write when the store is
+    // Stores the bookmark just appended to the master list: a single value write when the store is
     // otherwise in step with the lists, else a whole save.
-    void saveAddedBookmark(const Bookmark& b);
+    void saveAddedBookmark();
     void loadbookmarks();
     // A new password: the verifier and the whole store under the new key, in one save.
     void changePassword(const std::string& newPassword);
-    [[nodiscard]] bool savingBlocked() const { return savingBlocked_; }
 
     // Lists, groups and editing.
     void comboGroupChange(bool recordLastGroup);
@@ -171,17 +170,14 @@ private:
     void openAddress(const std::string& address);
     void applyOptions();
     void showTrayIcon();
-    bool checkPassword(const std::string& typed);
-    void loadLegacyStore(const std::string& typed);
-    void showLoad(LoadResult result);
     void checkFontSizeItems();
+    [[nodiscard]] StoreContents contents() const {
+        return StoreContents{masterBookmarks(), comboGroup.items(), {}, {}};
+    }
 
     VaultServices svc_;
-    BookmarkStore store_;
+    VaultSession vault_;
     SettingsStore settingsStore_;
-    std::optional<VaultKey> key_;
-    // Set after a load that stopped at an unreadable value: the values it did not reach stay as they are.
-    bool savingBlocked_ = false;
     bool firstRunStored_ = false;
     bool capturing_ = false;
     // The clipboard's sequence number just after the vault put bookmarks there.
@@ -189,9 +185,6 @@ private:
     // The hot keys of this run: the unhide key is registered; some key with a shortcut was refused.
     bool unhideKeyInForce_ = false;
     bool hotKeyRefused_ = false;
-    // The store holds exactly the master list and these group rows (after a load or a save that worked).
-    bool storeInStep_ = false;
-    std::vector<std::string> savedGroupRows_;
 };
 
 } // namespace ql

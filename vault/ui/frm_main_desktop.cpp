@@ -38,7 +38,7 @@ void TfrmMain::buildDesktop() {
     frmOptions.onFontSize = [this](int size) { setListFontSize(size); };
     frmOptions.onChangePassword = [this] {
         std::optional<std::string> password =
-            askChangedPassword(svc_.dialogs, [this](const std::string& typed) { return checkPassword(typed); });
+            askChangedPassword(svc_.dialogs, [this](const std::string& typed) { return vault_.isPassword(typed); });
         if (!password) return;
         changePassword(*password);
         ui::inform(svc_.dialogs, "New password successfully entered. Your bookmarks are now encrypted with the new "
@@ -110,7 +110,7 @@ void TfrmMain::WMHotKey(int id) {
         }
         return;
     }
-    if (!bookmarksLoaded) {
+    if (!bookmarksLoaded()) {
         svc_.dialogs.message(ui::MessageKind::Warning,
                              "You have not entered your password.\rYou must first enter the password before adding new "
                              "bookmark.\rClick OK and enter your password.",
@@ -188,17 +188,18 @@ void TfrmMain::capture() {
             svc_.app.bringToFront();
             ui::inform(svc_.dialogs, "This bookmark is already in your Quillory list.");
         } else {
-            if (settings.messages) {
-                svc_.app.bringToFront();
-                ui::inform(svc_.dialogs, s.page->address + " has been added to your Quillory.");
-            }
             const Bookmark added{s.page->address, s.page->title, "", "",
                                  comboGroup.itemIndex() == 1 ? std::string() : comboGroup.text()};
             // The visible row is the master row's copy, group included, so that editing or
             // removing it finds its master row.
             MainView.addRow(rowOf(added));
             lvwBookmarks.addRow(rowOf(added));
-            saveAddedBookmark(added);
+            saveAddedBookmark();
+            // Told once it is stored: a save that fails ends the capture with its own message instead.
+            if (settings.messages) {
+                svc_.app.bringToFront();
+                ui::inform(svc_.dialogs, s.page->address + " has been added to your Quillory.");
+            }
         }
         svc_.app.beep();
     }

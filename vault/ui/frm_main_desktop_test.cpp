@@ -296,7 +296,7 @@ TEST_F(Desktop, ChangePasswordAsksForTheCurrentOneAndCanBeCancelled) {
         changePasswordInOptions(dialogs, *form, c.steps);
         EXPECT_EQ(dialogs.texts(), c.messages) << c.name;
         EXPECT_EQ(BookmarkStore(reg).readVerifier(), verifier) << c.name;
-        EXPECT_EQ(form->storedPassword, verifier) << c.name;
+        EXPECT_EQ(form->storedPassword(), verifier) << c.name;
     }
     // The unhide key pressed in the Options dialog changes none of this.
     dialogs.modalScripts.push_back([&](ui::Form& f) {

@@ -34,12 +34,11 @@ void TfrmMain::comboGroupChange(bool recordLastGroup) {
         if (shown == "<Default>" && group.compare("   ") <= 0) rows.push_back(row); // compares unsigned bytes
     }
     lvwBookmarks.setRows(std::move(rows));
-    if (recordLastGroup && key_ && !savingBlocked_) store_.writeLastGroup(*key_, shown);
+    if (recordLastGroup) vault_.setLastGroup(shown);
 }
 
 int TfrmMain::lastusedgroup() {
-    if (!key_) return 1;
-    std::optional<std::string> last = store_.readLastGroup(*key_);
+    std::optional<std::string> last = vault_.lastGroup();
     if (!last || last->empty()) return 1;
     const auto& items = comboGroup.items();
     auto it = std::find(items.begin(), items.end(), *last);
@@ -82,7 +81,7 @@ void TfrmMain::removeallmatches(const Bookmark& b) {
 void TfrmMain::addBookmark(const Bookmark& b) {
     MainView.addRow(rowOf(b));
     lvwBookmarks.addRow(rowOf(b));
-    saveAddedBookmark(b);
+    saveAddedBookmark();
 }
 
 void TfrmMain::btnAddClick() {

@@ -15,7 +15,7 @@ TEST_F(Vault, PasswordDialogChecksMatchBeforeLength) {
                                    "The passwords that you entered must be at least 5 characters.  Please try again."}));
     EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
     EXPECT_EQ(dialogs.modalCaptions, std::vector<std::string>{"Enter Password Information"});
-    EXPECT_TRUE(form->bookmarksLoaded);
+    EXPECT_TRUE(form->bookmarksLoaded());
 }
 
 TEST_F(Vault, PasswordDialogClosesOnlyThroughValidEntries) {
@@ -49,7 +49,7 @@ TEST_F(Vault, FirstRunStoresVerifierSampleAndStartupThenShowsFullView) {
 TEST_F(Vault, AFirstRunLeftWithoutAPasswordCannotLogIn) {
     dialogs.modalScripts.push_back([](ui::Form& f) { f.modalResult = ui::ModalResult::Cancel; });
     auto form = start();
-    EXPECT_FALSE(form->bookmarksLoaded);
+    EXPECT_FALSE(form->bookmarksLoaded());
     timers.advance(1000);
     expectLoginState(*form);
     form->btnPasswordOK.click(); // the default password does not help either
@@ -71,7 +71,7 @@ TEST_F(Vault, WrongPasswordHidesRightPasswordLoads) {
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Error);
     EXPECT_EQ(dialogs.shown.back().text, "You have entered an invalid password.");
-    EXPECT_FALSE(form->bookmarksLoaded);
+    EXPECT_FALSE(form->bookmarksLoaded());
 
     form->show();
     form->showloginpanel();
@@ -215,31 +215,155 @@ TEST_F(Vault, AnOldStoreOpensWithItsPasswordAndComesBackInTheNewForm) {
     auto key = unlockVerifier("oldsecret", now);
     ASSERT_TRUE(key);
     LoadResult stored = BookmarkStore(reg).load(*key);
-    EXPECT_TRUE(stored.complete);
+    EXPECT_FALSE(stored.failure);
+    EXPECT_TRUE(stored.keptBookmarks.empty());
     EXPECT_EQ(stored.bookmarks.size(), 2u);
     EXPECT_EQ(stored.groups, std::vector<std::string>{"Work"});
     auto again = restartAndLogin("oldsecret");
     EXPECT_EQ(again->MainView.rowCount(), 2);
 }
 
-TEST_F(Vault, APartialLoadTellsTheUserAndNeverOverwritesWhatItDidNotRead) {
+// Values that do not decrypt are kept as stored through every save, and the user's changes are saved.
+TEST_F(Vault, UnreadableValuesAreKeptAndChangesAreStillSaved) {
     { auto first = firstRun("secret1"); }
-    auto k = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", true);
-    k->writeString("Favorite00001", "garbage that does not decrypt");
-    k->writeString("Favorite00002", "more data the load never reaches");
-    auto form = restartAndLogin("secret1");
-    const auto texts = dialogs.texts();
-    ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[texts.size() - 2], "Error: Cannot decrypt favorites based on password.");
-    EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Warning);
-    EXPECT_TRUE(form->savingBlocked());
-    EXPECT_EQ(form->MainView.rowCount(), 1);
+    const std::string bookmarksKey = "Software\\Korvath\\Bookmarks\\Bookmarks";
+    reg.openKey(RootKey::CurrentUser, bookmarksKey, true)
+        ->writeString("Favorite00001", "garbage that does not decrypt");
+    reg.openKey(RootKey::CurrentUser, bookmarksKey, true)->writeString("Favorite00002", "more of it");
+    reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", true)->writeString("Group00002", "bad");
+    {
+        auto form = restartAndLogin("secret1");
+        ASSERT_EQ(dialogs.shown.size(), 1u) << "told once";
+        EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Warning);
+        EXPECT_EQ(dialogs.shown[0].text.rfind("Quillory could not read 2 bookmarks and 1 group of your store", 0), 0u)
+            << dialogs.shown[0].text;
+        EXPECT_EQ(form->MainView.rowCount(), 1);
+        form->MainView.addRow(TfrmMain::rowOf({"http://x/", "", "", "", ""}));
+        form->savebookmarks();
+        form->changePassword("secret2");
+    }
+    auto form = restartAndLogin("secret2");
+    EXPECT_EQ(form->MainView.rowCount(), 2) << "the change was saved, under the new password too";
+    EXPECT_EQ(dialogs.texts().back().rfind("Quillory could not read 2 bookmarks and 1 group", 0), 0u);
+    auto k = reg.openKey(RootKey::CurrentUser, bookmarksKey, false);
+    EXPECT_EQ(k->readString("Favorite00001"), "garbage that does not decrypt");
+    EXPECT_EQ(k->readString("Favorite00002"), "more of it");
+    EXPECT_EQ(
+        reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", false)->readString("Group00002"),
+        "bad");
+}
 
-    form->MainView.addRow(TfrmMain::rowOf({"http://x/", "", "", "", ""}));
+// A load that did not see every value refuses every save that would change the store, and says so.
+TEST_F(Vault, AFailedListingBlocksSavesThatWouldDropValues) {
+    { auto first = firstRun("secret1"); }
+    {
+        auto form = restartAndLogin("secret1");
+        form->MainView.addRow(TfrmMain::rowOf({"http://two/", "", "", "", ""}));
+        form->savebookmarks();
+    }
+    const std::vector<std::string> before =
+        reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks");
+    reg.failListingAfter(1);
+    auto form = restartAndLogin("secret1");
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.shown.back().text.rfind("Quillory could not read all of your stored bookmarks", 0), 0u);
+    EXPECT_EQ(form->MainView.rowCount(), 1) << "what was read is shown";
+
+    const std::size_t writes = reg.writes();
+    form->savebookmarks(); // nothing changed: nothing to refuse
+    form->MainView.addRow(TfrmMain::rowOf({"http://three/", "", "", "", ""}));
+    EXPECT_THROW(form->savebookmarks(), SaveBlocked);
+    EXPECT_THROW(form->changePassword("secret2"), SaveBlocked);
+    EXPECT_EQ(reg.writes(), writes);
+
+    // Closing asks whether to leave without the changes; No keeps the window.
+    dialogs.answers.push_back(MessageResult::No);
+    form->close();
+    EXPECT_FALSE(app.terminated);
+    EXPECT_NE(dialogs.shown.back().text.find("Close Quillory without saving your changes?"), std::string::npos);
     dialogs.answers.push_back(MessageResult::Yes);
     form->close();
-    EXPECT_EQ(reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", false)->readString("Favorite00002"),
-              "more data the load never reaches");
+    EXPECT_TRUE(app.terminated);
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks"), before);
+    EXPECT_EQ(reg.writes(), writes);
+}
+
+// A first run that finds stored values without a verifier moves them aside, says where, and only then
+// stores the sample.
+TEST_F(Vault, AFirstRunOverAStoreSetsItAsideAndSaysSo) {
+    const std::string bookmarksKey = "Software\\Korvath\\Bookmarks\\Bookmarks";
+    {
+        auto form = loggedInAfterFirstRun("secret1");
+        form->MainView.addRow(TfrmMain::rowOf({"http://two/", "", "", "", ""}));
+        form->savebookmarks();
+    }
+    const std::vector<std::string> names = reg.valueNames(RootKey::CurrentUser, bookmarksKey);
+    ASSERT_EQ(names.size(), 2u);
+    const std::string firstValue = *reg.openKey(RootKey::CurrentUser, bookmarksKey, false)->readString(names[0]);
+    reg.openKey(RootKey::CurrentUser, kVaultKey, true)->deleteValue("Password");
+
+    dialogs.shown.clear();
+    scriptPasswordDialog("secret2", "secret2");
+    auto form = start();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Information);
+    EXPECT_NE(dialogs.shown[0].text.find("HKEY_CURRENT_USER\\Software\\Korvath\\Bookmarks\\Set aside 1."),
+              std::string::npos)
+        << dialogs.shown[0].text;
+    timers.advance(1000);
+    expectFullView(*form);
+    EXPECT_EQ(form->MainView.rowCount(), 1) << "the sample alone";
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, bookmarksKey).size(), 1u);
+    const std::string aside = "Software\\Korvath\\Bookmarks\\Set aside 1\\Bookmarks";
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, aside), names);
+    EXPECT_EQ(reg.openKey(RootKey::CurrentUser, aside, false)->readString(names[0]), firstValue);
+}
+
+// A store that the first run cannot move aside stays as it is, and start-up still reaches the login panel.
+TEST_F(Vault, AFirstRunThatCannotSetTheStoreAsideChangesNothing) {
+    reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", true)->writeDword("Favorite00000", 1);
+    scriptPasswordDialog("secret1", "secret1");
+    auto form = start();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+    EXPECT_FALSE(form->bookmarksLoaded());
+    EXPECT_TRUE(form->storedPassword().empty());
+    timers.advance(1000);
+    expectLoginState(*form);
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks").size(), 1u);
+}
+
+TEST_F(Vault, ADamagedVerifierIsNotCalledAWrongPassword) {
+    { auto first = firstRun("secret1"); }
+    reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", "QV2$argon2id$m=64,t=1,p=1$damaged");
+    auto form = restartAndLogin("secret1");
+    EXPECT_FALSE(form->passwordEntered);
+    EXPECT_FALSE(form->visible());
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.shown.back().text.rfind("Quillory cannot check your password: its stored password check", 0), 0u)
+        << dialogs.shown.back().text;
+}
+
+// "has been added" is said only of a page that was stored.
+TEST_F(Vault, ACaptureWhoseSaveFailsIsNotConfirmed) {
+    enum class Fault { Write, BlockedLoad };
+    for (Fault fault : {Fault::Write, Fault::BlockedLoad}) {
+        reg.reset();
+        { auto first = firstRun("secret1"); }
+        if (fault == Fault::BlockedLoad) reg.failListingAfter(0);
+        auto form = restartAndLogin("secret1");
+        dialogs.shown.clear();
+        dde.servers["IExplore"].reply = "\"http://ie.example/\",\"Title\"";
+        if (fault == Fault::Write) reg.failWriteAt(0);
+        ui::runGuarded(dialogs, [&] { form->WMHotKey(1); });
+        reg.clearFailure();
+        for (const std::string& text : dialogs.texts())
+            EXPECT_EQ(text.find("has been added"), std::string::npos) << text;
+        ASSERT_FALSE(dialogs.shown.empty());
+        EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Error);
+    }
 }
 
 TEST_F(Vault, ChangingThePasswordRewritesTheStoreInOneSave) {
@@ -253,7 +377,6 @@ TEST_F(Vault, ChangingThePasswordRewritesTheStoreInOneSave) {
     EXPECT_FALSE(wrong->passwordEntered);
     auto form = restartAndLogin("secret2");
     ASSERT_TRUE(form->passwordEntered);
-    EXPECT_FALSE(form->savingBlocked());
     EXPECT_EQ(form->MainView.rowCount(), 2);
 }
 

@@ -16,10 +16,14 @@ namespace ql {
 enum class RootKey { CurrentUser, LocalMachine, ClassesRoot };
 
 // A registry operation that failed. The message is the one the user sees, for example
-// "Failed to set data for 'Favorite12'".
+// "Failed to set data for 'Favorite12'"; code is the system's error code, 0 when there is none.
 class RegistryError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit RegistryError(const std::string& message, long code = 0) : std::runtime_error(message), code_(code) {}
+    [[nodiscard]] long code() const { return code_; }
+
+private:
+    long code_;
 };
 
 // One open key. Closed when destroyed.
@@ -38,12 +42,16 @@ public:
     virtual void writeDword(const std::string& name, std::uint32_t value) = 0;
     // Deleting a missing value is not an error.
     virtual void deleteValue(const std::string& name) = 0;
-    // Calls visit for every string value, name and data read in one step, in enumeration order.
-    // Values of other types are passed with nullopt data.
     // How many values the key holds.
     [[nodiscard]] virtual std::size_t valueCount() = 0;
+    // Calls visit for every string value, name and data read in one step, in enumeration order.
+    // Values of other types are passed with nullopt data. Throws RegistryError when the listing
+    // fails before its end, so that a partial listing is never taken for the whole key.
     virtual void forEachValue(
         const std::function<void(const std::string& name, const std::optional<std::string>& data)>& visit) = 0;
+    // Returns once what was written to the key's hive is on disk (the whole hive goes, so one flush
+    // covers every key of it). Throws RegistryError when it fails.
+    virtual void flush() = 0;
 };
 
 class Registry {

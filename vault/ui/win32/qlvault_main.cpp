@@ -7,10 +7,19 @@
 
 #include <windows.h>
 
+#include <string>
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // Two copies would each rewrite the whole store and lose the other's changes.
     ql::SingleInstance guard("Local\\KorvathQuilloryVault");
-    if (!guard.first()) {
+    if (guard.outcome() == ql::SingleInstance::Outcome::Failed) {
+        const std::string text = "Quillory cannot start: it could not check whether another copy of it is running "
+                                 "(error " +
+                                 std::to_string(guard.error()) + ").";
+        MessageBoxA(nullptr, text.c_str(), "Quillory", MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
+        return 1;
+    }
+    if (guard.outcome() == ql::SingleInstance::Outcome::AlreadyRunning) {
         MessageBoxA(nullptr, "Quillory is already running.  To access it, press your hot key (Control-Alt-P).",
                     "Quillory", MB_ICONINFORMATION | MB_OK | MB_SETFOREGROUND);
         return 0;

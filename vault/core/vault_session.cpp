@@ -1,0 +1,176 @@
+#include "vault_session.h"
+
+namespace ql {
+namespace {
+
+const char* const kSaveBlocked =
+    "Quillory could not read all of your stored bookmarks in this run, so it cannot save changes without "
+    "losing the ones that it did not read.\r\rClose Quillory and start it again.";
+
+std::vector<std::string> groupRowsOf(std::vector<std::string> groups) {
+    sortGroupNames(groups);
+    groups.insert(groups.begin(), {"<Default>", "<All>"});
+    return groups;
+}
+
+} // namespace
+
+VaultSession::VaultSession(Registry& registry, KdfParams kdf) : store_(registry), kdf_(kdf) {}
+
+void VaultSession::open() {
+    try {
+        store_.recoverInterruptedSave();
+    } catch (const RegistryError&) {
+        // The load tries again and, when it fails, blocks the saves; the verifier in force is read either way.
+    }
+    verifier_ = store_.readVerifier();
+}
+
+std::optional<std::string> VaultSession::storeFirstPassword(const std::string& password) {
+    std::optional<std::string> setAside = store_.setAsideStoredValues();
+    NewVerifier first = makeVerifier(password, kdf_);
+    store_.writeVerifier(first.text);
+    verifier_ = std::move(first.text);
+    key_ = std::move(first.key);
+    state_ = State::Open;
+    return setAside;
+}
+
+VaultSession::Check VaultSession::checkPassword(const std::string& typed) {
+    if (verifier_.empty()) return Check::Wrong;
+    if (isCurrentVerifier(verifier_)) {
+        if (!isWellFormedVerifier(verifier_)) return Check::Damaged;
+        std::optional<VaultKey> key = unlockVerifier(typed, verifier_);
+        if (!key) return Check::Wrong;
+        key_ = std::move(key);
+        return Check::Right;
+    }
+    std::optional<char> marker = BookmarkStore::legacyMarker(verifier_, typed);
+    if (!marker) return Check::Wrong;
+    if (!loaded()) legacy_ = Legacy{*marker, makeVerifier(typed, kdf_)};
+    return Check::Right;
+}
+
+bool VaultSession::isPassword(const std::string& typed) const {
+    if (verifier_.empty()) return false;
+    if (isCurrentVerifier(verifier_)) return isWellFormedVerifier(verifier_) && unlockVerifier(typed, verifier_);
+    return BookmarkStore::legacyMarker(verifier_, typed).has_value();
+}
+
+VaultSession::Loaded VaultSession::load() {
+    LoadResult read;
+    try {
+        store_.recoverInterruptedSave(); // the live keys are whole only when no save is pending
+    } catch (const RegistryError& e) {
+        read.failure = e.what();
+    }
+    if (!read.failure) read = legacy_ ? store_.loadLegacy(verifier_, legacy_->marker) : store_.load(*key_);
+
+    Loaded out;
+    out.bookmarks = read.bookmarks;
+    out.groupRows = groupRowsOf(std::move(read.groups));
+    out.unreadableBookmarks = read.keptBookmarks.size();
+    out.unreadableGroups = read.keptGroups.size();
+    out.failure = read.failure;
+    keptBookmarks_ = std::move(read.keptBookmarks);
+    keptGroups_ = std::move(read.keptGroups);
+    if (read.failure) {
+        state_ = State::Blocked;
+        loadedBookmarks_ = out.bookmarks;
+        loadedGroupRows_ = out.groupRows;
+        return out;
+    }
+    state_ = State::Open;
+    if (!legacy_) {
+        inStep_ = true;
+        savedCount_ = out.bookmarks.size();
+        savedGroupRows_ = out.groupRows;
+        return out;
+    }
+    const std::optional<std::string> lastGroup = store_.readLegacyLastGroup(verifier_, legacy_->marker);
+    try {
+        save(StoreContents{out.bookmarks, out.groupRows, {}, {}});
+    } catch (const RegistryError& e) {
+        out.conversionFailure = e.what();
+        return out;
+    }
+    carryLastGroup(lastGroup);
+    return out;
+}
+
+void VaultSession::save(StoreContents contents) {
+    if (state_ == State::Closed) return;
+    if (state_ == State::Blocked) {
+        if (contents.bookmarks == loadedBookmarks_ && contents.groupRows == loadedGroupRows_) return; // nothing changed
+        throw SaveBlocked(kSaveBlocked);
+    }
+    saveWhole(std::move(contents), legacy_ ? &legacy_->next : nullptr);
+}
+
+void VaultSession::saveAdded(StoreContents contents) {
+    if (state_ == State::Open && !legacy_ && inStep_ && contents.bookmarks.size() == savedCount_ + 1 &&
+        contents.groupRows == savedGroupRows_) {
+        inStep_ = false; // until the write has worked
+        if (store_.append(*key_, contents.bookmarks.back())) {
+            inStep_ = true;
+            ++savedCount_;
+            return;
+        }
+    }
+    save(std::move(contents));
+}
+
+void VaultSession::changePassword(const std::string& newPassword, StoreContents contents) {
+    if (state_ == State::Blocked)
+        throw SaveBlocked("The password cannot be changed while some of your stored bookmarks could not be read.");
+    if (state_ == State::Closed) throw std::runtime_error("The password can be changed once the vault is open.");
+    NewVerifier next = makeVerifier(newPassword, kdf_);
+    const std::optional<std::string> lastGroup = this->lastGroup();
+    saveWhole(std::move(contents), &next);
+    carryLastGroup(lastGroup);
+}
+
+void VaultSession::carryLastGroup(const std::optional<std::string>& group) {
+    if (!group) return;
+    try {
+        setLastGroup(*group);
+    } catch (const RegistryError&) {
+        // The store is saved under the new key; a last group that stayed under the old one reads as
+        // none, and "<All>" shows.
+    }
+}
+
+void VaultSession::saveWhole(StoreContents contents, NewVerifier* next) {
+    contents.keptBookmarks = keptBookmarks_;
+    contents.keptGroups = keptGroups_;
+    inStep_ = false; // until the save has worked
+    bool committed = false;
+    try {
+        store_.save(next ? next->key : *key_, contents, next ? &next->text : nullptr, &committed);
+    } catch (...) {
+        if (next && committed) adopt(*next);
+        throw;
+    }
+    if (next) adopt(*next);
+    inStep_ = true;
+    savedCount_ = contents.bookmarks.size();
+    savedGroupRows_ = std::move(contents.groupRows);
+}
+
+// From the commit mark on, the new verifier and key are the ones that open the store.
+void VaultSession::adopt(NewVerifier& next) {
+    verifier_ = next.text;
+    key_ = std::move(next.key);
+    legacy_.reset(); // next may live in it: touched no more
+}
+
+std::optional<std::string> VaultSession::lastGroup() {
+    if (!key_) return std::nullopt;
+    return store_.readLastGroup(*key_);
+}
+
+void VaultSession::setLastGroup(const std::string& group) {
+    if (key_) store_.writeLastGroup(*key_, group);
+}
+
+} // namespace ql

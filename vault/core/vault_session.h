@@ -1,0 +1,106 @@
+// The vault's key and store over one run of the program: the verifier in force and its key, the load,
+// the whole save and the one-value append, the change of password, the first run and the old-form
+// store, and the values that could not be read.
+//
+// The rules it keeps:
+// - Nothing is saved before the store was loaded (or a first password stored) in this run.
+// - A value that does not decrypt is kept as stored and written again by every save; the user's
+//   changes are saved beside it.
+// - A load that did not see every value (a listing failed, a value is not text) blocks every save
+//   that would change the store, since the save would drop what the load did not see.
+// - From the commit mark of a save with a new verifier on, that verifier and its key are the ones
+//   in force, even when a later step of the save fails; before it the old ones stay.
+#pragma once
+
+#include "store.h"
+
+#include <stdexcept>
+
+namespace ql {
+
+// A save refused because the load of this run did not see the whole store.
+class SaveBlocked : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class VaultSession {
+public:
+    explicit VaultSession(Registry& registry, KdfParams kdf = {});
+
+    // The start of a run: completes or discards an interrupted save, and reads the verifier in force.
+    void open();
+    // The verifier in force; empty when none is stored (a first run).
+    [[nodiscard]] const std::string& verifier() const { return verifier_; }
+    // True once the store was loaded, or a first password stored, in this run.
+    [[nodiscard]] bool loaded() const { return state_ != State::Closed; }
+
+    // A first run: moves aside any values stored without a verifier (store.h), stores the verifier of
+    // password and opens the empty store. Returns the name of the set-aside key when it moved any.
+    [[nodiscard]] std::optional<std::string> storeFirstPassword(const std::string& password);
+
+    enum class Check { Right, Wrong, Damaged };
+    // Right takes the key of the password for the run. Damaged: the verifier cannot be read, so no
+    // password can be checked.
+    [[nodiscard]] Check checkPassword(const std::string& typed);
+    // Whether typed is the password in force, taking nothing: the current password asked before a change.
+    [[nodiscard]] bool isPassword(const std::string& typed) const;
+
+    struct Loaded {
+        std::vector<Bookmark> bookmarks;
+        std::vector<std::string> groupRows;  // "<Default>", "<All>", then the groups in sorted order
+        std::size_t unreadableBookmarks = 0; // values kept as stored
+        std::size_t unreadableGroups = 0;
+        // The store was not read whole: saves that change it are refused in this run.
+        std::optional<std::string> failure;
+        // An old-form store was read but could not be written in the current form; the next save tries again.
+        std::optional<std::string> conversionFailure;
+    };
+    // Reads the store after a right password; an old-form store is written at once in the current
+    // form, under a new verifier of the same password.
+    [[nodiscard]] Loaded load();
+
+    // The whole store: the contents and the kept values. Does nothing before the store is loaded;
+    // throws SaveBlocked for a change after a load that was not whole.
+    void save(StoreContents contents);
+    // As save, after one bookmark was appended to the list: one value write when the store holds
+    // exactly the list before it and the same group rows.
+    void saveAdded(StoreContents contents);
+    // The new verifier with the whole store under its key, in one save.
+    void changePassword(const std::string& newPassword, StoreContents contents);
+
+    // The last group on display, sealed under the key in force; nothing without a key.
+    [[nodiscard]] std::optional<std::string> lastGroup();
+    void setLastGroup(const std::string& group);
+
+private:
+    enum class State { Closed, Open, Blocked };
+    // An old-form store: the marker of its values, and the verifier that the first save brings in.
+    struct Legacy {
+        char marker;
+        NewVerifier next;
+    };
+
+    void saveWhole(StoreContents contents, NewVerifier* next);
+    void adopt(NewVerifier& next);
+    // Writes the last group on display again under the key now in force.
+    void carryLastGroup(const std::optional<std::string>& group);
+
+    BookmarkStore store_;
+    KdfParams kdf_;
+    State state_ = State::Closed;
+    std::string verifier_;
+    std::optional<VaultKey> key_;
+    std::optional<Legacy> legacy_;
+    std::vector<StoredValue> keptBookmarks_;
+    std::vector<StoredValue> keptGroups_;
+    // Blocked: what the load showed; a save of exactly that changes nothing and is let pass.
+    std::vector<Bookmark> loadedBookmarks_;
+    std::vector<std::string> loadedGroupRows_;
+    // In step: the store holds savedCount_ bookmarks, the first ones of the list, and these group rows.
+    bool inStep_ = false;
+    std::size_t savedCount_ = 0;
+    std::vector<std::string> savedGroupRows_;
+};
+
+} // namespace ql

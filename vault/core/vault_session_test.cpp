@@ -1,0 +1,281 @@
+#include "vault_session.h"
+
+#include "scrambler.h"
+
+#include <memory_registry.h>
+
+#include <gtest/gtest.h>
+
+namespace ql {
+namespace {
+
+const KdfParams kFast{64, 1, 1};
+const std::string kBookmarks = "Software\\Korvath\\Bookmarks\\Bookmarks";
+const std::string kGroups = "Software\\Korvath\\Bookmarks\\Groups";
+
+StoreContents contents(int n, const std::string& tag) {
+    StoreContents c;
+    for (int i = 0; i < n; ++i)
+        c.bookmarks.push_back({"http://" + tag + std::to_string(i) + "/", tag, "user", "pw", i % 2 ? "Work" : ""});
+    c.groupRows = {"<Default>", "<All>", "Work"};
+    return c;
+}
+
+class Session : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { cryptoInit(); }
+
+    // A new run of the program over the same registry.
+    static std::unique_ptr<VaultSession> restart(MemoryRegistry& reg) {
+        auto s = std::make_unique<VaultSession>(reg, kFast);
+        s->open();
+        return s;
+    }
+    // A run that stored a first password and then the contents.
+    static std::unique_ptr<VaultSession> started(MemoryRegistry& reg, const StoreContents& c) {
+        auto s = restart(reg);
+        EXPECT_EQ(s->storeFirstPassword("old password"), std::nullopt);
+        s->save(c);
+        return s;
+    }
+};
+
+// A change of password that fails at any write, followed by a save in the same run, leaves a vault
+// that exactly one of the two passwords opens, with every bookmark of the last save.
+TEST_F(Session, AFailedChangeOfPasswordThenASaveNeverLosesTheVault) {
+    const StoreContents before = contents(3, "before"), during = contents(4, "during");
+    std::size_t writesOfAChange = 0;
+    {
+        MemoryRegistry probe;
+        auto s = started(probe, before);
+        const std::size_t start = probe.writes();
+        s->changePassword("new password", during);
+        writesOfAChange = probe.writes() - start;
+    }
+    ASSERT_GT(writesOfAChange, 10u);
+
+    enum class Then { Save, SaveAdded };
+    for (Then then : {Then::Save, Then::SaveAdded}) {
+        std::size_t keptOld = 0, tookNew = 0;
+        for (std::size_t failAt = 0; failAt < writesOfAChange; ++failAt) {
+            SCOPED_TRACE("write " + std::to_string(failAt) + (then == Then::Save ? ", then a save" : ", then an add"));
+            MemoryRegistry reg;
+            auto s = started(reg, before);
+            reg.failWriteAt(failAt);
+            EXPECT_THROW(s->changePassword("new password", during), RegistryError);
+            StoreContents after = during;
+            after.bookmarks.push_back({"http://after/", "added after the failure", "", "", ""});
+            if (then == Then::Save)
+                s->save(after);
+            else
+                s->saveAdded(after);
+            const std::string inForce = s->verifier();
+
+            auto fresh = restart(reg);
+            EXPECT_EQ(fresh->verifier(), inForce) << "the run and the next agree on the verifier";
+            const bool oldOpens = fresh->checkPassword("old password") == VaultSession::Check::Right;
+            const bool newOpens = fresh->checkPassword("new password") == VaultSession::Check::Right;
+            ASSERT_NE(oldOpens, newOpens) << "exactly one password opens the vault";
+            (oldOpens ? keptOld : tookNew)++;
+            VaultSession::Loaded loaded = fresh->load();
+            EXPECT_FALSE(loaded.failure);
+            EXPECT_EQ(loaded.unreadableBookmarks + loaded.unreadableGroups, 0u);
+            EXPECT_EQ(loaded.bookmarks, after.bookmarks);
+            EXPECT_EQ(loaded.groupRows, after.groupRows);
+        }
+        EXPECT_GT(keptOld, 0u) << "failures before the commit mark keep the old password";
+        EXPECT_GT(tookNew, 0u) << "failures after it bring in the new one";
+    }
+}
+
+// An old-form store is written again in the current form at its first login; when that fails at any
+// write, the next save finishes it, and the password opens every bookmark either way.
+TEST_F(Session, AnOldStoreWhoseConversionFailsIsConvertedByTheNextSave) {
+    const std::string oldVerifier = scrambletext("old password", "old password", 'M');
+    auto seed = [&oldVerifier](MemoryRegistry& reg) {
+        reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", oldVerifier);
+        auto k = reg.openKey(RootKey::CurrentUser, kBookmarks, true);
+        k->writeString("Favorite0", scrambletext("http://a/|||A&&&@@@***Work", oldVerifier, 'M'));
+        k->writeString("Favorite1", scrambletext("http://b/|||B&&&@@@***", oldVerifier, 'M'));
+        k->writeString("Favorite2", "not scrambled with this key");
+        reg.openKey(RootKey::CurrentUser, kGroups, true)->writeString("Group2", scrambletext("Work", oldVerifier, 'M'));
+    };
+    const std::vector<Bookmark> expected{{"http://a/", "A", "", "", "Work"}, {"http://b/", "B", "", "", ""}};
+    std::size_t writesOfAConversion = 0;
+    {
+        MemoryRegistry probe;
+        seed(probe);
+        auto s = restart(probe);
+        ASSERT_EQ(s->checkPassword("old password"), VaultSession::Check::Right);
+        const std::size_t start = probe.writes();
+        VaultSession::Loaded loaded = s->load();
+        EXPECT_FALSE(loaded.conversionFailure);
+        EXPECT_EQ(loaded.bookmarks, expected);
+        EXPECT_EQ(loaded.unreadableBookmarks, 1u);
+        writesOfAConversion = probe.writes() - start;
+    }
+    for (std::size_t failAt = 0; failAt < writesOfAConversion; ++failAt) {
+        SCOPED_TRACE("write " + std::to_string(failAt));
+        MemoryRegistry reg;
+        seed(reg);
+        auto s = restart(reg);
+        ASSERT_EQ(s->checkPassword("old password"), VaultSession::Check::Right);
+        reg.failWriteAt(failAt);
+        VaultSession::Loaded loaded = s->load();
+        EXPECT_EQ(loaded.bookmarks, expected);
+        s->save(StoreContents{loaded.bookmarks, loaded.groupRows, {}, {}});
+        auto fresh = restart(reg);
+        EXPECT_TRUE(isCurrentVerifier(fresh->verifier())) << "converted by the save at the latest";
+        ASSERT_EQ(fresh->checkPassword("old password"), VaultSession::Check::Right);
+        VaultSession::Loaded again = fresh->load();
+        EXPECT_EQ(again.bookmarks, expected);
+        EXPECT_EQ(again.unreadableBookmarks, 1u) << "the value that was never readable is kept";
+        EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kBookmarks, false)->readString("Favorite2"),
+                  "not scrambled with this key");
+    }
+}
+
+TEST_F(Session, PasswordChecks) {
+    MemoryRegistry reg;
+    { auto s = started(reg, contents(1, "a")); }
+    auto s = restart(reg);
+    EXPECT_EQ(s->checkPassword("wrong password"), VaultSession::Check::Wrong);
+    EXPECT_EQ(s->checkPassword("old password"), VaultSession::Check::Right);
+
+    const std::string good = s->verifier();
+    struct Case {
+        std::string verifier;
+        VaultSession::Check expected;
+    };
+    const std::vector<Case> cases = {
+        {good.substr(0, good.size() - 6), VaultSession::Check::Damaged},   // the check cut short
+        {"QV2$argon2id$m=64,t=1$AAAA$AAAA", VaultSession::Check::Damaged}, // a parameter missing
+        {"QV2$something else", VaultSession::Check::Damaged},
+        {scrambletext("old password", "old password", 'M'), VaultSession::Check::Right}, // an old verifier
+        {scrambletext("other", "other", 'M'), VaultSession::Check::Wrong},
+        {"", VaultSession::Check::Wrong}, // none stored: no login
+    };
+    for (const Case& c : cases) {
+        reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", c.verifier);
+        auto run = restart(reg);
+        EXPECT_EQ(run->checkPassword("old password"), c.expected) << c.verifier;
+    }
+}
+
+// Copies every value of from into to, as a user would with "reg copy".
+void copyValues(MemoryRegistry& reg, const std::string& from, const std::string& to) {
+    auto target = reg.openKey(RootKey::CurrentUser, to, true);
+    reg.openKey(RootKey::CurrentUser, from, false)
+        ->forEachValue(
+            [&](const std::string& name, const std::optional<std::string>& data) { target->writeString(name, *data); });
+}
+
+// A first run over stored values moves them aside; copying them back with their verifier restores them.
+TEST_F(Session, AFirstRunSetsAsideWhatItFindsAndPuttingItBackRestoresIt) {
+    MemoryRegistry reg;
+    const StoreContents old = contents(3, "old");
+    std::string oldVerifier;
+    {
+        auto s = started(reg, old);
+        s->setLastGroup("Work");
+        oldVerifier = s->verifier();
+    }
+    const std::vector<std::string> oldNames = reg.valueNames(RootKey::CurrentUser, kBookmarks);
+    auto vaultKey = [&reg] { return reg.openKey(RootKey::CurrentUser, kVaultKey, true); };
+    for (const std::string expected : {"Set aside 1", "Set aside 2"}) {
+        SCOPED_TRACE(expected);
+        if (expected == "Set aside 1")
+            vaultKey()->writeString("Password", ""); // an empty verifier, then none at all
+        else
+            vaultKey()->deleteValue("Password");
+        auto first = restart(reg);
+        ASSERT_TRUE(first->verifier().empty());
+        const auto aside = first->storeFirstPassword("sample password");
+        ASSERT_EQ(aside, expected);
+        first->save(contents(1, "sample"));
+
+        const std::string asideKey = std::string(kVaultKey) + "\\" + *aside;
+        auto kept = reg.openKey(RootKey::CurrentUser, asideKey, false);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->readString("Password"), "") << "the verifier there was";
+        EXPECT_TRUE(kept->readString("Lug"));
+        EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, asideKey + "\\Bookmarks"), oldNames) << "in their order";
+        EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, kBookmarks).size(), 1u) << "only the sample";
+        EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kZovKey, false)->readString("Lug"), std::nullopt);
+        auto again = restart(reg);
+        ASSERT_EQ(again->checkPassword("sample password"), VaultSession::Check::Right);
+        EXPECT_EQ(again->load().bookmarks, contents(1, "sample").bookmarks);
+
+        // The way back: the set-aside values copied back, the old verifier (from a backup, say) and the
+        // last group put back.
+        reg.deleteKey(RootKey::CurrentUser, kBookmarks);
+        reg.deleteKey(RootKey::CurrentUser, kGroups);
+        copyValues(reg, asideKey + "\\Bookmarks", kBookmarks);
+        copyValues(reg, asideKey + "\\Groups", kGroups);
+        vaultKey()->writeString("Password", oldVerifier);
+        reg.openKey(RootKey::CurrentUser, kZovKey, true)->writeString("Lug", *kept->readString("Lug"));
+        auto back = restart(reg);
+        ASSERT_EQ(back->checkPassword("old password"), VaultSession::Check::Right);
+        VaultSession::Loaded loaded = back->load();
+        EXPECT_EQ(loaded.bookmarks, old.bookmarks);
+        EXPECT_EQ(loaded.groupRows, old.groupRows);
+        EXPECT_EQ(back->lastGroup(), "Work");
+    }
+
+    MemoryRegistry empty;
+    auto s = restart(empty);
+    EXPECT_EQ(s->storeFirstPassword("sample password"), std::nullopt) << "nothing found, nothing set aside";
+    EXPECT_FALSE(empty.keyExists(RootKey::CurrentUser, std::string(kVaultKey) + "\\Set aside 1"));
+}
+
+// A value that could not be copied exactly stops the first run before anything changes.
+TEST_F(Session, AFirstRunThatCannotSetAsideChangesNothing) {
+    MemoryRegistry reg;
+    reg.openKey(RootKey::CurrentUser, kBookmarks, true)->writeString("Favorite00000", "sealed");
+    reg.openKey(RootKey::CurrentUser, kBookmarks, true)->writeDword("Favorite00001", 7);
+    auto s = restart(reg);
+    EXPECT_THROW((void)s->storeFirstPassword("sample password"), RegistryError);
+    EXPECT_FALSE(s->loaded());
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, kBookmarks).size(), 2u);
+    EXPECT_TRUE(s->verifier().empty());
+    EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kVaultKey, false)->readString("Password"), std::nullopt);
+    EXPECT_FALSE(reg.keyExists(RootKey::CurrentUser, std::string(kVaultKey) + "\\Set aside 1"));
+}
+
+// Values that do not decrypt survive the one-value append and the whole save alike.
+TEST_F(Session, KeptValuesSurviveEveryKindOfSave) {
+    MemoryRegistry reg;
+    StoreContents c = contents(2, "a");
+    { auto s = started(reg, c); }
+    reg.openKey(RootKey::CurrentUser, kBookmarks, true)->writeString("Favorite00002", "damaged");
+    auto s = restart(reg);
+    ASSERT_EQ(s->checkPassword("old password"), VaultSession::Check::Right);
+    VaultSession::Loaded loaded = s->load();
+    EXPECT_EQ(loaded.unreadableBookmarks, 1u);
+    c.bookmarks.push_back({"http://added/", "", "", "", ""});
+    const std::size_t writes = reg.writes();
+    s->saveAdded(c);
+    EXPECT_EQ(reg.writes(), writes + 1) << "still one value write";
+    c.bookmarks.erase(c.bookmarks.begin());
+    s->save(c);
+    auto fresh = restart(reg);
+    ASSERT_EQ(fresh->checkPassword("old password"), VaultSession::Check::Right);
+    VaultSession::Loaded again = fresh->load();
+    EXPECT_EQ(again.bookmarks, c.bookmarks);
+    EXPECT_EQ(again.unreadableBookmarks, 1u);
+    EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kBookmarks, false)->readString("Favorite00002"), "damaged");
+}
+
+TEST_F(Session, NothingIsSavedBeforeTheStoreIsOpen) {
+    MemoryRegistry reg;
+    { auto s = started(reg, contents(2, "a")); }
+    auto s = restart(reg);
+    const std::size_t writes = reg.writes();
+    s->save(contents(0, "empty"));
+    EXPECT_EQ(reg.writes(), writes);
+    EXPECT_THROW(s->changePassword("new password", contents(0, "empty")), std::runtime_error);
+    EXPECT_EQ(reg.writes(), writes);
+}
+
+} // namespace
+} // namespace ql
