@@ -25,6 +25,9 @@ public:
     bool open(const std::string& target, const std::string& parameters, const std::string& workingFolder) override;
 };
 
+// The screen's dots per inch (96 at 100 %), by which logical units become pixels.
+int screenDpi();
+
 class Win32Screen final : public Screen {
 public:
     int width() override;

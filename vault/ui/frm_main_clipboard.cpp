@@ -3,6 +3,7 @@
 #include "frm_main.h"
 
 #include <cctype>
+#include <set>
 
 namespace ql {
 
@@ -52,6 +53,7 @@ void TfrmMain::Paste1Click() {
 // The bookmark lines lie between the first line and the last, which is taken as the end marker.
 void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
     const std::string group = comboGroup.text();
+    std::set<ui::ListView::Row> pastedRows;
     for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
         const std::string& line = lines[i];
         const Bookmark pasted{getfield(line, 1), getfield(line, 2), getfield(line, 3), getfield(line, 4), group};
@@ -64,10 +66,15 @@ void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
                 if (MainView.row(r) == sourceRow) MainView.deleteRow(r);
         }
         lvwBookmarks.addRow(rowOf(pasted));
+        pastedRows.insert(rowOf(pasted));
     }
     // A cut pasted into the group it came from (or into "<Default>" from a blank group) took rows
     // that the visible list still shows: show what the filter shows now.
     if (cut) comboGroupChange(false);
+    std::vector<int> shown;
+    for (int r = 0; r < lvwBookmarks.rowCount(); ++r)
+        if (pastedRows.count(lvwBookmarks.row(r))) shown.push_back(r);
+    showAdded(shown);
     savebookmarks();
 }
 

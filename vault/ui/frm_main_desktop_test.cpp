@@ -232,6 +232,28 @@ TEST_F(Desktop, OptionsWriteOnOkAndKeepTheStartupBoxOnCancel) {
     EXPECT_EQ(SettingsStore(reg, files).readStartupCommand(), "\"C:\\Program Files\\Quillory\\qlvault.exe\" /S");
 }
 
+// Options opens from the File menu too; its folder pickers name what they look for and open at the
+// folder in the field.
+TEST_F(Desktop, OptionsOpenFromTheMenuAndTheFolderPickersStartAtTheField) {
+    dialogs.modalScripts.push_back([this](ui::Form& f) {
+        auto& o = dynamic_cast<TfrmOptions&>(f);
+        o.folderLuNSBkMks.setText("D:\\ns\\");
+        dialogs.chosenPaths.push_back(std::nullopt);
+        o.btnNSBkMks.click();
+        dialogs.chosenPaths.push_back("E:\\fav");
+        o.btnIEFavorites.click();
+        o.btnCancel.click();
+    });
+    form->menu.find("Options1")->click();
+    EXPECT_EQ(dialogs.modalCaptions.back(), form->frmOptions.caption());
+    ASSERT_EQ(dialogs.folderPickers.size(), 2u);
+    EXPECT_EQ(dialogs.folderPickers[0].title, "Location of Netscape Bookmarks");
+    EXPECT_EQ(dialogs.folderPickers[0].initial, "D:\\ns\\");
+    EXPECT_EQ(dialogs.folderPickers[1].title, "Location of Internet Explorer Favorites");
+    EXPECT_EQ(form->frmOptions.folderLUIEFavorites.text(), "E:\\fav\\");
+    EXPECT_EQ(form->menu.find("Help2")->caption, "&Help");
+}
+
 TEST_F(Desktop, TheBrowserIsProposedFromTheCommandForWebPages) {
     reg.openKey(RootKey::ClassesRoot, "htmlfile\\shell\\open\\Command", true)
         ->writeString("", "\"C:\\Program Files\\Web\\web.EXE\" -nohome %1");

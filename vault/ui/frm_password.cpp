@@ -13,11 +13,13 @@ TfrmPassword::TfrmPassword(ui::Dialogs& dialogs) : ui::Form("frmPassword"), dial
                        "This password is used to encrypt your Quillory for complete security.\r\n"
                        "(Note: The password must be at least 5 characters.)");
     memWelcome.setBounds({12, 12, 426, 96});
-    lblPassword.setText("Enter Password:");
+    lblPassword.setText("&Enter Password:");
+    lblPassword.mnemonic = true;
     lblPassword.setBounds({48, 126, 130, 18});
     edtPassword.passwordChar = '*';
     edtPassword.setBounds({184, 122, 210, 23});
-    lblPassConfirm.setText("Re-Enter Password:");
+    lblPassConfirm.setText("&Re-Enter Password:");
+    lblPassConfirm.mnemonic = true;
     lblPassConfirm.setBounds({48, 160, 130, 18});
     edtPassConfirm.passwordChar = '*';
     edtPassConfirm.setBounds({184, 156, 210, 23});

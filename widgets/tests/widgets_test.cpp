@@ -49,6 +49,38 @@ TEST(ListView, SortedRowsStayInOrderAndHeaderClicksReverse) {
     EXPECT_EQ(l.row(0).size(), 2u);
 }
 
+TEST(ListView, ASetRowMovesToItsPlaceAndTheCurrentRowIsForgottenOnChanges) {
+    ListView l("l");
+    l.columns = {{"A", 10}};
+    l.sorted = true;
+    for (const char* s : {"b", "d", "f"}) l.addRow({s});
+    l.selectOnly(0);
+    EXPECT_EQ(l.currentRow(), 0);
+    EXPECT_EQ(l.setRow(0, {"e"}), 1);
+    EXPECT_TRUE(l.isSelected(1)) << "the selection goes with the row";
+    EXPECT_EQ(l.currentRow(), -1);
+    l.sorted = false;
+    EXPECT_EQ(l.setRow(2, {"a"}), 2) << "unsorted rows stay";
+    l.selectRows({2, 0});
+    EXPECT_EQ(l.selectedCount(), 2);
+    EXPECT_EQ(l.currentRow(), 2);
+    l.deleteRow(1);
+    EXPECT_EQ(l.currentRow(), -1);
+}
+
+TEST(Form, MinimisingThatHidesLeavesTheFormNormal) {
+    for (bool hides : {true, false}) {
+        Form f("f");
+        f.show();
+        f.onMinimize = [&] {
+            if (hides) f.hide();
+        };
+        f.windowStateFromView(WindowState::Minimized);
+        EXPECT_EQ(f.visible(), !hides);
+        EXPECT_EQ(f.windowState(), hides ? WindowState::Normal : WindowState::Minimized);
+    }
+}
+
 TEST(ListView, SelectionIsPerRow) {
     ListView l("l");
     l.columns = {{"A", 10}};
