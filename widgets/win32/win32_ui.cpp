@@ -111,6 +111,8 @@ public:
     WindowView(const WindowView&) = delete;
     WindowView& operator=(const WindowView&) = delete;
     void changed(Change what) override;
+    // Forms: out of the minimised or maximised state, shown.
+    void restore();
 
     Win32Ui::Impl& ui_;
     Control& control_;
@@ -639,6 +641,13 @@ void Win32Ui::Impl::syncCombo(WindowView& v, ComboBox& combo, bool items) {
 
 // The model tells the view what changed.
 
+void WindowView::restore() {
+    syncing = true;
+    // A window minimised from the maximised state comes back maximised first.
+    for (int i = 0; i < 2 && (IsIconic(hwnd) || IsZoomed(hwnd)); ++i) ShowWindow(hwnd, SW_SHOWNORMAL);
+    syncing = false;
+}
+
 void WindowView::changed(Change what) {
     Win32Ui::Impl& ui = ui_;
     if (auto* f = dynamic_cast<Form*>(&control_); f && f == form) {
@@ -660,22 +669,14 @@ void WindowView::changed(Change what) {
                 if (IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_MINIMIZE);
             } else {
                 // A hidden window is not restored here, which would show it: its show does.
-                if ((IsIconic(hwnd) || IsZoomed(hwnd)) && IsWindowVisible(hwnd)) {
-                    syncing = true;
-                    ShowWindow(hwnd, SW_RESTORE);
-                    syncing = false;
-                }
+                if (IsWindowVisible(hwnd)) restore();
                 ui.applyFormBounds(*this);
             }
             break;
         case Change::Visible:
             if (f->visible()) {
-                if (f->windowState() == WindowState::Normal && (IsIconic(hwnd) || IsZoomed(hwnd))) {
-                    // A window minimised or maximised before it was hidden comes back restored.
-                    syncing = true;
-                    ShowWindow(hwnd, SW_SHOWNORMAL);
-                    syncing = false;
-                }
+                // A window minimised or maximised before it was hidden comes back restored.
+                if (f->windowState() == WindowState::Normal) restore();
                 if (f->centerOnShow) {
                     const SIZE size = ui.windowSize(*this);
                     Rect b = f->bounds();
@@ -936,6 +937,10 @@ LRESULT Win32Ui::Impl::handleFormMessage(HWND hwnd, UINT msg, WPARAM wParam, LPA
             }
         break;
     case WM_CONTEXTMENU: contextMenu(*v, reinterpret_cast<HWND>(wParam), lParam); return 0;
+    case WM_SYSCOMMAND:
+        // Only a sizeable frame is maximised, whatever asks (the system menu, a shortcut, another program).
+        if ((wParam & 0xFFF0) == SC_MAXIMIZE && form.border() != BorderStyle::Sizeable) return 0;
+        break;
     case WM_GETMINMAXINFO:
         if (form.minClientSize.width > 0 || form.minClientSize.height > 0) {
             RECT r{0, 0, px(form.minClientSize.width), px(form.minClientSize.height)};
