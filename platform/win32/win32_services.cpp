@@ -30,8 +30,9 @@ int screenDpi() {
     return dpi > 0 ? dpi : 96;
 }
 
-int Win32Screen::width() { return MulDiv(GetSystemMetrics(SM_CXSCREEN), 96, screenDpi()); }
-int Win32Screen::height() { return MulDiv(GetSystemMetrics(SM_CYSCREEN), 96, screenDpi()); }
+// Rounded down, so that a window of the screen's logical size fits in its pixels.
+int Win32Screen::width() { return GetSystemMetrics(SM_CXSCREEN) * 96 / screenDpi(); }
+int Win32Screen::height() { return GetSystemMetrics(SM_CYSCREEN) * 96 / screenDpi(); }
 
 namespace {
 // Holds the clipboard open; another program may have it for a moment, so opening is retried briefly.
