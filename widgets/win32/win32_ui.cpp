@@ -178,7 +178,8 @@ struct Win32Ui::Impl {
     int dpi = 96;
 
     int px(int v) const { return MulDiv(v, dpi, 96); }
-    int unpx(int v) const { return MulDiv(v, 96, dpi); }
+    // Rounded toward zero, so that a size read back and applied again never grows (and never passes the screen).
+    int unpx(int v) const { return v * 96 / dpi; }
 
     HFONT font(const Font& f);
     HBRUSH brush(unsigned color);
