@@ -417,6 +417,41 @@ void Form::setFocus(Control& c) {
 }
 
 namespace {
+// The shown controls of a panel and of the panels in it, in the order they were added.
+void shownControls(const Panel& panel, std::vector<Control*>& out) {
+    for (Control* c : panel.children()) {
+        if (!c->visible()) continue;
+        out.push_back(c);
+        if (auto* p = dynamic_cast<Panel*>(c)) shownControls(*p, out);
+    }
+}
+
+bool isMnemonicOf(const Label& label, char letter) {
+    const std::string& t = label.text();
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] != '&') continue;
+        if (t[i + 1] != '&') return kLower.map[static_cast<unsigned char>(t[i + 1])] == kLower.map[static_cast<unsigned char>(letter)];
+        ++i; // "&&" is a plain "&"
+    }
+    return false;
+}
+} // namespace
+
+Control* Form::mnemonicTarget(char letter) const {
+    std::vector<Control*> shown;
+    shownControls(*this, shown);
+    for (auto it = shown.begin(); it != shown.end(); ++it) {
+        auto* label = dynamic_cast<Label*>(*it);
+        if (!label || !label->mnemonic || !isMnemonicOf(*label, letter)) continue;
+        auto next = std::find_if(it + 1, shown.end(), [](Control* c) {
+            return c->tabStop() && c->enabled() && !dynamic_cast<Label*>(c) && !dynamic_cast<Panel*>(c);
+        });
+        return next == shown.end() ? nullptr : *next;
+    }
+    return nullptr;
+}
+
+namespace {
 Button* findButton(const Panel& panel, bool wantDefault) {
     for (Control* c : panel.children()) {
         if (auto* b = dynamic_cast<Button*>(c); b && b->visible() && b->enabled() &&

@@ -81,6 +81,30 @@ TEST(Form, MinimisingThatHidesLeavesTheFormNormal) {
     }
 }
 
+TEST(Form, AMnemonicReachesTheNextShownEnabledTabStopAfterItsLabel) {
+    Form f("f");
+    Panel bar("bar");
+    Label plain("plain"), group("group"), name("name"), hidden("hidden");
+    Edit disabled("disabled"), nameEdit("nameEdit"), hiddenEdit("hiddenEdit");
+    ComboBox combo("combo");
+    plain.setText("&Plain"); // no mnemonic: the & is shown as it is
+    group.setText("Gr&oup:");
+    group.mnemonic = name.mnemonic = hidden.mnemonic = true;
+    name.setText("&&Co &Name:");
+    hidden.setText("&Hidden:");
+    hidden.setVisible(false);
+    disabled.setEnabled(false);
+    for (Control* c : std::initializer_list<Control*>{&group, &disabled, &combo}) bar.add(*c);
+    for (Control* c : std::initializer_list<Control*>{&plain, &bar, &name, &nameEdit, &hidden, &hiddenEdit}) f.add(*c);
+    struct Case {
+        char letter;
+        Control* target;
+    };
+    for (const Case& c : {Case{'o', &combo}, Case{'O', &combo}, Case{'n', &nameEdit}, Case{'c', nullptr},
+                          Case{'p', nullptr}, Case{'h', nullptr}})
+        EXPECT_EQ(f.mnemonicTarget(c.letter), c.target) << c.letter;
+}
+
 TEST(ListView, SelectionIsPerRow) {
     ListView l("l");
     l.columns = {{"A", 10}};

@@ -221,6 +221,8 @@ struct Win32Ui::Impl {
     LRESULT handleFormMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void contextMenu(WindowView& formView, HWND target, LPARAM at);
     bool shortcut(Form& form, const std::string& keys);
+    // Alt and a label's mnemonic letter (WM_SYSCHAR): the focus moves to the control after the label.
+    bool mnemonic(Form& form, const MSG& msg);
     // Runs a menu as a pop-up at a screen point and the chosen item's handler.
     void popUp(MenuItem& menu, HWND owner, POINT at);
     LRESULT command(WPARAM wParam, LPARAM lParam, Form& form);
@@ -1040,6 +1042,14 @@ MenuItem* findShortcut(MenuItem& parent, const std::string& keys, const std::fun
 }
 } // namespace
 
+bool Win32Ui::Impl::mnemonic(Form& form, const MSG& msg) {
+    if (msg.message != WM_SYSCHAR) return false;
+    Control* target = form.mnemonicTarget(static_cast<char>(msg.wParam));
+    if (!target) return false;
+    guarded([&] { form.setFocus(*target); });
+    return true;
+}
+
 bool Win32Ui::Impl::shortcut(Form& form, const std::string& keys) {
     auto popup = [this](MenuItem& m) {
         if (m.onPopup) guarded([&] { m.onPopup(); });
@@ -1105,6 +1115,7 @@ ModalResult Win32Ui::Impl::RealDialogs::showModal(Form& form) {
             quit = true;
             break;
         }
+        if (msg.hwnd && GetAncestor(msg.hwnd, GA_ROOT) == hwnd && ui_.mnemonic(form, msg)) continue;
         if (IsDialogMessageA(hwnd, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
@@ -1381,6 +1392,7 @@ int Win32Ui::run() {
                 impl_->shortcut(static_cast<Form&>(form->control_), std::string("Ctrl+") + static_cast<char>(msg.wParam)))
                 continue;
         }
+        if (form && impl_->mnemonic(static_cast<Form&>(form->control_), msg)) continue;
         if (form && IsDialogMessageA(top, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

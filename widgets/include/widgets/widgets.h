@@ -369,6 +369,9 @@ public:
 
     void setFocus(Control& c);
     [[nodiscard]] Control* focused() const { return focused_; }
+    // What Alt and a letter reach: the first visible, enabled tab stop after the shown label whose
+    // mnemonic the letter is (in the order the controls were added), or nullptr.
+    [[nodiscard]] Control* mnemonicTarget(char letter) const;
 
     // Enter and Esc: the visible, enabled default or cancel button.
     void pressDefault();
