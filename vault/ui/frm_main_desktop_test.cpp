@@ -62,6 +62,10 @@ TEST_F(Desktop, OneBrowserAddsItsPageToTheGroupOnDisplay) {
     EXPECT_EQ(dialogs.shown[0].text, "http://ie.example/ has been added to your Quillory.");
     EXPECT_EQ(master().back(), (Bookmark{"http://ie.example/", "IE, the page", "", "", ""})) << "<All>: empty group";
     EXPECT_EQ(app.beeps, 1);
+    const int row = form->lvwBookmarks.firstSelected();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(form->lvwBookmarks.row(row)[0], "http://ie.example/") << "the page just added is selected";
+    EXPECT_EQ(form->lvwBookmarks.selectedCount(), 1);
     EXPECT_EQ(BookmarkStore(reg).load(*unlockVerifier("secret1", BookmarkStore(reg).readVerifier())).bookmarks, master());
 
     // The same address again, in another letter case: already there.

@@ -1194,7 +1194,7 @@ std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFile(const std::str
     lstrcpynA(path, initial.c_str(), MAX_PATH);
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = GetActiveWindow();
+    ofn.hwndOwner = ui_.ownerWindow();
     ofn.lpstrFilter = pairs.c_str();
     ofn.lpstrFile = path;
     ofn.nMaxFile = MAX_PATH;
