@@ -430,7 +430,8 @@ bool isMnemonicOf(const Label& label, char letter) {
     const std::string& t = label.text();
     for (std::size_t i = 0; i + 1 < t.size(); ++i) {
         if (t[i] != '&') continue;
-        if (t[i + 1] != '&') return kLower.map[static_cast<unsigned char>(t[i + 1])] == kLower.map[static_cast<unsigned char>(letter)];
+        if (t[i + 1] != '&')
+            return kLower.map[static_cast<unsigned char>(t[i + 1])] == kLower.map[static_cast<unsigned char>(letter)];
         ++i; // "&&" is a plain "&"
     }
     return false;

@@ -56,10 +56,10 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
         ui::Button& button;
         bool folder;
     };
-    for (const Picker& p : {Picker{lblBrowser, "B&rowser used to open non-AOL bookmarks:", fileLUBrowser, btnBrowser, false},
-                            Picker{lblIEFavorites, "Location of &Internet Explorer Favorites:", folderLUIEFavorites,
-                                   btnIEFavorites, true},
-                            Picker{lblNSBkMks, "Location of &Netscape Bookmarks:", folderLuNSBkMks, btnNSBkMks, true}}) {
+    for (const Picker& p :
+         {Picker{lblBrowser, "B&rowser used to open non-AOL bookmarks:", fileLUBrowser, btnBrowser, false},
+          Picker{lblIEFavorites, "Location of &Internet Explorer Favorites:", folderLUIEFavorites, btnIEFavorites, true},
+          Picker{lblNSBkMks, "Location of &Netscape Bookmarks:", folderLuNSBkMks, btnNSBkMks, true}}) {
         p.label.setText(p.text);
         p.label.mnemonic = true;
         p.label.setBounds({20, top, 470, 18});

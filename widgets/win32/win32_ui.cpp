@@ -382,7 +382,8 @@ void Win32Ui::Impl::createControl(Control& c, HWND parent, Form& form) {
     } else if (auto* l = dynamic_cast<Label*>(&c)) {
         cls = "STATIC";
         style &= ~static_cast<DWORD>(WS_TABSTOP);
-        style |= (l->mnemonic ? 0 : SS_NOPREFIX) | (l->align == Align::Center ? SS_CENTER : l->align == Align::Right ? SS_RIGHT : SS_LEFT);
+        style |= (l->mnemonic ? 0 : SS_NOPREFIX) |
+                 (l->align == Align::Center ? SS_CENTER : l->align == Align::Right ? SS_RIGHT : SS_LEFT);
         text = l->text();
     } else if (auto* cb = dynamic_cast<ComboBox*>(&c)) {
         cls = WC_COMBOBOXA;
@@ -660,9 +661,13 @@ void WindowView::changed(Change what) {
         case Change::Border: {
             const FrameStyle frame = frameStyle(f->border());
             syncing = true;
-            SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>((static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & ~kFrameStyles) | frame.style));
-            SetWindowLongA(hwnd, GWL_EXSTYLE, static_cast<LONG>((static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)) & ~static_cast<DWORD>(WS_EX_DLGMODALFRAME)) | frame.exStyle));
-            SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            const auto style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+            const auto exStyle = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE));
+            SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>((style & ~kFrameStyles) | frame.style));
+            SetWindowLongA(hwnd, GWL_EXSTYLE,
+                           static_cast<LONG>((exStyle & ~static_cast<DWORD>(WS_EX_DLGMODALFRAME)) | frame.exStyle));
+            SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                         SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             syncing = false;
             ui.applyFormBounds(*this);
             break;
@@ -801,16 +806,16 @@ LRESULT Win32Ui::Impl::command(WPARAM wParam, LPARAM lParam, Form& form) {
         if (id == IDOK) {
             // Enter in a list is the list's key (it opens the row); elsewhere it presses the default button.
             WindowView* focus = viewOf(GetFocus());
-            auto* list = focus ? dynamic_cast<ListView*>(&focus->control_) : nullptr;
+            auto* list = focus && focus->form == &form ? dynamic_cast<ListView*>(&focus->control_) : nullptr;
             guarded([&] {
                 if (list && list->onKeyDown)
                     list->onKeyDown(VK_RETURN);
                 else
                     form.pressDefault();
             });
-        }
-        else if (id == IDCANCEL) guarded([&] { form.pressCancel(); });
-        else if (auto it = menuCommands.find(id); it != menuCommands.end()) {
+        } else if (id == IDCANCEL) {
+            guarded([&] { form.pressCancel(); });
+        } else if (auto it = menuCommands.find(id); it != menuCommands.end()) {
             MenuItem* item = it->second;
             guarded([&] { item->click(); });
         }
@@ -1100,6 +1105,8 @@ ModalResult Win32Ui::Impl::RealDialogs::showModal(Form& form) {
     if (temporary) ui_.createForm(form, false, true);
     HWND hwnd = ui_.viewOf(form)->hwnd;
     HWND owner = ui_.ownerWindow(&form);
+    // A hidden main window is disabled too, so that nothing reaches it while the dialog runs.
+    if (!owner && ui_.mainForm && ui_.mainForm != &form) owner = ui_.viewOf(*ui_.mainForm)->hwnd;
     const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     if (owner) EnableWindow(owner, FALSE);
     ui_.modalForms.push_back(&form);
@@ -1211,7 +1218,8 @@ int CALLBACK openAtFolder(HWND picker, UINT msg, LPARAM, LPARAM folder) {
 }
 } // namespace
 
-std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFolder(const std::string& title, const std::string& initial) {
+std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFolder(const std::string& title,
+                                                                     const std::string& initial) {
     std::string start = initial;
     if (start.size() > 3 && start.back() == '\\') start.pop_back(); // a drive's root keeps its backslash
     BROWSEINFOA bi{};
