@@ -69,7 +69,9 @@ public:
     std::optional<std::string> chooseFile(const std::string&, const std::string&) override {
         fail("the vault opened a file picker");
     }
-    std::optional<std::string> chooseFolder(const std::string&) override { fail("the vault opened a folder picker"); }
+    std::optional<std::string> chooseFolder(const std::string&, const std::string&) override {
+        fail("the vault opened a folder picker");
+    }
     void bringModalToFront() override {}
 };
 

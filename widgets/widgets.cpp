@@ -209,28 +209,43 @@ int ListView::addRow(Row cells) {
         at = std::upper_bound(rows_.begin(), rows_.end(), cells,
                               [this](const Row& r, const Item& item) { return before(r, item.cells); });
     at = rows_.insert(at, Item{std::move(cells), false});
+    currentRow_ = -1;
     notify(Change::Items);
     return static_cast<int>(at - rows_.begin());
 }
 
-void ListView::setRow(int index, Row cells) {
+int ListView::setRow(int index, Row cells) {
     cells.resize(std::max(cells.size(), columns.size()));
-    rows_[static_cast<std::size_t>(index)].cells = std::move(cells);
-    if (sorted) resort();
+    auto at = rows_.begin() + index;
+    if (sorted) {
+        // The other rows are in order already: the row leaves its place and goes in where it now belongs.
+        Item item{std::move(cells), at->selected};
+        rows_.erase(at);
+        at = std::upper_bound(rows_.begin(), rows_.end(), item.cells,
+                              [this](const Row& r, const Item& i) { return before(r, i.cells); });
+        at = rows_.insert(at, std::move(item));
+    } else {
+        at->cells = std::move(cells);
+    }
+    currentRow_ = -1;
     notify(Change::Items);
+    return static_cast<int>(at - rows_.begin());
 }
 
 void ListView::deleteRow(int index) {
     rows_.erase(rows_.begin() + index);
+    currentRow_ = -1;
     notify(Change::Items);
 }
 
 void ListView::clear() {
     rows_.clear();
+    currentRow_ = -1;
     notify(Change::Items);
 }
 
 void ListView::setRows(std::vector<Row> rows) {
+    currentRow_ = -1;
     rows_.clear();
     rows_.reserve(rows.size());
     for (Row& r : rows) {
@@ -276,7 +291,16 @@ void ListView::selectionFromView(const std::vector<int>& selectedRows) {
     if (onSelectionChanged) onSelectionChanged();
 }
 
+void ListView::selectRows(const std::vector<int>& indexes) {
+    for (Item& i : rows_) i.selected = false;
+    for (int r : indexes) rows_[static_cast<std::size_t>(r)].selected = true;
+    currentRow_ = indexes.empty() ? -1 : indexes.front();
+    notify(Change::Selection);
+    if (currentRow_ >= 0) notify(Change::Current);
+}
+
 void ListView::sortBy(int column, bool descending) {
+    currentRow_ = -1;
     sortColumn_ = column;
     descending_ = descending;
     resort();
@@ -307,13 +331,27 @@ void Form::setCaption(std::string c) {
     notify(Change::Text);
 }
 
+void Form::setBorder(BorderStyle b) {
+    if (border_ == b) return;
+    border_ = b;
+    notify(Change::Border);
+}
+
+void Form::setClientSize(std::optional<Size> s) {
+    if (clientSize_ == s) return;
+    clientSize_ = s;
+    notify(Change::Bounds);
+}
+
 void Form::makeDialog(std::string c, int clientWidth, int clientHeight, BorderStyle style) {
     setCaption(std::move(c));
-    border = style;
+    border_ = style;
     centerOnShow = true;
     designClientWidth = clientWidth;
     designClientHeight = clientHeight;
-    setBounds({0, 0, clientWidth + 6, clientHeight + 28}); // a fixed frame and a caption
+    // The outer size until the view has measured the frame.
+    setBounds({0, 0, clientWidth, clientHeight});
+    setClientSize(Size{clientWidth, clientHeight});
 }
 
 void Form::addOkCancel(Button& ok, Button& cancel, int left, int top) {
@@ -338,7 +376,10 @@ void Form::setWindowState(WindowState s) {
 void Form::windowStateFromView(WindowState s) {
     if (state_ == s) return;
     state_ = s;
-    if (s == WindowState::Minimized && onMinimize) onMinimize();
+    if (s != WindowState::Minimized || !onMinimize) return;
+    onMinimize();
+    // Minimising hid the form: it is no longer a minimised window, and it comes back restored.
+    if (!visible()) state_ = WindowState::Normal;
 }
 
 void Form::show() {
@@ -373,6 +414,42 @@ void Form::boundsFromView(Rect r) {
 void Form::setFocus(Control& c) {
     focused_ = &c;
     if (c.view()) c.view()->changed(Change::Focus);
+}
+
+namespace {
+// The shown controls of a panel and of the panels in it, in the order they were added.
+void shownControls(const Panel& panel, std::vector<Control*>& out) {
+    for (Control* c : panel.children()) {
+        if (!c->visible()) continue;
+        out.push_back(c);
+        if (auto* p = dynamic_cast<Panel*>(c)) shownControls(*p, out);
+    }
+}
+
+bool isMnemonicOf(const Label& label, char letter) {
+    const std::string& t = label.text();
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] != '&') continue;
+        if (t[i + 1] != '&')
+            return kLower.map[static_cast<unsigned char>(t[i + 1])] == kLower.map[static_cast<unsigned char>(letter)];
+        ++i; // "&&" is a plain "&"
+    }
+    return false;
+}
+} // namespace
+
+Control* Form::mnemonicTarget(char letter) const {
+    std::vector<Control*> shown;
+    shownControls(*this, shown);
+    for (auto it = shown.begin(); it != shown.end(); ++it) {
+        auto* label = dynamic_cast<Label*>(*it);
+        if (!label || !label->mnemonic || !isMnemonicOf(*label, letter)) continue;
+        auto next = std::find_if(it + 1, shown.end(), [](Control* c) {
+            return c->tabStop() && c->enabled() && !dynamic_cast<Label*>(c) && !dynamic_cast<Panel*>(c);
+        });
+        return next == shown.end() ? nullptr : *next;
+    }
+    return nullptr;
 }
 
 namespace {

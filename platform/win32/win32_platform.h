@@ -31,6 +31,9 @@ private:
     HWND__* owner_ = nullptr;
 };
 
+// The screen's dots per inch (96 at 100 %), by which logical units become pixels.
+int screenDpi();
+
 class Win32Screen final : public Screen {
 public:
     int width() override;

@@ -30,8 +30,16 @@ SingleInstance::~SingleInstance() {
     if (mutex_) CloseHandle(mutex_);
 }
 
-int Win32Screen::width() { return GetSystemMetrics(SM_CXSCREEN); }
-int Win32Screen::height() { return GetSystemMetrics(SM_CYSCREEN); }
+int screenDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+// Rounded down, so that a window of the screen's logical size fits in its pixels.
+int Win32Screen::width() { return GetSystemMetrics(SM_CXSCREEN) * 96 / screenDpi(); }
+int Win32Screen::height() { return GetSystemMetrics(SM_CYSCREEN) * 96 / screenDpi(); }
 
 namespace {
 // Holds the clipboard open; another program may have it for a moment, so opening is retried briefly.

@@ -10,7 +10,10 @@ readonly SAMPLE_ROW=$'http://www.korvath.com/\tKorvath Software\t\t\t'
 readonly COLUMNS=$'Web Site\tDescription\tUser Name\tPassword\tGroup'
 readonly MENU_BAR=$'File\nEdit\nBookmarks\nGroups\nHelp\nAbout'
 readonly FULL_VIEW_RECT='112 134 800 500'  # 800 x 500, centred on the 1024 x 768 desktop
-readonly LOGIN_RECT='420 336 193 127'      # 193 x 127 at 1024/2 - 92, 768/2 - 48
+# The login state's client area is the 185 x 97 panel, inside Wine's fixed frame (3 a side, a 19-high
+# caption), at 1024/2 - 92, 768/2 - 48.
+readonly LOGIN_RECT='420 336 191 122'
+readonly LOGIN_CLIENT='185 97'
 readonly CLOSE_FROM_FULL_VIEW='Tip: If you close Quillory you will not be able to use it again until you restart the program.\nYou can click the "HIDE" button to hide it temporarily.\n\nAre you sure that you want to close Quillory?'
 
 vault_pid=""

@@ -866,6 +866,76 @@ int run(const std::vector<std::string>& args) {
         if (!set) fail("the clipboard took no text");
         return 0;
     }
+    if (cmd == "foreground") {
+        // The window in front: its model name (or class) and caption, and the named control with the focus.
+        HWND front = GetForegroundWindow();
+        if (!front) fail("no foreground window");
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(GetWindowThreadProcessId(front, nullptr), &info);
+        const std::string name = modelName(front);
+        printLine((name.empty() ? className(front) : name) + "\t" + escaped(captionOf(front)) + "\t" +
+                  (info.hwndFocus ? modelName(info.hwndFocus) : std::string()));
+        return 0;
+    }
+    if (cmd == "syscommand") {
+        // What the title-bar buttons do: WM_SYSCOMMAND with SC_MINIMIZE, SC_MAXIMIZE or SC_RESTORE.
+        need(args, 3, "syscommand <form> minimize|maximize|restore");
+        const WPARAM sc = args[2] == "minimize" ? SC_MINIMIZE : args[2] == "maximize" ? SC_MAXIMIZE
+                        : args[2] == "restore"  ? SC_RESTORE  : 0;
+        if (!sc) usage("syscommand minimize, maximize or restore");
+        PostMessageA(requireForm(args[1]), WM_SYSCOMMAND, sc, 0);
+        return 0;
+    }
+    if (cmd == "frame") {
+        // The frame: sizeable or fixed, with or without the maximise box, and normal, minimized or maximized.
+        need(args, 2, "frame <form>");
+        HWND form = requireForm(args[1]);
+        const LONG style = GetWindowLongA(form, GWL_STYLE);
+        printLine(std::string(style & WS_THICKFRAME ? "sizeable" : "fixed") +
+                  (style & WS_MAXIMIZEBOX ? " maximizebox" : "") +
+                  (IsIconic(form) ? " minimized" : IsZoomed(form) ? " maximized" : " normal"));
+        return 0;
+    }
+    if (cmd == "client") {
+        need(args, 2, "client <form>");
+        RECT r{};
+        GetClientRect(requireForm(args[1]), &r);
+        printLine(std::to_string(r.right) + " " + std::to_string(r.bottom));
+        return 0;
+    }
+    if (cmd == "resize") {
+        // Asks the form's window for a size, as dragging its frame would; the window may keep a minimum.
+        need(args, 4, "resize <form> <width> <height>");
+        SetWindowPos(requireForm(args[1]), nullptr, 0, 0, std::atoi(args[2].c_str()), std::atoi(args[3].c_str()),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    if (cmd == "sort-mark") {
+        // Each column's sort mark: "left up|down" for an image left of the caption, "right up|down" for one
+        // at the right, "-" for none.
+        need(args, 3, "sort-mark <form> <control>");
+        HWND header = reinterpret_cast<HWND>(sendTo(requireListView(args[1], args[2]), LVM_GETHEADER, 0, 0));
+        if (!header) fail("the list has no header");
+        RemoteBlock block(header, sizeof(HDITEMA));
+        const int count = static_cast<int>(sendTo(header, HDM_GETITEMCOUNT, 0, 0));
+        std::string line;
+        for (int i = 0; i < count; ++i) {
+            HDITEMA item{};
+            item.mask = HDI_FORMAT | HDI_IMAGE;
+            block.write(0, &item, sizeof item);
+            sendTo(header, HDM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(block.at(0)));
+            block.read(0, &item, sizeof item);
+            std::string mark = "-";
+            if (item.fmt & (HDF_SORTUP | HDF_SORTDOWN))
+                mark = std::string("right ") + (item.fmt & HDF_SORTUP ? "up" : "down");
+            else if (item.fmt & HDF_IMAGE)
+                mark = std::string(item.fmt & HDF_BITMAP_ON_RIGHT ? "right " : "left ") + (item.iImage ? "down" : "up");
+            line += (i ? "\t" : "") + mark;
+        }
+        printLine(line);
+        return 0;
+    }
     usage("unknown command " + cmd);
 }
 

@@ -158,5 +158,17 @@ TEST(BrowserPath, ReducesTheCommandToTheProgram) {
     for (const Case& c : cases) EXPECT_EQ(browserProgramPath(c.command), c.path) << c.command;
 }
 
+TEST(ShortcutText, TheSecondCopysMessageNamesTheUnhideKey) {
+    struct Case {
+        const char* key;
+        const char* named;
+    };
+    for (const Case& c : {Case{"Ctrl+Alt+P", "Control-Alt-P"}, Case{"Shift+Ctrl+F5", "Shift-Control-F5"},
+                          Case{"Alt+Num +", "Alt-Num +"}})
+        EXPECT_EQ(alreadyRunningMessage(c.key),
+                  std::string("Quillory is already running.  To access it, press your hot key (") + c.named + ").")
+            << c.key;
+}
+
 } // namespace
 } // namespace ql

@@ -75,4 +75,17 @@ Shortcut parseShortcut(std::string_view text, const KeyNames& names) {
     return s;
 }
 
+std::string alreadyRunningMessage(std::string_view unhideKey) {
+    std::string key;
+    for (std::size_t i = 0; i < unhideKey.size(); ++i) {
+        if (unhideKey.substr(i, 5) == "Ctrl+") {
+            key += "Control-";
+            i += 4;
+        } else {
+            key += unhideKey[i] == '+' && i + 1 < unhideKey.size() ? '-' : unhideKey[i];
+        }
+    }
+    return "Quillory is already running.  To access it, press your hot key (" + key + ").";
+}
+
 } // namespace ql

@@ -38,5 +38,8 @@ public:
 // Prefixes in any order, any letter case (ASCII), then a key name; when several keys share a name the lowest
 // virtual-key code wins. Text that names no key gives Shortcut{}.
 [[nodiscard]] Shortcut parseShortcut(std::string_view text, const KeyNames& names);
+// The message that a second copy of the program shows, naming the unhide key ("Ctrl+Alt+P" reads
+// "Control-Alt-P").
+[[nodiscard]] std::string alreadyRunningMessage(std::string_view unhideKey);
 
 } // namespace ql

@@ -18,15 +18,16 @@ TfrmAddWebSite::TfrmAddWebSite() : ui::Form("frmAddWebSite") {
         const char* noteText;
     };
     const Row rows[] = {
-        {lblSiteAddress, "Web Site Address:", edtSiteAddress, nullptr, ""},
-        {lblSiteDesc, "Site Description:", edtSiteDesc, &lblDescNote, "(optional)"},
-        {lblUserName, "User Name:", edtUserName, &lblUserNote, "(optional - if site requires a user name)"},
-        {lblPassword, "Password:", edtPassword, &lblPasswordNote, "(optional - if site requires a password)"},
+        {lblSiteAddress, "Web Site &Address:", edtSiteAddress, nullptr, ""},
+        {lblSiteDesc, "Site &Description:", edtSiteDesc, &lblDescNote, "(optional)"},
+        {lblUserName, "&User Name:", edtUserName, &lblUserNote, "(optional - if site requires a user name)"},
+        {lblPassword, "&Password:", edtPassword, &lblPasswordNote, "(optional - if site requires a password)"},
     };
     add(lblFormCaption);
     int top = 52;
     for (const Row& r : rows) {
         r.label.setText(r.text);
+        r.label.mnemonic = true;
         r.label.setBounds({16, top + 4, 120, 18});
         r.edit.setBounds({140, top, 356, 23});
         add(r.label);
@@ -45,7 +46,7 @@ TfrmAddWebSite::TfrmAddWebSite() : ui::Form("frmAddWebSite") {
 void TfrmAddWebSite::FormShow() {
     lblFormCaption.setText(caption());
     const ui::Rect& r = lblFormCaption.bounds();
-    const int left = static_cast<int>(std::lround((bounds().width - r.width) / 2.0));
+    const int left = static_cast<int>(std::lround((designClientWidth - r.width) / 2.0));
     lblFormCaption.setBounds({left, r.top, r.width, r.height});
     setFocus(edtSiteAddress);
 }

@@ -3,7 +3,8 @@
 namespace ql {
 TfrmGroup::TfrmGroup() : ui::Form("frmGroup") {
     makeDialog("Add New Group", 304, 102);
-    lblGroupName.setText("Group Name:");
+    lblGroupName.setText("Group &Name:");
+    lblGroupName.mnemonic = true;
     lblGroupName.setBounds({14, 18, 86, 18});
     edtGroupName.setBounds({104, 14, 184, 23});
     add(lblGroupName);
@@ -21,7 +22,8 @@ TfrmRename::TfrmRename() : ui::Form("frmRename") {
     lblOldName.setBounds({14, 18, 86, 18});
     oldName.setBounds({104, 14, 184, 23});
     oldName.setEnabled(false);
-    lblNewName.setText("New Name:");
+    lblNewName.setText("&New Name:");
+    lblNewName.mnemonic = true;
     lblNewName.setBounds({14, 52, 86, 18});
     NewName.setBounds({104, 48, 184, 23});
     for (ui::Control* c : std::initializer_list<ui::Control*>{&lblOldName, &oldName, &lblNewName, &NewName}) add(*c);

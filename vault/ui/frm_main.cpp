@@ -93,7 +93,8 @@ TfrmMain::TfrmMain(VaultServices services)
     }
     btnEdit.setEnabled(false);
     btnRemove.setEnabled(false);
-    lblGroup.setText("Group:");
+    lblGroup.setText("Gr&oup:"); // Alt+O: G is the Groups menu's
+    lblGroup.mnemonic = true;
     lblGroup.setBounds({520, 13, 44, 16});
     lblGroup.anchors = AnchorTop | AnchorRight;
     comboGroup.setBounds({566, 9, 210, 23});
@@ -150,6 +151,7 @@ TfrmMain::TfrmMain(VaultServices services)
 
 void TfrmMain::buildMenu() {
     ui::MenuItem& file = menu.add("&File", "File1");
+    file.add("&Options...", "Options1", [this] { btnOptionsClick(); });
     file.add("&Hide", "Hide1", [this] { btnHideClick(); });
     file.separator();
     file.add("E&xit", "Exit1", [this] { close(); });
@@ -178,7 +180,7 @@ void TfrmMain::buildMenu() {
     groups.add("&Remove", "RemoveGroup1", [this] { btnRemoveGroupClick(); });
 
     ui::MenuItem& help = menu.add("&Help", "Help1");
-    help.add("Quillory &Help", "QuilloryHelp1", [this] { btnHelpClick(); });
+    help.add("&Help", "Help2", [this] { btnHelpClick(); });
     help.separator();
     help.add("", "lblGoToURL1", [this] { lblGoToURLClick(); });
 
@@ -211,6 +213,13 @@ void TfrmMain::FormCreate() {
 void TfrmMain::FormShow() {
     listFontSize = settingsStore_.readFontSize();
     checkFontSizeItems();
+    if (!pnlPassword.visible()) focusList();
+}
+
+void TfrmMain::focusList() {
+    if (lvwBookmarks.rowCount() > 0 && lvwBookmarks.firstSelected() < 0) lvwBookmarks.selectOnly(0);
+    setFocus(lvwBookmarks);
+    lvwBookmarksClick();
 }
 
 void TfrmMain::FormHide() { showloginpanel(); }
@@ -292,7 +301,11 @@ void TfrmMain::showloginpanel() {
     lvwBookmarks.setVisible(false);
     pnlPassword.setVisible(true);
     pnlPassword.bringToFront();
+    // A fixed frame around exactly the panel: the login state is neither sized nor maximised.
+    minClientSize = {};
+    setBorder(ui::BorderStyle::Single);
     setBounds({left, top, panel.width + 8, panel.height + 30});
+    setClientSize(ui::Size{panel.width, panel.height});
     setCaption("Enter Password");
     setFocus(Edit1);
     setWindowState(ui::WindowState::Normal);
@@ -300,7 +313,11 @@ void TfrmMain::showloginpanel() {
 }
 
 void TfrmMain::showfullview() {
-    const int width = 800, height = 500;
+    // 800 x 500, or less on a screen too small for it.
+    const int width = std::min(800, svc_.screen.width()), height = std::min(500, svc_.screen.height());
+    setBorder(ui::BorderStyle::Sizeable);
+    setClientSize(std::nullopt);
+    minClientSize = kFullViewMinClient;
     setBounds({svc_.screen.width() / 2 - width / 2, svc_.screen.height() / 2 - height / 2, width, height});
     pnlPassword.setPosition(0, 0);
     showmainmenu();
@@ -309,7 +326,7 @@ void TfrmMain::showfullview() {
     lvwBookmarks.setVisible(true);
     setCaption("Quillory");
     show();
-    setFocus(lvwBookmarks);
+    focusList();
     svc_.app.bringToFront();
 }
 

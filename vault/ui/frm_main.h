@@ -96,6 +96,11 @@ public:
     void showfullview();
     void hidemainmenu();
     void showmainmenu();
+    // The list takes the keyboard, with a row selected when it has any.
+    void focusList();
+    // The smallest client area of the full view at which the toolbar's buttons and the group selector
+    // stay clear of each other.
+    static constexpr ui::Size kFullViewMinClient{750, 160};
     void btnPasswordOKClick();
     void btnPasswordCancelClick();
     void btnHideClick();
@@ -160,6 +165,8 @@ private:
     void buildMenu();
     void runFirstRun();
     void addBookmark(const Bookmark& b);
+    // The rows just added, edited or pasted: selected alone, the first current and in view.
+    void showAdded(const std::vector<int>& rows);
     void putSelectionOnClipboard(bool cut);
     void clearOwnClipboard();
     void pasteBlock(const std::vector<std::string>& lines, bool cut);

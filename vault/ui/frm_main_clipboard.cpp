@@ -3,6 +3,7 @@
 #include "frm_main.h"
 
 #include <cctype>
+#include <set>
 #include <unordered_set>
 
 namespace ql {
@@ -99,6 +100,15 @@ void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
             lvwBookmarks.addRow(rowOf(b));
         }
     }
+    const std::set<ui::ListView::Row> pastedRows = [&] {
+        std::set<ui::ListView::Row> rows;
+        for (const Bookmark& b : pasted) rows.insert(rowOf(b));
+        return rows;
+    }();
+    std::vector<int> shown;
+    for (int r = 0; r < lvwBookmarks.rowCount(); ++r)
+        if (pastedRows.count(lvwBookmarks.row(r))) shown.push_back(r);
+    showAdded(shown);
     savebookmarks();
 }
 

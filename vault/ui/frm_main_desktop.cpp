@@ -193,7 +193,7 @@ void TfrmMain::capture() {
             // The visible row is the master row's copy, group included, so that editing or
             // removing it finds its master row.
             MainView.addRow(rowOf(added));
-            lvwBookmarks.addRow(rowOf(added));
+            showAdded({lvwBookmarks.addRow(rowOf(added))});
             saveAddedBookmark();
             // Told once it is stored: a save that fails ends the capture with its own message instead.
             if (settings.messages) {

@@ -59,6 +59,10 @@ TEST_F(Desktop, OneBrowserAddsItsPageToTheGroupOnDisplay) {
     EXPECT_EQ(dialogs.shown[0].text, "http://ie.example/ has been added to your Quillory.");
     EXPECT_EQ(master().back(), (Bookmark{"http://ie.example/", "IE, the page", "", "", ""})) << "<All>: empty group";
     EXPECT_EQ(app.beeps, 1);
+    const int row = form->lvwBookmarks.firstSelected();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(form->lvwBookmarks.row(row)[0], "http://ie.example/") << "the page just added is selected";
+    EXPECT_EQ(form->lvwBookmarks.selectedCount(), 1);
     EXPECT_EQ(BookmarkStore(reg).load(*unlockVerifier("secret1", BookmarkStore(reg).readVerifier())).bookmarks, master());
 
     // The same address again, in another letter case: already there.
@@ -228,6 +232,28 @@ TEST_F(Desktop, OptionsWriteOnOkAndKeepTheStartupBoxOnCancel) {
     EXPECT_TRUE(form->KVTrayIcon.active());
     EXPECT_FALSE(form->settings.keepPass);
     EXPECT_EQ(SettingsStore(reg, files).readStartupCommand(), "\"C:\\Program Files\\Quillory\\qlvault.exe\" /S");
+}
+
+// Options opens from the File menu too; its folder pickers name what they look for and open at the
+// folder in the field.
+TEST_F(Desktop, OptionsOpenFromTheMenuAndTheFolderPickersStartAtTheField) {
+    dialogs.modalScripts.push_back([this](ui::Form& f) {
+        auto& o = dynamic_cast<TfrmOptions&>(f);
+        o.folderLuNSBkMks.setText("D:\\ns\\");
+        dialogs.chosenPaths.push_back(std::nullopt);
+        o.btnNSBkMks.click();
+        dialogs.chosenPaths.push_back("E:\\fav");
+        o.btnIEFavorites.click();
+        o.btnCancel.click();
+    });
+    form->menu.find("Options1")->click();
+    EXPECT_EQ(dialogs.modalCaptions.back(), form->frmOptions.caption());
+    ASSERT_EQ(dialogs.folderPickers.size(), 2u);
+    EXPECT_EQ(dialogs.folderPickers[0].title, "Location of Netscape Bookmarks");
+    EXPECT_EQ(dialogs.folderPickers[0].initial, "D:\\ns\\");
+    EXPECT_EQ(dialogs.folderPickers[1].title, "Location of Internet Explorer Favorites");
+    EXPECT_EQ(form->frmOptions.folderLUIEFavorites.text(), "E:\\fav\\");
+    EXPECT_EQ(form->menu.find("Help2")->caption, "&Help");
 }
 
 TEST_F(Desktop, TheBrowserIsProposedFromTheCommandForWebPages) {

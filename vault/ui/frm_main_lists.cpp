@@ -7,7 +7,7 @@
 namespace ql {
 namespace {
 
-constexpr int kVkInsert = 0x2D, kVkDelete = 0x2E;
+constexpr int kVkReturn = 0x0D, kVkInsert = 0x2D, kVkDelete = 0x2E;
 
 bool isBuiltInGroup(const std::string& text) { return text == "<Default>" || text == "<All>"; }
 
@@ -34,6 +34,7 @@ void TfrmMain::comboGroupChange(bool recordLastGroup) {
         if (shown == "<Default>" && group.compare("   ") <= 0) rows.push_back(row); // compares unsigned bytes
     }
     lvwBookmarks.setRows(std::move(rows));
+    lvwBookmarksClick(); // the refill cleared the selection
     if (recordLastGroup) vault_.setLastGroup(shown);
 }
 
@@ -80,8 +81,13 @@ void TfrmMain::removeallmatches(const Bookmark& b) {
 
 void TfrmMain::addBookmark(const Bookmark& b) {
     MainView.addRow(rowOf(b));
-    lvwBookmarks.addRow(rowOf(b));
+    showAdded({lvwBookmarks.addRow(rowOf(b))});
     saveAddedBookmark();
+}
+
+void TfrmMain::showAdded(const std::vector<int>& rows) {
+    lvwBookmarks.selectRows(rows);
+    lvwBookmarksClick();
 }
 
 void TfrmMain::btnAddClick() {
@@ -111,7 +117,7 @@ void TfrmMain::btnEditClick() {
     frmAddWebSite.group = before.group;
     if (svc_.dialogs.showModal(frmAddWebSite) != ui::ModalResult::Ok) return;
     const Bookmark after = frmAddWebSite.entered(frmAddWebSite.group);
-    lvwBookmarks.setRow(selected, rowOf(after));
+    showAdded({lvwBookmarks.setRow(selected, rowOf(after))});
     MainView.setRow(master, rowOf(after));
     savebookmarks();
 }
@@ -209,6 +215,7 @@ void TfrmMain::lvwBookmarksClick() {
 }
 
 void TfrmMain::lvwBookmarksKeyDown(int virtualKey) {
+    if (virtualKey == kVkReturn) lvwBookmarksDblClick();
     if (virtualKey == kVkDelete) btnRemoveClick();
     if (virtualKey == kVkInsert) btnAddClick();
 }

@@ -152,13 +152,70 @@ TEST_F(Lists, RemoveTakesExactlyOneOfTwoIdenticalAndEditChangesTheFirst) {
 }
 
 TEST_F(Lists, EditWithoutASelectionDoesNothing) {
-    form->lvwBookmarks.clearSelection();
+    selectVisible({}); // the login selected the first row; the user clears it
     form->btnEditClick();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_FALSE(form->btnEdit.enabled());
     selectVisible({0});
     EXPECT_TRUE(form->btnEdit.enabled());
     EXPECT_TRUE(form->btnRemove.enabled());
+}
+
+TEST_F(Lists, TheListHasTheKeyboardWithARowAfterLoginAndEveryShow) {
+    EXPECT_EQ(form->focused(), &form->lvwBookmarks);
+    EXPECT_EQ(form->lvwBookmarks.firstSelected(), 0);
+    EXPECT_TRUE(form->btnEdit.enabled());
+    form->btnHideClick();
+    form->lvwBookmarks.selectionFromView({});
+    form->WMHotKey(0); // KeepPass is on: the full view comes back
+    EXPECT_EQ(form->focused(), &form->lvwBookmarks);
+    EXPECT_EQ(form->lvwBookmarks.firstSelected(), 0);
+}
+
+TEST_F(Lists, EnterInTheListOpensTheSelectedBookmark) {
+    form->lvwBookmarksKeyDown(0x0D);
+    ASSERT_EQ(shell.calls.size(), 1u);
+    EXPECT_EQ(shell.calls[0].target, kSample.site);
+}
+
+TEST_F(Lists, ARefillLeavesEditAndRemoveDisabled) {
+    seed({{"http://w/", "W", "", "", "Work"}}, {"Work"});
+    selectVisible({0});
+    ASSERT_TRUE(form->btnEdit.enabled());
+    show("Work");
+    EXPECT_EQ(form->lvwBookmarks.firstSelected(), -1);
+    EXPECT_FALSE(form->btnEdit.enabled());
+    EXPECT_FALSE(form->btnRemove.enabled());
+}
+
+// Added, edited and pasted bookmarks are selected alone, the first the current row (in view).
+TEST_F(Lists, ABookmarkJustAddedEditedOrPastedIsSelected) {
+    seed({{"http://b/", "B", "", "", "Work"}, {"http://d/", "D", "", "", "Work"}}, {"Work"});
+    show("Work");
+    auto selectedSites = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < form->lvwBookmarks.rowCount(); ++i)
+            if (form->lvwBookmarks.isSelected(i)) out.push_back(form->lvwBookmarks.row(i)[0]);
+        return out;
+    };
+    auto currentSite = [&] { return form->lvwBookmarks.row(form->lvwBookmarks.currentRow())[0]; };
+
+    fillBookmarkDialog({"http://c/", "C", "", "", ""});
+    form->btnAddClick();
+    EXPECT_EQ(selectedSites(), (std::vector<std::string>{"http://c/"}));
+    EXPECT_EQ(currentSite(), "http://c/");
+    EXPECT_TRUE(form->btnEdit.enabled());
+
+    selectVisible({0});
+    fillBookmarkDialog({"http://e/", "B", "", "", ""});
+    form->btnEditClick();
+    EXPECT_EQ(selectedSites(), (std::vector<std::string>{"http://e/"})) << "it moved to its sorted place";
+    EXPECT_EQ(currentSite(), "http://e/");
+
+    clipboard.content = "QLCOPYBEGIN\r\nhttp://z/\tZ\t\t\t\r\nhttp://a/\tA\t\t\t\r\nQLCOPYEND";
+    form->Paste1Click();
+    EXPECT_EQ(selectedSites(), (std::vector<std::string>{"http://a/", "http://z/"}));
+    EXPECT_EQ(currentSite(), "http://a/");
 }
 
 TEST_F(Lists, GroupsAreAddedRenamedAndRemovedWithTheirRefusals) {

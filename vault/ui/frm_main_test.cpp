@@ -133,6 +133,53 @@ TEST_F(Vault, RememberPasswordDecidesWhatHidingLocks) {
     }
 }
 
+// Minimising (the view reports it) hides the window, locked or not, and showing brings back a
+// restored window in the state that the lock decides.
+TEST_F(Vault, MinimisingHidesAndShowingRestores) {
+    for (bool keep : {true, false}) {
+        reg.reset();
+        { auto first = firstRun("secret1"); }
+        reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeDword("KeepPass", keep);
+        auto form = restartAndLogin("secret1");
+        form->windowStateFromView(ui::WindowState::Minimized);
+        EXPECT_FALSE(form->visible()) << "keep " << keep;
+        EXPECT_EQ(form->windowState(), ui::WindowState::Normal) << "no minimised stub comes back";
+        form->WMHotKey(0);
+        EXPECT_EQ(form->windowState(), ui::WindowState::Normal);
+        if (keep)
+            expectFullView(*form);
+        else
+            expectLoginState(*form);
+        form->btnPasswordCancelClick(); // Cancel still hides
+        EXPECT_FALSE(form->visible());
+    }
+}
+
+// The login state is a fixed frame around exactly the panel; the full view is sizeable down to a
+// minimum and fits a small screen (a 1024 x 768 screen at 144 dots per inch is 683 x 512 logical units).
+TEST_F(Vault, TheWindowsFramesAndPlacesFitTheScreen) {
+    { auto first = firstRun("secret1"); }
+    auto form = start();
+    timers.advance(1000);
+    EXPECT_EQ(form->border(), ui::BorderStyle::Single);
+    EXPECT_EQ(form->clientSize(), (ui::Size{185, 97}));
+    EXPECT_EQ(form->minClientSize, ui::Size{});
+    form->Edit1.setText("secret1");
+    form->btnPasswordOKClick();
+    EXPECT_EQ(form->border(), ui::BorderStyle::Sizeable);
+    EXPECT_EQ(form->clientSize(), std::nullopt);
+    EXPECT_EQ(form->minClientSize, TfrmMain::kFullViewMinClient);
+    EXPECT_LE(TfrmMain::kFullViewMinClient.width, 784);
+
+    FixedScreen small{683, 512};
+    auto onSmall = std::make_unique<TfrmMain>(VaultServices{reg, files, shell, small, clipboard, dde, windows, keyNames,
+                                                            timers, dialogs, app, KdfParams{64, 1, 1}});
+    timers.advance(1500);
+    onSmall->Edit1.setText("secret1");
+    onSmall->btnPasswordOKClick();
+    EXPECT_EQ(onSmall->bounds(), (ui::Rect{0, 6, 683, 500}));
+}
+
 TEST_F(Vault, ASecondLoginKeepsChangesMadeSinceTheFirst) {
     { auto first = firstRun("secret1"); }
     reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeDword("KeepPass", 0);

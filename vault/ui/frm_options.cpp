@@ -17,9 +17,10 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
     add(lblTitle);
 
     int top = 52;
-    for (auto [label, text, edit] : {std::tuple{&lblUnhide, "Hot Key to Unhide:", &hotkeyUnhide},
-                                     std::tuple{&lblAddBkMk, "Hot Key to Add Bookmark:", &hotkeyAddBkMk}}) {
+    for (auto [label, text, edit] : {std::tuple{&lblUnhide, "Hot Key to &Unhide:", &hotkeyUnhide},
+                                     std::tuple{&lblAddBkMk, "Hot Key to Add &Bookmark:", &hotkeyAddBkMk}}) {
         label->setText(text);
+        label->mnemonic = true;
         label->setBounds({20, top + 3, 180, 18});
         edit->setBounds({210, top, 180, 23});
         add(*label);
@@ -39,7 +40,8 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
         top += 26;
     }
     top += 6;
-    lblFontSize.setText("Font size used for the bookmarks list");
+    lblFontSize.setText("&Font size used for the bookmarks list");
+    lblFontSize.mnemonic = true;
     lblFontSize.setBounds({20, top + 3, 250, 18});
     comboFontSize.editable = false;
     comboFontSize.setItems({"8", "10", "12"});
@@ -56,19 +58,24 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
         ui::Button& button;
         bool folder;
     };
-    for (const Picker& p : {Picker{lblBrowser, "Browser used to open non-AOL bookmarks:", fileLUBrowser, btnBrowser, false},
-                            Picker{lblIEFavorites, "Location of Internet Explorer Favorites:", folderLUIEFavorites,
-                                   btnIEFavorites, true},
-                            Picker{lblNSBkMks, "Location of Netscape Bookmarks:", folderLuNSBkMks, btnNSBkMks, true}}) {
+    for (const Picker& p :
+         {Picker{lblBrowser, "B&rowser used to open non-AOL bookmarks:", fileLUBrowser, btnBrowser, false},
+          Picker{lblIEFavorites, "Location of &Internet Explorer Favorites:", folderLUIEFavorites, btnIEFavorites, true},
+          Picker{lblNSBkMks, "Location of &Netscape Bookmarks:", folderLuNSBkMks, btnNSBkMks, true}}) {
         p.label.setText(p.text);
+        p.label.mnemonic = true;
         p.label.setBounds({20, top, 470, 18});
         p.edit.setBounds({20, top + 20, 436, 23});
         p.button.setCaption("...");
         p.button.setBounds({462, top + 19, 32, 25});
         ui::Edit* edit = &p.edit;
         const bool folder = p.folder;
-        p.button.onClick = [this, edit, folder] {
-            std::optional<std::string> chosen = folder ? dialogs_.chooseFolder(edit->text())
+        std::string title; // the label without its mnemonic mark and colon
+        for (const char* c = p.text; *c; ++c)
+            if (*c != '&') title += *c;
+        if (!title.empty() && title.back() == ':') title.pop_back();
+        p.button.onClick = [this, edit, folder, title] {
+            std::optional<std::string> chosen = folder ? dialogs_.chooseFolder(title, edit->text())
                                                        : dialogs_.chooseFile("Executable Files|*.exe", edit->text());
             if (chosen) edit->setText(folder ? SettingsStore::withTrailingBackslash(*chosen) : *chosen);
         };

@@ -10,6 +10,8 @@ TfrmPassword::TfrmPassword(ui::Dialogs& dialogs, PasswordPurpose purpose)
     memWelcome.align = ui::Align::Center;
     memWelcome.setTabStop(false);
     edtPassword.passwordChar = '*';
+    lblPassword.mnemonic = true;
+    lblPassConfirm.mnemonic = true;
     edtPassConfirm.passwordChar = '*';
     btnOK.onClick = [this] { btnOKClick(); };
 
@@ -19,10 +21,10 @@ TfrmPassword::TfrmPassword(ui::Dialogs& dialogs, PasswordPurpose purpose)
                            "This password is used to encrypt your Quillory for complete security.\r\n"
                            "(Note: The password must be at least 5 characters.)");
         memWelcome.setBounds({12, 12, 426, 96});
-        lblPassword.setText("Enter Password:");
+        lblPassword.setText("&Enter Password:");
         lblPassword.setBounds({48, 126, 130, 18});
         edtPassword.setBounds({184, 122, 210, 23});
-        lblPassConfirm.setText("Re-Enter Password:");
+        lblPassConfirm.setText("&Re-Enter Password:");
         lblPassConfirm.setBounds({48, 160, 130, 18});
         edtPassConfirm.setBounds({184, 156, 210, 23});
         btnOK.setCaption("OK");
@@ -45,10 +47,11 @@ TfrmPassword::TfrmPassword(ui::Dialogs& dialogs, PasswordPurpose purpose)
     memWelcome.setBounds({12, 12, 426, 62});
     edtCurrent.passwordChar = '*';
     int top = 92;
-    for (auto [label, text, edit] : {std::tuple{&lblCurrent, "Current Password:", &edtCurrent},
-                                     std::tuple{&lblPassword, "New Password:", &edtPassword},
-                                     std::tuple{&lblPassConfirm, "Re-Enter New Password:", &edtPassConfirm}}) {
+    for (auto [label, text, edit] : {std::tuple{&lblCurrent, "&Current Password:", &edtCurrent},
+                                     std::tuple{&lblPassword, "&New Password:", &edtPassword},
+                                     std::tuple{&lblPassConfirm, "&Re-Enter New Password:", &edtPassConfirm}}) {
         label->setText(text);
+        label->mnemonic = true;
         label->setBounds({24, top + 4, 154, 18});
         edit->setBounds({184, top, 210, 23});
         add(*label);

@@ -63,8 +63,15 @@ public:
     }
 
     std::deque<std::optional<std::string>> chosenPaths; // answers of the file and folder pickers
+    struct FolderPicker {
+        std::string title, initial;
+    };
+    std::vector<FolderPicker> folderPickers; // every folder picker opened
     std::optional<std::string> chooseFile(const std::string&, const std::string&) override { return nextPath(); }
-    std::optional<std::string> chooseFolder(const std::string&) override { return nextPath(); }
+    std::optional<std::string> chooseFolder(const std::string& title, const std::string& initial) override {
+        folderPickers.push_back({title, initial});
+        return nextPath();
+    }
     void bringModalToFront() override { ++broughtToFront; }
     std::optional<std::string> nextPath() {
         ModalScope scope(*this);

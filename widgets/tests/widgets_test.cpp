@@ -49,6 +49,62 @@ TEST(ListView, SortedRowsStayInOrderAndHeaderClicksReverse) {
     EXPECT_EQ(l.row(0).size(), 2u);
 }
 
+TEST(ListView, ASetRowMovesToItsPlaceAndTheCurrentRowIsForgottenOnChanges) {
+    ListView l("l");
+    l.columns = {{"A", 10}};
+    l.sorted = true;
+    for (const char* s : {"b", "d", "f"}) l.addRow({s});
+    l.selectOnly(0);
+    EXPECT_EQ(l.currentRow(), 0);
+    EXPECT_EQ(l.setRow(0, {"e"}), 1);
+    EXPECT_TRUE(l.isSelected(1)) << "the selection goes with the row";
+    EXPECT_EQ(l.currentRow(), -1);
+    l.sorted = false;
+    EXPECT_EQ(l.setRow(2, {"a"}), 2) << "unsorted rows stay";
+    l.selectRows({2, 0});
+    EXPECT_EQ(l.selectedCount(), 2);
+    EXPECT_EQ(l.currentRow(), 2);
+    l.deleteRow(1);
+    EXPECT_EQ(l.currentRow(), -1);
+}
+
+TEST(Form, MinimisingThatHidesLeavesTheFormNormal) {
+    for (bool hides : {true, false}) {
+        Form f("f");
+        f.show();
+        f.onMinimize = [&] {
+            if (hides) f.hide();
+        };
+        f.windowStateFromView(WindowState::Minimized);
+        EXPECT_EQ(f.visible(), !hides);
+        EXPECT_EQ(f.windowState(), hides ? WindowState::Normal : WindowState::Minimized);
+    }
+}
+
+TEST(Form, AMnemonicReachesTheNextShownEnabledTabStopAfterItsLabel) {
+    Form f("f");
+    Panel bar("bar");
+    Label plain("plain"), group("group"), name("name"), hidden("hidden");
+    Edit disabled("disabled"), nameEdit("nameEdit"), hiddenEdit("hiddenEdit");
+    ComboBox combo("combo");
+    plain.setText("&Plain"); // no mnemonic: the & is shown as it is
+    group.setText("Gr&oup:");
+    group.mnemonic = name.mnemonic = hidden.mnemonic = true;
+    name.setText("&&Co &Name:");
+    hidden.setText("&Hidden:");
+    hidden.setVisible(false);
+    disabled.setEnabled(false);
+    for (Control* c : std::initializer_list<Control*>{&group, &disabled, &combo}) bar.add(*c);
+    for (Control* c : std::initializer_list<Control*>{&plain, &bar, &name, &nameEdit, &hidden, &hiddenEdit}) f.add(*c);
+    struct Case {
+        char letter;
+        Control* target;
+    };
+    for (const Case& c : {Case{'o', &combo}, Case{'O', &combo}, Case{'n', &nameEdit}, Case{'c', nullptr},
+                          Case{'p', nullptr}, Case{'h', nullptr}})
+        EXPECT_EQ(f.mnemonicTarget(c.letter), c.target) << c.letter;
+}
+
 TEST(ListView, SelectionIsPerRow) {
     ListView l("l");
     l.columns = {{"A", 10}};

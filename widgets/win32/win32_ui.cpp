@@ -1,6 +1,7 @@
 #include "win32_ui.h"
 
 #include <win32_compat.h>
+#include "win32_platform.h"
 
 #include <windows.h>
 
@@ -64,6 +65,22 @@ void unnameWindow(HWND hwnd) {
     if (atom) GlobalDeleteAtom(atom);
 }
 
+// The window styles of each kind of frame.
+struct FrameStyle {
+    DWORD style, exStyle;
+};
+constexpr DWORD kFrameStyles = WS_OVERLAPPEDWINDOW | WS_POPUP | WS_DLGFRAME;
+FrameStyle frameStyle(BorderStyle border) {
+    switch (border) {
+    case BorderStyle::Sizeable: break;
+    case BorderStyle::Single: return {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0};
+    // A fixed frame with a caption and no title-bar buttons.
+    case BorderStyle::Dialog: return {WS_POPUP | WS_CAPTION | WS_DLGFRAME, WS_EX_DLGMODALFRAME};
+    case BorderStyle::DialogWithClose: return {WS_POPUP | WS_CAPTION | WS_DLGFRAME | WS_SYSMENU, WS_EX_DLGMODALFRAME};
+    }
+    return {WS_OVERLAPPEDWINDOW, 0};
+}
+
 // Owns a GDI object.
 class GdiObject {
 public:
@@ -96,6 +113,8 @@ public:
     WindowView(const WindowView&) = delete;
     WindowView& operator=(const WindowView&) = delete;
     void changed(Change what) override;
+    // Forms: out of the minimised or maximised state, shown.
+    void restore();
 
     Win32Ui::Impl& ui_;
     Control& control_;
@@ -113,7 +132,7 @@ struct Win32Ui::Impl {
         MessageResult message(MessageKind kind, const std::string& text, MessageButtons buttons) override;
         ModalResult showModal(Form& form) override;
         std::optional<std::string> chooseFile(const std::string& filter, const std::string& initial) override;
-        std::optional<std::string> chooseFolder(const std::string& initial) override;
+        std::optional<std::string> chooseFolder(const std::string& title, const std::string& initial) override;
         void bringModalToFront() override;
 
     private:
@@ -157,10 +176,13 @@ struct Win32Ui::Impl {
     std::vector<std::unique_ptr<ControlView>> trayIcons;
     std::map<std::string, GdiObject> fonts;
     std::map<unsigned, GdiObject> brushes;
+    std::vector<Form*> modalForms; // the modal runs under way, the innermost last
+    HIMAGELIST sortMarks = nullptr;  // the list headers' up and down marks
     int dpi = 96;
 
     int px(int v) const { return MulDiv(v, dpi, 96); }
-    int unpx(int v) const { return MulDiv(v, 96, dpi); }
+    // Rounded toward zero, so that a size read back and applied again never grows (and never passes the screen).
+    int unpx(int v) const { return v * 96 / dpi; }
 
     HFONT font(const Font& f);
     HBRUSH brush(unsigned color);
@@ -184,6 +206,12 @@ struct Win32Ui::Impl {
     void layout(Panel& panel, int dx, int dy);
     void place(Control& c, int dx, int dy);
     void applyFormBounds(WindowView& v);
+    // The outer size of a form's window in pixels: its client size inside the real frame, if it has one.
+    SIZE windowSize(WindowView& v);
+    // The window that message boxes and dialogs belong to: the innermost modal dialog, else the main
+    // window, when shown.
+    HWND ownerWindow(const Form* except = nullptr);
+    HIMAGELIST sortMarkImages();
     void buildMenu(WindowView& v);
     HMENU buildPopup(std::vector<HMENU>& created, MenuItem& item);
     UINT menuId(MenuItem& item);
@@ -196,6 +224,8 @@ struct Win32Ui::Impl {
     LRESULT handleFormMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void contextMenu(WindowView& formView, HWND target, LPARAM at);
     bool shortcut(Form& form, const std::string& keys);
+    // Alt and a label's mnemonic letter (WM_SYSCHAR): the focus moves to the control after the label.
+    bool mnemonic(Form& form, const MSG& msg);
     // Runs a menu as a pop-up at a screen point and the chosen item's handler.
     void popUp(MenuItem& menu, HWND owner, POINT at);
     LRESULT command(WPARAM wParam, LPARAM lParam, Form& form);
@@ -272,15 +302,9 @@ HBRUSH Win32Ui::Impl::brush(unsigned color) {
 void Win32Ui::Impl::createForm(Form& form, bool isMain, bool transient) {
     auto view = std::make_unique<WindowView>(*this, form);
     view->form = &form;
-    DWORD style = WS_CLIPCHILDREN;
-    DWORD exStyle = WS_EX_CONTROLPARENT;
-    if (form.border == BorderStyle::Sizeable) {
-        style |= WS_OVERLAPPEDWINDOW;
-    } else {
-        // A fixed frame with a caption and no title-bar buttons.
-        style |= WS_POPUP | WS_CAPTION | WS_DLGFRAME | (form.border == BorderStyle::DialogWithClose ? WS_SYSMENU : 0);
-        exStyle |= WS_EX_DLGMODALFRAME;
-    }
+    const FrameStyle frame = frameStyle(form.border());
+    DWORD style = WS_CLIPCHILDREN | frame.style;
+    DWORD exStyle = WS_EX_CONTROLPARENT | frame.exStyle;
     if (form.topMost) exStyle |= WS_EX_TOPMOST;
     if (!form.showInTaskbar) exStyle |= WS_EX_TOOLWINDOW;
     HWND owner = isMain || !mainForm ? nullptr : viewOf(*mainForm)->hwnd;
@@ -366,7 +390,8 @@ void Win32Ui::Impl::createControl(Control& c, HWND parent, Form& form) {
     } else if (auto* l = dynamic_cast<Label*>(&c)) {
         cls = "STATIC";
         style &= ~static_cast<DWORD>(WS_TABSTOP);
-        style |= SS_NOPREFIX | (l->align == Align::Center ? SS_CENTER : l->align == Align::Right ? SS_RIGHT : SS_LEFT);
+        style |= (l->mnemonic ? 0 : SS_NOPREFIX) |
+                 (l->align == Align::Center ? SS_CENTER : l->align == Align::Right ? SS_RIGHT : SS_LEFT);
         text = l->text();
     } else if (auto* cb = dynamic_cast<ComboBox*>(&c)) {
         cls = WC_COMBOBOXA;
@@ -407,6 +432,7 @@ void Win32Ui::Impl::createControl(Control& c, HWND parent, Form& form) {
             col.iSubItem = static_cast<int>(i);
             SendMessageA(raw->hwnd, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&col));
         }
+        if (lv->sorted) Header_SetImageList(ListView_GetHeader(raw->hwnd), sortMarkImages());
         raw->changed(Change::Font);
         syncListItems(*raw, *lv);
     }
@@ -443,12 +469,25 @@ void Win32Ui::Impl::layout(Panel& panel, int dx, int dy) {
     for (Control* c : panel.children()) place(*c, dx, dy);
 }
 
+SIZE Win32Ui::Impl::windowSize(WindowView& v) {
+    auto& form = static_cast<Form&>(v.control_);
+    if (!form.clientSize()) return {px(form.bounds().width), px(form.bounds().height)};
+    RECT r{0, 0, px(form.clientSize()->width), px(form.clientSize()->height)};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(v.hwnd, GWL_STYLE)), v.menuBar != nullptr,
+                       static_cast<DWORD>(GetWindowLongA(v.hwnd, GWL_EXSTYLE)));
+    return {r.right - r.left, r.bottom - r.top};
+}
+
 void Win32Ui::Impl::applyFormBounds(WindowView& v) {
     auto& form = static_cast<Form&>(v.control_);
-    const Rect& b = form.bounds();
+    // A minimised or maximised window keeps its place; the model's is applied when it is restored.
+    if (IsIconic(v.hwnd) || IsZoomed(v.hwnd)) return;
+    const Rect b = form.bounds();
+    const SIZE size = windowSize(v);
     v.syncing = true;
-    SetWindowPos(v.hwnd, nullptr, px(b.left), px(b.top), px(b.width), px(b.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(v.hwnd, nullptr, px(b.left), px(b.top), size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     v.syncing = false;
+    if (form.clientSize()) form.boundsFromView({b.left, b.top, unpx(size.cx), unpx(size.cy)});
     RECT client;
     GetClientRect(v.hwnd, &client);
     layout(form, unpx(client.right) - form.designClientWidth, unpx(client.bottom) - form.designClientHeight);
@@ -556,12 +595,47 @@ void Win32Ui::Impl::syncSortMark(WindowView& v, ListView& list) {
     const int columns = static_cast<int>(list.columns.size());
     for (int i = 0; i < columns; ++i) {
         HDITEMA h{};
-        h.mask = HDI_FORMAT;
+        h.mask = HDI_FORMAT | HDI_IMAGE;
         SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&h));
-        h.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
-        if (list.sorted && i == list.sortColumn()) h.fmt |= list.sortDescending() ? HDF_SORTDOWN : HDF_SORTUP;
+        // The mark is an image, which stands left of the caption (HDF_SORTUP and HDF_SORTDOWN draw at the right).
+        h.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN | HDF_IMAGE | HDF_BITMAP_ON_RIGHT);
+        if (list.sorted && i == list.sortColumn()) {
+            h.fmt |= HDF_IMAGE;
+            h.iImage = list.sortDescending() ? 1 : 0;
+        }
         SendMessageA(header, HDM_SETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&h));
     }
+}
+
+HIMAGELIST Win32Ui::Impl::sortMarkImages() {
+    if (sortMarks) return sortMarks;
+    const int w = px(12), h = px(9);
+    sortMarks = ImageList_Create(w, h, ILC_COLOR24 | ILC_MASK, 2, 0);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    const COLORREF mask = RGB(255, 0, 255);
+    HBRUSH ink = GetSysColorBrush(COLOR_BTNTEXT);
+    GdiObject background(CreateSolidBrush(mask));
+    for (bool down : {false, true}) {
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        RECT all{0, 0, w, h};
+        FillRect(dc, &all, static_cast<HBRUSH>(background.get()));
+        // A triangle of the text colour, its point up for ascending order and down for descending.
+        const int top = h / 6, bottom = h - 1 - h / 6, mid = (w - 1) / 2, half = (bottom - top);
+        POINT p[3] = {{mid, down ? bottom : top}, {mid - half, down ? top : bottom}, {mid + half, down ? top : bottom}};
+        HGDIOBJ oldBrush = SelectObject(dc, ink);
+        HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+        Polygon(dc, p, 3);
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, old);
+        ImageList_AddMasked(sortMarks, bitmap, mask);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return sortMarks;
 }
 
 void Win32Ui::Impl::syncCombo(WindowView& v, ComboBox& combo, bool items) {
@@ -579,26 +653,51 @@ void Win32Ui::Impl::syncCombo(WindowView& v, ComboBox& combo, bool items) {
 
 // The model tells the view what changed.
 
+void WindowView::restore() {
+    syncing = true;
+    // A window minimised from the maximised state comes back maximised first.
+    for (int i = 0; i < 2 && (IsIconic(hwnd) || IsZoomed(hwnd)); ++i) ShowWindow(hwnd, SW_SHOWNORMAL);
+    syncing = false;
+}
+
 void WindowView::changed(Change what) {
     Win32Ui::Impl& ui = ui_;
     if (auto* f = dynamic_cast<Form*>(&control_); f && f == form) {
         switch (what) {
         case Change::Text: SetWindowTextA(hwnd, f->caption().c_str()); break;
         case Change::Menu: ui.buildMenu(*this); break;
+        case Change::Border: {
+            const FrameStyle frame = frameStyle(f->border());
+            syncing = true;
+            const auto style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+            const auto exStyle = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE));
+            SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>((style & ~kFrameStyles) | frame.style));
+            SetWindowLongA(hwnd, GWL_EXSTYLE,
+                           static_cast<LONG>((exStyle & ~static_cast<DWORD>(WS_EX_DLGMODALFRAME)) | frame.exStyle));
+            SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                         SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            syncing = false;
+            ui.applyFormBounds(*this);
+            break;
+        }
         case Change::Bounds:
             if (f->windowState() == WindowState::Minimized) {
                 if (IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_MINIMIZE);
             } else {
-                if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+                // A hidden window is not restored here, which would show it: its show does.
+                if (IsWindowVisible(hwnd)) restore();
                 ui.applyFormBounds(*this);
             }
             break;
         case Change::Visible:
             if (f->visible()) {
+                // A window minimised or maximised before it was hidden comes back restored.
+                if (f->windowState() == WindowState::Normal) restore();
                 if (f->centerOnShow) {
+                    const SIZE size = ui.windowSize(*this);
                     Rect b = f->bounds();
-                    b.left = ui.unpx(GetSystemMetrics(SM_CXSCREEN)) / 2 - b.width / 2;
-                    b.top = ui.unpx(GetSystemMetrics(SM_CYSCREEN)) / 2 - b.height / 2;
+                    b.left = ui.unpx((GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2);
+                    b.top = ui.unpx((GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2);
                     f->boundsFromView(b);
                 }
                 ui.applyFormBounds(*this);
@@ -668,6 +767,14 @@ void WindowView::changed(Change what) {
         if (auto* lv = dynamic_cast<ListView*>(&control_)) ui.syncListSelection(*this, *lv);
         if (auto* c = dynamic_cast<ComboBox*>(&control_)) ui.syncCombo(*this, *c, false);
         break;
+    case Change::Current:
+        if (auto* lv = dynamic_cast<ListView*>(&control_); lv && lv->currentRow() >= 0) {
+            syncing = true;
+            ListView_SetItemState(hwnd, lv->currentRow(), LVIS_FOCUSED, LVIS_FOCUSED);
+            syncing = false;
+            ListView_EnsureVisible(hwnd, lv->currentRow(), FALSE);
+        }
+        break;
     case Change::Focus: {
         HWND top = GetAncestor(hwnd, GA_ROOT);
         if (IsWindowVisible(top)) SetFocus(hwnd);
@@ -704,9 +811,19 @@ LRESULT Win32Ui::Impl::command(WPARAM wParam, LPARAM lParam, Form& form) {
     const UINT id = LOWORD(wParam);
     HWND from = reinterpret_cast<HWND>(lParam);
     if (!from) {
-        if (id == IDOK) guarded([&] { form.pressDefault(); });
-        else if (id == IDCANCEL) guarded([&] { form.pressCancel(); });
-        else if (auto it = menuCommands.find(id); it != menuCommands.end()) {
+        if (id == IDOK) {
+            // Enter in a list is the list's key (it opens the row); elsewhere it presses the default button.
+            WindowView* focus = viewOf(GetFocus());
+            auto* list = focus && focus->form == &form ? dynamic_cast<ListView*>(&focus->control_) : nullptr;
+            guarded([&] {
+                if (list && list->onKeyDown)
+                    list->onKeyDown(VK_RETURN);
+                else
+                    form.pressDefault();
+            });
+        } else if (id == IDCANCEL) {
+            guarded([&] { form.pressCancel(); });
+        } else if (auto it = menuCommands.find(id); it != menuCommands.end()) {
             MenuItem* item = it->second;
             guarded([&] { item->click(); });
         }
@@ -836,6 +953,22 @@ LRESULT Win32Ui::Impl::handleFormMessage(HWND hwnd, UINT msg, WPARAM wParam, LPA
             }
         break;
     case WM_CONTEXTMENU: contextMenu(*v, reinterpret_cast<HWND>(wParam), lParam); return 0;
+    case WM_SYSCOMMAND:
+        // Only a sizeable frame is maximised, whatever asks (the system menu, a shortcut, another program).
+        if ((wParam & 0xFFF0) == SC_MAXIMIZE && form.border() != BorderStyle::Sizeable) return 0;
+        break;
+    case WM_GETMINMAXINFO:
+        if (form.minClientSize.width > 0 || form.minClientSize.height > 0) {
+            RECT r{0, 0, px(form.minClientSize.width), px(form.minClientSize.height)};
+            AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)), v->menuBar != nullptr,
+                               static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+            // Never more than the screen holds.
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            info->ptMinTrackSize.x = std::min<LONG>(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
+            info->ptMinTrackSize.y = std::min<LONG>(r.bottom - r.top, GetSystemMetrics(SM_CYSCREEN));
+            return 0;
+        }
+        break;
     case WM_HOTKEY: {
         const int id = static_cast<int>(wParam);
         if (form.onHotKey) guarded([&] { form.onHotKey(id); });
@@ -874,7 +1007,15 @@ void Win32Ui::Impl::contextMenu(WindowView& formView, HWND target, LPARAM at) {
     if (!list || !list->popupMenu) return;
     POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
     if (at == -1) {
+        // From the keyboard: under the focused selected row, else the first selected one, if in view.
         p = {0, 0};
+        int row = ListView_GetNextItem(target, -1, LVNI_SELECTED | LVNI_FOCUSED);
+        if (row < 0) row = ListView_GetNextItem(target, -1, LVNI_SELECTED);
+        RECT item{}, client{};
+        GetClientRect(target, &client);
+        if (row >= 0 && ListView_GetItemRect(target, row, &item, LVIR_LABEL) && item.bottom > 0 &&
+            item.bottom <= client.bottom)
+            p = {item.left, item.bottom};
         ClientToScreen(target, &p);
     }
     popUp(*list->popupMenu, formView.hwnd, p);
@@ -914,6 +1055,14 @@ MenuItem* findShortcut(MenuItem& parent, const std::string& keys, const std::fun
 }
 } // namespace
 
+bool Win32Ui::Impl::mnemonic(Form& form, const MSG& msg) {
+    if (msg.message != WM_SYSCHAR) return false;
+    Control* target = form.mnemonicTarget(static_cast<char>(msg.wParam));
+    if (!target) return false;
+    guarded([&] { form.setFocus(*target); });
+    return true;
+}
+
 bool Win32Ui::Impl::shortcut(Form& form, const std::string& keys) {
     auto popup = [this](MenuItem& m) {
         if (m.onPopup) guarded([&] { m.onPopup(); });
@@ -949,8 +1098,8 @@ MessageResult Win32Ui::Impl::RealDialogs::message(MessageKind kind, const std::s
     case MessageKind::Confirmation: flags |= MB_ICONQUESTION; break;
     case MessageKind::Plain: break;
     }
-    HWND owner = GetActiveWindow();
-    if (!owner || !IsWindowVisible(owner)) {
+    HWND owner = ui_.ownerWindow();
+    if (!owner) {
         // With no window of ours on screen the box must still come to the front.
         owner = nullptr;
         flags |= MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST;
@@ -965,9 +1114,12 @@ ModalResult Win32Ui::Impl::RealDialogs::showModal(Form& form) {
     const bool temporary = ui_.viewOf(form) == nullptr;
     if (temporary) ui_.createForm(form, false, true);
     HWND hwnd = ui_.viewOf(form)->hwnd;
-    HWND owner = ui_.mainForm && ui_.mainForm != &form ? ui_.viewOf(*ui_.mainForm)->hwnd : nullptr;
+    HWND owner = ui_.ownerWindow(&form);
+    // A hidden main window is disabled too, so that nothing reaches it while the dialog runs.
+    if (!owner && ui_.mainForm && ui_.mainForm != &form) owner = ui_.viewOf(*ui_.mainForm)->hwnd;
     const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     if (owner) EnableWindow(owner, FALSE);
+    ui_.modalForms.push_back(&form);
     form.modal = true;
     form.modalResult = ModalResult::None;
     form.show();
@@ -980,17 +1132,30 @@ ModalResult Win32Ui::Impl::RealDialogs::showModal(Form& form) {
             quit = true;
             break;
         }
+        if (msg.hwnd && GetAncestor(msg.hwnd, GA_ROOT) == hwnd && ui_.mnemonic(form, msg)) continue;
         if (IsDialogMessageA(hwnd, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
     ModalResult result = form.modalResult == ModalResult::None ? ModalResult::Cancel : form.modalResult;
     form.modal = false;
-    form.hide();
+    ui_.modalForms.pop_back();
+    // The owner is enabled before the dialog goes, so that Windows gives it the activation back.
+    const bool wasActive = GetForegroundWindow() == hwnd;
     if (owner && ownerWasEnabled) EnableWindow(owner, TRUE);
+    form.hide();
+    if (owner && wasActive && IsWindowVisible(owner)) SetForegroundWindow(owner);
     if (temporary) ui_.destroyForm(form);
     if (quit) PostQuitMessage(static_cast<int>(msg.wParam));
     return result;
+}
+
+HWND Win32Ui::Impl::ownerWindow(const Form* except) {
+    for (auto it = modalForms.rbegin(); it != modalForms.rend(); ++it)
+        if (WindowView* v = viewOf(**it); v && *it != except && IsWindowVisible(v->hwnd)) return v->hwnd;
+    if (!mainForm || mainForm == except) return nullptr;
+    HWND main = viewOf(*mainForm)->hwnd;
+    return IsWindowVisible(main) ? main : nullptr;
 }
 
 void Win32Ui::Impl::RealApplication::bringToFront() {
@@ -1047,7 +1212,7 @@ std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFile(const std::str
     lstrcpynA(path, initial.c_str(), MAX_PATH);
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = GetActiveWindow();
+    ofn.hwndOwner = ui_.ownerWindow();
     ofn.lpstrFilter = pairs.c_str();
     ofn.lpstrFile = path;
     ofn.nMaxFile = MAX_PATH;
@@ -1056,11 +1221,25 @@ std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFile(const std::str
     return std::string(path);
 }
 
-std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFolder(const std::string&) {
+namespace {
+// The folder picker opens at the folder given as its data.
+int CALLBACK openAtFolder(HWND picker, UINT msg, LPARAM, LPARAM folder) {
+    if (msg == BFFM_INITIALIZED && folder) SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, folder);
+    return 0;
+}
+} // namespace
+
+std::optional<std::string> Win32Ui::Impl::RealDialogs::chooseFolder(const std::string& title,
+                                                                     const std::string& initial) {
+    std::string start = initial;
+    if (start.size() > 3 && start.back() == '\\') start.pop_back(); // a drive's root keeps its backslash
     ModalScope scope(*this);
     BROWSEINFOA bi{};
-    bi.hwndOwner = GetActiveWindow();
+    bi.hwndOwner = ui_.ownerWindow();
+    bi.lpszTitle = title.c_str();
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    bi.lpfn = openAtFolder;
+    bi.lParam = reinterpret_cast<LPARAM>(start.c_str());
     PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&bi);
     if (!pidl) return std::nullopt;
     char path[MAX_PATH] = "";
@@ -1216,9 +1395,7 @@ Win32Ui::Win32Ui(HINSTANCE__* instance) : impl_(std::make_unique<Impl>(instance)
     g_ui = impl_.get();
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_HOTKEY_CLASS};
     InitCommonControlsEx(&icc);
-    HDC screen = GetDC(nullptr);
-    impl_->dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    impl_->dpi = screenDpi();
 
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
@@ -1253,6 +1430,7 @@ void Win32Ui::shutdown() {
 
 Win32Ui::~Win32Ui() {
     shutdown();
+    if (impl_->sortMarks) ImageList_Destroy(impl_->sortMarks);
     g_ui = nullptr;
 }
 
@@ -1280,6 +1458,7 @@ int Win32Ui::run() {
                 impl_->shortcut(static_cast<Form&>(form->control_), std::string("Ctrl+") + static_cast<char>(msg.wParam)))
                 continue;
         }
+        if (form && impl_->mnemonic(static_cast<Form&>(form->control_), msg)) continue;
         if (form && IsDialogMessageA(top, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

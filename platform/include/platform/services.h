@@ -19,6 +19,7 @@ public:
                                     const std::string& workingFolder, ShellVerb verb) = 0;
 };
 
+// The screen's size in logical units of 96 per inch, the unit in which windows are placed.
 class Screen {
 public:
     virtual ~Screen() = default;

@@ -7,7 +7,7 @@ first_run "first-pass"
 kill_vault
 
 start_vault
-check "login state: 193 x 127, centred" "$LOGIN_RECT" wait-window "Enter Password" 20000
+check "login state: the panel in a fixed frame, centred" "$LOGIN_RECT" wait-window "Enter Password" 20000
 check "empty menu bar" "" menu-items frmMain
 check "login panel shown" "1" visible frmMain pnlPassword
 check "password field masked" "*" password-char frmMain Edit1

@@ -17,3 +17,12 @@ ok "the second copy ended with exit code 0"
 kill -0 "$first" 2>/dev/null || fail "the first copy ended"
 check "the first copy's window is still there" 1 visible frmMain
 check "with its list" "$SAMPLE_ROW" list-rows frmMain lvwBookmarks
+
+# With another unhide key the message names that key.
+wine reg add "${VAULT_KEY/HKCU/HKEY_CURRENT_USER}" /v ActivateKey /d "Shift+Ctrl+F5" /f >/dev/null 2>&1
+wine "$QL_VAULT" >>"$QL_VAULT_LOG" 2>&1 </dev/null &
+second=$!
+check "the message names the key in force" \
+    "Quillory is already running.  To access it, press your hot key (Shift-Control-F5)." message-text 20000
+must "dismiss it" answer ok
+wait "$second"

@@ -1,5 +1,7 @@
 // The vault program: the real platform services and windows around the main window's model.
 #include "frm_main.h"
+#include "settings.h"
+#include "shortcut_text.h"
 #include "win32_key_names.h"
 
 #include <win32_platform.h>
@@ -20,8 +22,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return 1;
     }
     if (guard.outcome() == ql::SingleInstance::Outcome::AlreadyRunning) {
-        MessageBoxA(nullptr, "Quillory is already running.  To access it, press your hot key (Control-Alt-P).",
-                    "Quillory", MB_ICONINFORMATION | MB_OK | MB_SETFOREGROUND);
+        ql::Win32Registry registry;
+        ql::Win32FileSystem files;
+        const std::string unhideKey = ql::SettingsStore(registry, files).readAll().activateKey;
+        MessageBoxA(nullptr, ql::alreadyRunningMessage(unhideKey).c_str(), "Quillory",
+                    MB_ICONINFORMATION | MB_OK | MB_SETFOREGROUND);
         return 0;
     }
     try {

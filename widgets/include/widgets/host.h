@@ -24,9 +24,10 @@ public:
     virtual MessageResult message(MessageKind kind, const std::string& text, MessageButtons buttons) = 0;
     // Shows form modally until its modal result is set; then hides it and returns the result.
     virtual ModalResult showModal(Form& form) = 0;
-    // The common dialogs: a file to open (filter as "Executable Files|*.exe") and a folder.
+    // The common dialogs: a file to open (filter as "Executable Files|*.exe") and a folder, the picker
+    // showing the title and opening at the initial folder.
     virtual std::optional<std::string> chooseFile(const std::string& filter, const std::string& initial) = 0;
-    virtual std::optional<std::string> chooseFolder(const std::string& initial) = 0;
+    virtual std::optional<std::string> chooseFolder(const std::string& title, const std::string& initial) = 0;
 
     // How many modal windows of the program are open now: dialogs, message boxes and pickers.
     // Global hot keys arrive inside every modal loop; while one is open they must not act.

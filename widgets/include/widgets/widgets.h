@@ -14,12 +14,19 @@
 
 namespace ql::ui {
 
+// Positions and sizes are in logical units of 96 per inch; the view scales them to the screen's pixels.
 struct Rect {
     int left = 0, top = 0, width = 0, height = 0;
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-enum class Change { Text, Visible, Enabled, Bounds, Items, Selection, Checked, Font, Menu, Focus };
+struct Size {
+    int width = 0, height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+// Current: a list's current row moved (it gets the keyboard's focus mark and is scrolled into view).
+enum class Change { Text, Visible, Enabled, Bounds, Items, Selection, Checked, Font, Menu, Focus, Border, Current };
 
 // Implemented by a backend; the model tells it what changed.
 class ControlView {
@@ -91,6 +98,8 @@ public:
     void setText(std::string t);
     Align align = Align::Left;
     unsigned textColor = 0xFFFFFFFFu; // 0x00BBGGRR, or the system colour
+    // "&" marks the mnemonic: Alt and that letter move the focus to the next control in tab order.
+    bool mnemonic = false;
 
 private:
     std::string text_;
@@ -227,7 +236,8 @@ public:
     [[nodiscard]] const Row& row(int index) const { return rows_[static_cast<std::size_t>(index)].cells; }
     // Adds a row; with sorting it lands in its sorted place. Returns its index.
     int addRow(Row cells);
-    void setRow(int index, Row cells);
+    // Sets a row; with sorting it moves to its sorted place. Returns its new index.
+    int setRow(int index, Row cells);
     void deleteRow(int index);
     void clear();
     void setRows(std::vector<Row> rows);
@@ -241,6 +251,12 @@ public:
     [[nodiscard]] int firstSelected() const;
     // The view reports the user's selection.
     void selectionFromView(const std::vector<int>& selectedRows);
+    // Selects exactly these rows and makes the first the current one: it takes the keyboard's focus
+    // mark and is scrolled into view.
+    void selectRows(const std::vector<int>& indexes);
+    void selectOnly(int index) { selectRows({index}); }
+    // The row made current last, or -1 (any change of the rows forgets it).
+    [[nodiscard]] int currentRow() const { return currentRow_; }
 
     [[nodiscard]] int sortColumn() const { return sortColumn_; }
     [[nodiscard]] bool sortDescending() const { return descending_; }
@@ -262,6 +278,7 @@ private:
     [[nodiscard]] bool before(const Row& a, const Row& b) const;
     void resort();
     std::vector<Item> rows_;
+    int currentRow_ = -1;
     int sortColumn_ = 0;
     bool descending_ = false;
 };
@@ -311,8 +328,9 @@ private:
 };
 
 enum class WindowState { Normal, Minimized, Maximized };
-// Dialog: a fixed frame and no title-bar buttons; DialogWithClose: a fixed frame with the close box.
-enum class BorderStyle { Sizeable, Dialog, DialogWithClose };
+// Dialog: a fixed frame and no title-bar buttons; DialogWithClose: a fixed frame with the close box;
+// Single: a fixed frame with the minimise and close boxes, never maximised.
+enum class BorderStyle { Sizeable, Dialog, DialogWithClose, Single };
 
 class Form : public Panel {
 public:
@@ -325,7 +343,14 @@ public:
     void makeDialog(std::string caption, int clientWidth, int clientHeight, BorderStyle style = BorderStyle::Dialog);
     // OK (the default button) and Cancel (Esc), side by side from left, each ending the modal run.
     void addOkCancel(Button& ok, Button& cancel, int left, int top);
-    BorderStyle border = BorderStyle::Sizeable;
+    [[nodiscard]] BorderStyle border() const { return border_; }
+    void setBorder(BorderStyle b);
+    // With a client size the window is exactly that big inside its frame, whatever the system's frame
+    // measures; bounds() then holds the outer size that results. Without, bounds() is the outer size.
+    [[nodiscard]] const std::optional<Size>& clientSize() const { return clientSize_; }
+    void setClientSize(std::optional<Size> s);
+    // The smallest client area that the user can size the window to (none when empty).
+    Size minClientSize;
     bool centerOnShow = false; // every show puts the form in the middle of the screen
     bool showInTaskbar = true;
     bool topMost = false;
@@ -351,6 +376,9 @@ public:
 
     void setFocus(Control& c);
     [[nodiscard]] Control* focused() const { return focused_; }
+    // What Alt and a letter reach: the first visible, enabled tab stop after the shown label whose
+    // mnemonic the letter is (in the order the controls were added), or nullptr.
+    [[nodiscard]] Control* mnemonicTarget(char letter) const;
 
     // Enter and Esc: the visible, enabled default or cancel button.
     void pressDefault();
@@ -368,6 +396,8 @@ public:
 
 private:
     std::string caption_;
+    BorderStyle border_ = BorderStyle::Sizeable;
+    std::optional<Size> clientSize_;
     WindowState state_ = WindowState::Normal;
     Control* focused_ = nullptr;
 };
