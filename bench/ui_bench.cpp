@@ -195,8 +195,8 @@ public:
             redraw();
         });
         if (form->pnlPassword.visible() || !form->bookmarksLoaded()) fail("the login did not reach the full view");
-        if (static_cast<std::size_t>(form->MainView.rowCount()) != kBookmarks)
-            fail("the login loaded " + std::to_string(form->MainView.rowCount()) + " bookmarks");
+        if (form->MainView.size() != kBookmarks)
+            fail("the login loaded " + std::to_string(form->MainView.size()) + " bookmarks");
         return t;
     }
 
@@ -249,9 +249,12 @@ public:
 
     // Removes the rows of that address from both lists, without saving: undoes an add between runs.
     void removeAddress(const std::string& address) {
-        for (ui::ListView* list : {&form->MainView, &form->lvwBookmarks})
-            for (int i = list->rowCount() - 1; i >= 0; --i)
-                if (list->row(i)[0] == address) list->deleteRow(i);
+        std::vector<Bookmark> kept;
+        for (const Bookmark& b : form->MainView.all())
+            if (b.site != address) kept.push_back(b);
+        form->MainView.assign(std::move(kept));
+        for (int i = form->lvwBookmarks.rowCount() - 1; i >= 0; --i)
+            if (form->lvwBookmarks.row(i)[0] == address) form->lvwBookmarks.deleteRow(i);
     }
 
     LoadResult readStore() { return BookmarkStore(svc.registry).load(key_); }
@@ -286,7 +289,7 @@ void checkSorted(const ui::ListView& list, int column, bool descending) {
 void benchLists(Vault& v) {
     TfrmMain& f = *v.form;
     std::size_t inWork = 0;
-    for (int i = 0; i < f.MainView.rowCount(); ++i) inWork += f.MainView.row(i)[4] == "Work";
+    for (const Bookmark& b : f.MainView.all()) inWork += b.group == "Work";
 
     // A refill as the selector's change runs it (the group shown is recorded too), then drawn.
     auto refill = [&](const char* group) {
@@ -411,8 +414,7 @@ void benchAdd(Vault& v, const VaultKey& key, const StoreContents& c) {
             f.btnAddClick();
             v.redraw();
         }));
-        const int last = f.MainView.rowCount() - 1;
-        if (static_cast<std::size_t>(last) != kBookmarks || TfrmMain::bookmarkOf(f.MainView.row(last)) != added ||
+        if (f.MainView.size() != kBookmarks + 1 || f.MainView.all().back() != added ||
             f.lvwBookmarks.rowCount() != visibleBefore + 1 || v.viewRows() != visibleBefore + 1)
             fail("the add did not put the bookmark into both lists");
         if (run == 0) {
@@ -472,7 +474,7 @@ void benchPaste(Vault& v) {
             f.Paste1Click();
             v.redraw();
         });
-        if (f.lvwBookmarks.rowCount() != before + rows || static_cast<std::size_t>(f.MainView.rowCount()) != kBookmarks)
+        if (f.lvwBookmarks.rowCount() != before + rows || f.MainView.size() != kBookmarks)
             fail(std::string("the paste did not move the bookmarks of ") + from + " to " + to);
         return std::pair{t, rows};
     };
@@ -561,7 +563,7 @@ double timeCapture(Vault& v, bool withPages) {
     TfrmMain& f = *v.form;
     std::vector<double> times;
     for (int run = 0; run < gRuns; ++run) {
-        const int rowsBefore = f.MainView.rowCount();
+        const int rowsBefore = static_cast<int>(f.MainView.size());
         const int modalsBefore = v.svc.dialogs.modals;
         v.pump();
         times.push_back(millisecondsOf([&] {
@@ -569,8 +571,8 @@ double timeCapture(Vault& v, bool withPages) {
             v.redraw();
         }));
         if (withPages) {
-            if (f.MainView.rowCount() != rowsBefore + 2 || v.svc.dialogs.modals != modalsBefore + 1)
-                fail("the capture added " + std::to_string(f.MainView.rowCount() - rowsBefore) +
+            if (static_cast<int>(f.MainView.size()) != rowsBefore + 2 || v.svc.dialogs.modals != modalsBefore + 1)
+                fail("the capture added " + std::to_string(static_cast<int>(f.MainView.size()) - rowsBefore) +
                      " bookmarks of two browsers");
             if (run == 0 && v.readStore().bookmarks.size() != static_cast<std::size_t>(rowsBefore) + 2)
                 fail("the store read back after the capture lacks its pages");
@@ -579,7 +581,7 @@ double timeCapture(Vault& v, bool withPages) {
                     fail(std::string("the capture did not add the page of ") + p.service);
                 v.removeAddress(p.address); // each run captures into the same store
             }
-        } else if (f.MainView.rowCount() != rowsBefore || v.svc.dialogs.modals != modalsBefore) {
+        } else if (static_cast<int>(f.MainView.size()) != rowsBefore || v.svc.dialogs.modals != modalsBefore) {
             fail("the capture without browsers changed the list");
         }
     }
@@ -617,9 +619,7 @@ void benchCapture(Vault& v, const StoreContents& c) {
         large = timeCapture(v, true);
 
         // The same with a store of 100 bookmarks, the first of the 10,000.
-        std::vector<ui::ListView::Row> rows;
-        for (std::size_t i = 0; i < 100; ++i) rows.push_back(TfrmMain::rowOf(c.bookmarks[i]));
-        f.MainView.setRows(std::move(rows));
+        f.MainView.assign({c.bookmarks.begin(), c.bookmarks.begin() + 100});
         f.comboGroupChange(false);
         f.savebookmarks();
         small = timeCapture(v, true);

@@ -114,8 +114,6 @@ TfrmMain::TfrmMain(VaultServices services)
     lvwBookmarks.onKeyDown = [this](int key) { lvwBookmarksKeyDown(key); };
     lvwBookmarks.onDoubleClick = [this] { lvwBookmarksDblClick(); };
     lvwBookmarks.popupMenu = &PopupMenu2;
-    MainView.columns = {{"Site", 270}, {"Description", 235}, {"User Name", 65}, {"Password", 62}, {"Group", 80}};
-    MainView.setVisible(false);
 
     // The panel comes last so that it stands in front of the toolbar.
     add(pnlToolbar);
@@ -278,7 +276,7 @@ void TfrmMain::runFirstRun() {
     if (setAside) ui::inform(svc_.dialogs, setAsideText(*setAside));
 
     const Bookmark sample{kMakerHomePage, "Korvath Software", "", "", ""};
-    MainView.addRow(rowOf(sample));
+    MainView.add(sample);
     lvwBookmarks.addRow(rowOf(sample));
 
     const std::string folder = pageFolder();
@@ -366,10 +364,7 @@ void TfrmMain::btnHelpClick() {
 
 void TfrmMain::loadbookmarks() {
     VaultSession::Loaded loaded = vault_.load();
-    std::vector<ui::ListView::Row> rows;
-    rows.reserve(loaded.bookmarks.size());
-    for (const Bookmark& b : loaded.bookmarks) rows.push_back(rowOf(b));
-    MainView.setRows(std::move(rows));
+    MainView.assign(std::move(loaded.bookmarks));
     comboGroup.setItems(std::move(loaded.groupRows));
     comboGroup.setItemIndex(lastusedgroup());
     comboGroupChange(false);

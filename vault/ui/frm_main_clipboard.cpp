@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <set>
-#include <unordered_set>
 
 namespace ql {
 
@@ -63,9 +62,6 @@ void TfrmMain::Paste1Click() {
 }
 
 // The bookmark lines lie between the first line and the last, which is taken as the end marker.
-// Pasted line by line, a cut line takes every other bookmark equal to its source out of the master
-// list: the stored ones and the copies pasted by earlier lines. The same result comes from one pass
-// with hashed lookups, which keeps a paste of 10,000 cut bookmarks quick.
 void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
     const std::string group = comboGroup.text();
     std::vector<Bookmark> pasted, sources;
@@ -77,26 +73,13 @@ void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
     }
 
     if (cut) {
-        const std::unordered_set<Bookmark, BookmarkHash> cutSources(sources.begin(), sources.end());
-        std::vector<ui::ListView::Row> rows;
-        rows.reserve(static_cast<std::size_t>(MainView.rowCount()) + pasted.size());
-        for (int r = 0; r < MainView.rowCount(); ++r) // the block holds fields in its own form
-            if (!cutSources.count(inBlockForm(bookmarkOf(MainView.row(r))))) rows.push_back(MainView.row(r));
-        std::vector<bool> keep(pasted.size());
-        std::unordered_set<Bookmark, BookmarkHash> laterSources;
-        for (std::size_t j = pasted.size(); j-- > 0;) {
-            keep[j] = !laterSources.count(pasted[j]);
-            laterSources.insert(sources[j]);
-        }
-        for (std::size_t j = 0; j < pasted.size(); ++j)
-            if (keep[j]) rows.push_back(rowOf(pasted[j]));
-        MainView.setRows(std::move(rows));
+        MainView.pasteCut(pasted, sources, &inBlockForm);
         // A cut pasted into the group it came from (or into "<Default>" from a blank group) took rows
         // that the visible list still shows: show what the filter shows now.
         comboGroupChange(false);
     } else {
         for (const Bookmark& b : pasted) {
-            MainView.addRow(rowOf(b));
+            MainView.add(b);
             lvwBookmarks.addRow(rowOf(b));
         }
     }

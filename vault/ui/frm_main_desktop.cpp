@@ -192,7 +192,7 @@ void TfrmMain::capture() {
                                  comboGroup.itemIndex() == 1 ? std::string() : comboGroup.text()};
             // The visible row is the master row's copy, group included, so that editing or
             // removing it finds its master row.
-            MainView.addRow(rowOf(added));
+            MainView.add(added);
             showAdded({lvwBookmarks.addRow(rowOf(added))});
             saveAddedBookmark();
             // Told once it is stored: a save that fails ends the capture with its own message instead.

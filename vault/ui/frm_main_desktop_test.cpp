@@ -144,7 +144,7 @@ TEST_F(Desktop, CaptureBeforeTheStoreIsLoadedAsksForThePassword) {
 }
 
 TEST_F(Desktop, OpeningUsesTheBrowserOrTheShellAndShowsTheReminder) {
-    form->MainView.addRow(TfrmMain::rowOf({"http://site/a b", "", "me", "", ""}));
+    form->MainView.add({"http://site/a b", "", "me", "", ""});
     form->comboGroupChange(false);
     form->lvwBookmarks.selectionFromView({0}); // rows sort by address
     form->lvwBookmarksDblClick();
@@ -171,7 +171,7 @@ TEST_F(Desktop, OpeningUsesTheBrowserOrTheShellAndShowsTheReminder) {
 }
 
 TEST_F(Desktop, AnAddressThatIsNoWebAddressOpensOnlyWhenConfirmed) {
-    form->MainView.addRow(TfrmMain::rowOf({"C:\\Windows\\calc.exe", "", "", "", ""}));
+    form->MainView.add({"C:\\Windows\\calc.exe", "", "", "", ""});
     form->comboGroupChange(false);
     form->lvwBookmarks.selectionFromView({0});
     ASSERT_EQ(form->lvwBookmarks.row(0)[0], "C:\\Windows\\calc.exe");
@@ -292,7 +292,7 @@ TEST_F(Desktop, ChangePasswordRewritesTheStoreAtOnce) {
     form.reset();
     auto again = restartAndLogin("newpass1");
     EXPECT_TRUE(again->passwordEntered) << "the new password holds although the dialog was cancelled";
-    EXPECT_EQ(again->MainView.rowCount(), 1);
+    EXPECT_EQ(again->MainView.size(), 1u);
 }
 
 TEST_F(Desktop, ChangePasswordAsksForTheCurrentOneAndCanBeCancelled) {
@@ -353,8 +353,8 @@ TEST_F(Desktop, TheTrayIconsMenuOpensAndQuits) {
 
 TEST_F(Desktop, OpeningWwwAddressesLongAddressesAndFailedStarts) {
     auto open = [&](const std::string& site, const std::string& browser) {
-        form->MainView.clear();
-        form->MainView.addRow(TfrmMain::rowOf({site, "", "", "", ""}));
+        form->MainView.assign({});
+        form->MainView.add({site, "", "", "", ""});
         form->comboGroupChange(false);
         form->lvwBookmarks.selectionFromView({0});
         form->settings.defBrowser = browser;
@@ -572,7 +572,7 @@ TEST_F(Desktop, TheUnhideKeyOrTheIconDuringOptionsNeitherHidesNorLocks) {
 }
 
 TEST_F(Desktop, ACaptureDuringTheEditDialogDoesNotHappen) {
-    form->MainView.addRow(TfrmMain::rowOf({"http://m/", "middle", "", "", ""}));
+    form->MainView.add({"http://m/", "middle", "", "", ""});
     form->comboGroupChange(false);
     const int edited = 0; // rows sort by address: "http://m/" before the sample's "http://www..."
     ASSERT_EQ(form->lvwBookmarks.row(edited)[0], "http://m/");
