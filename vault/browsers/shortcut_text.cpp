@@ -44,9 +44,9 @@ std::string shortcutText(const Shortcut& s, const KeyNames& names) {
     const std::string name = s.key ? keyName(s.key, names) : std::string();
     if (name.empty()) return {};
     std::string text;
-    if (s.shift) text += "Shift+";
-    if (s.ctrl) text += "Ctrl+";
-    if (s.alt) text += "Alt+";
+    if (s.has(ModShift)) text += "Shift+";
+    if (s.has(ModCtrl)) text += "Ctrl+";
+    if (s.has(ModAlt)) text += "Alt+";
     return text + name;
 }
 
@@ -60,8 +60,8 @@ Shortcut parseShortcut(std::string_view text, const KeyNames& names) {
             if (equalsIgnoringCase(keyNames[key], name)) return static_cast<std::uint8_t>(key);
         return 0;
     };
-    const std::pair<std::string_view, bool Shortcut::*> prefixes[] = {
-        {"Shift+", &Shortcut::shift}, {"Ctrl+", &Shortcut::ctrl}, {"Alt+", &Shortcut::alt}, {"^", &Shortcut::ctrl}};
+    const std::pair<std::string_view, KeyModifier> prefixes[] = {
+        {"Shift+", ModShift}, {"Ctrl+", ModCtrl}, {"Alt+", ModAlt}, {"^", ModCtrl}};
     Shortcut s;
     // The rest is tried as a key name before a prefix is taken off, so that a key that Windows names "^"
     // or "+" reads as that key.
@@ -69,7 +69,7 @@ Shortcut parseShortcut(std::string_view text, const KeyNames& names) {
         auto prefix = std::find_if(std::begin(prefixes), std::end(prefixes),
                                    [text](const auto& p) { return startsIgnoringCase(text, p.first); });
         if (prefix == std::end(prefixes)) return {};
-        s.*(prefix->second) = true;
+        s.modifiers |= prefix->second;
         text.remove_prefix(prefix->first.size());
     }
     return s;

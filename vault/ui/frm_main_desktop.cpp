@@ -21,9 +21,6 @@ bool sameIgnoringCase(const std::string& a, const std::string& b) {
            });
 }
 
-unsigned modifiersOf(const Shortcut& s) {
-    return (s.shift ? ui::ModShift : 0u) | (s.ctrl ? ui::ModCtrl : 0u) | (s.alt ? ui::ModAlt : 0u);
-}
 
 } // namespace
 
@@ -52,7 +49,7 @@ void TfrmMain::registerHotKeys() {
     for (auto [id, text] : {std::pair{0, &settings.activateKey}, std::pair{1, &settings.favoriteKey}}) {
         const Shortcut s = parseShortcut(*text, svc_.keyNames);
         // A text that names no key registers nothing; that is not a failure.
-        const bool inForce = s.key != 0 && svc_.app.registerHotKey(id, s.key, modifiersOf(s));
+        const bool inForce = s.key != 0 && svc_.app.registerHotKey(id, s.key, s.modifiers);
         if (s.key != 0 && !inForce) refused.push_back(shortcutText(s, svc_.keyNames));
         if (id == 0) unhideKeyInForce_ = inForce;
     }
@@ -266,7 +263,7 @@ void TfrmMain::btnOptionsClick() {
     for (auto [edit, text] : {std::pair{&frmOptions.hotkeyUnhide, stored.activateKey},
                               std::pair{&frmOptions.hotkeyAddBkMk, stored.favoriteKey}}) {
         const Shortcut s = parseShortcut(text, svc_.keyNames);
-        edit->setHotKey(s.key, modifiersOf(s));
+        edit->setHotKey(s.key, s.modifiers);
     }
     if (!settings.defBrowser.empty()) frmOptions.fileLUBrowser.setText(settings.defBrowser);
     frmOptions.folderLUIEFavorites.setText(settings.ieFolder);
@@ -297,9 +294,7 @@ void TfrmMain::btnOptionsClick() {
 // The settings are written first; the main window's copies change only when every write worked.
 void TfrmMain::applyOptions() {
     auto text = [this](const ui::HotKeyEdit& edit) {
-        const unsigned m = edit.modifiers();
-        return shortcutText(Shortcut{edit.key(), (m & ui::ModShift) != 0, (m & ui::ModCtrl) != 0, (m & ui::ModAlt) != 0},
-                            svc_.keyNames);
+        return shortcutText(Shortcut{edit.key(), edit.modifiers()}, svc_.keyNames);
     };
     // A new password was already written with the whole store under its key when it was chosen.
     VaultSettings chosen = settings;

@@ -2,6 +2,8 @@
 // The Win32 backend provides the real ones; tests provide scripted ones.
 #pragma once
 
+#include <platform/keys.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -53,7 +55,10 @@ private:
 };
 
 // Modifiers of a global hot key.
-enum HotKeyModifier : unsigned { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
+using ql::KeyModifier;
+using ql::ModAlt;
+using ql::ModCtrl;
+using ql::ModShift;
 
 class Application {
 public:
