@@ -176,7 +176,7 @@ private:
     [[nodiscard]] std::string pageFolder();
     void buildDesktop();
     void openAddress(const std::string& address);
-    void applyOptions();
+    void applyOptions(const VaultSettings& chosen);
     void showTrayIcon();
     void checkFontSizeItems();
     [[nodiscard]] StoreContents contents() const {

@@ -252,29 +252,22 @@ void TfrmMain::openAddress(const std::string& stored) {
 
 void TfrmMain::btnOptionsClick() {
     if (frmOptions.cbxLoadOnStartup.checked()) settingsStore_.writeStartupCommand(svc_.app.programPath());
-    frmOptions.cbxLoadOnStartup.setChecked(!settingsStore_.readStartupCommand().empty());
+    // The stored hot keys and confirmation; the run's copies of the rest. The icon box shows the
+    // user's choice, not an icon shown for this run only because a hot key is missing.
     const VaultSettings stored = settingsStore_.readAll();
-    frmOptions.cbxConfirmBkMkAdd.setChecked(stored.messages);
-    // The box shows the user's choice, not an icon shown for this run only because a hot key is missing.
-    frmOptions.cbxShowTaskbarIcon.setChecked(settings.icon);
-    frmOptions.cbxRememberPassword.setChecked(settings.keepPass);
-    frmOptions.cbxShowUserName.setChecked(settings.showUser);
-    frmOptions.cbxHideWhenOpenBkMk.setChecked(settings.autoHide);
-    for (auto [edit, text] : {std::pair{&frmOptions.hotkeyUnhide, stored.activateKey},
-                              std::pair{&frmOptions.hotkeyAddBkMk, stored.favoriteKey}}) {
-        const Shortcut s = parseShortcut(text, svc_.keyNames);
-        edit->setHotKey(s.key, s.modifiers);
-    }
-    if (!settings.defBrowser.empty()) frmOptions.fileLUBrowser.setText(settings.defBrowser);
-    frmOptions.folderLUIEFavorites.setText(settings.ieFolder);
-    frmOptions.folderLuNSBkMks.setText(settings.netscapeFolder);
+    VaultSettings shown = settings;
+    shown.messages = stored.messages;
+    shown.activateKey = stored.activateKey;
+    shown.favoriteKey = stored.favoriteKey;
+    frmOptions.setValues({shown, !settingsStore_.readStartupCommand().empty()}, svc_.keyNames);
     const int fontBefore = settingsStore_.readFontSize();
 
     // While the dialog is open the hot keys are free, so that typing one into a hot-key field sets the
     // field instead of firing the key. The ones in force afterwards are registered again, whatever happens.
     unregisterHotKeys();
     try {
-        if (svc_.dialogs.showModal(frmOptions) == ui::ModalResult::Ok) applyOptions();
+        if (svc_.dialogs.showModal(frmOptions) == ui::ModalResult::Ok)
+            applyOptions(frmOptions.values(settings, svc_.keyNames).settings);
     } catch (...) {
         registerHotKeys();
         throw;
@@ -292,22 +285,8 @@ void TfrmMain::btnOptionsClick() {
 }
 
 // The settings are written first; the main window's copies change only when every write worked.
-void TfrmMain::applyOptions() {
-    auto text = [this](const ui::HotKeyEdit& edit) {
-        return shortcutText(Shortcut{edit.key(), edit.modifiers()}, svc_.keyNames);
-    };
-    // A new password was already written with the whole store under its key when it was chosen.
-    VaultSettings chosen = settings;
-    chosen.activateKey = text(frmOptions.hotkeyUnhide);
-    chosen.favoriteKey = text(frmOptions.hotkeyAddBkMk);
-    chosen.defBrowser = frmOptions.fileLUBrowser.text();
-    chosen.ieFolder = SettingsStore::withTrailingBackslash(frmOptions.folderLUIEFavorites.text());
-    chosen.netscapeFolder = SettingsStore::withTrailingBackslash(frmOptions.folderLuNSBkMks.text());
-    chosen.messages = frmOptions.cbxConfirmBkMkAdd.checked();
-    chosen.autoHide = frmOptions.cbxHideWhenOpenBkMk.checked();
-    chosen.icon = frmOptions.cbxShowTaskbarIcon.checked();
-    chosen.keepPass = frmOptions.cbxRememberPassword.checked();
-    chosen.showUser = frmOptions.cbxShowUserName.checked();
+// A new password was already written with the whole store under its key when it was chosen.
+void TfrmMain::applyOptions(const VaultSettings& chosen) {
     settingsStore_.writeAll(chosen);
     settings = chosen;
 }
