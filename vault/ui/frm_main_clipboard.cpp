@@ -103,9 +103,8 @@ void TfrmMain::pastePlainText(const std::string& firstLine) {
                                        " This does not appear to be a valid web address, are you sure that you want "
                                        "to paste this to Quillory?"))
         return;
-    frmAddWebSite.prepare("New Bookmark", firstLine, "", "", "");
-    if (svc_.dialogs.showModal(frmAddWebSite) != ui::ModalResult::Ok) return;
-    addBookmark(frmAddWebSite.entered(comboGroup.text()));
+    if (auto b = askBookmark(svc_.dialogs, frmAddWebSite, "New Bookmark", {firstLine, "", "", "", comboGroup.text()}))
+        addBookmark(*b);
 }
 
 } // namespace ql

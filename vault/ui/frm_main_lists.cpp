@@ -74,9 +74,8 @@ void TfrmMain::btnAddClick() {
                                  "to add your bookmark to or create a new group by clicking on the \"ADD GROUP\" button.");
         return;
     }
-    frmAddWebSite.prepare("New Bookmark", "", "", "", "");
-    if (svc_.dialogs.showModal(frmAddWebSite) != ui::ModalResult::Ok) return;
-    addBookmark(frmAddWebSite.entered(comboGroup.text()));
+    if (auto b = askBookmark(svc_.dialogs, frmAddWebSite, "New Bookmark", {"", "", "", "", comboGroup.text()}))
+        addBookmark(*b);
 }
 
 void TfrmMain::btnEditClick() {
@@ -90,10 +89,9 @@ void TfrmMain::btnEditClick() {
                              ui::MessageButtons::Ok);
         return;
     }
-    frmAddWebSite.prepare("Edit Bookmark", before.site, before.description, before.userName, before.password);
-    frmAddWebSite.group = before.group;
-    if (svc_.dialogs.showModal(frmAddWebSite) != ui::ModalResult::Ok) return;
-    const Bookmark after = frmAddWebSite.entered(frmAddWebSite.group);
+    const std::optional<Bookmark> edited = askBookmark(svc_.dialogs, frmAddWebSite, "Edit Bookmark", before);
+    if (!edited) return;
+    const Bookmark& after = *edited;
     showAdded({lvwBookmarks.setRow(selected, rowOf(after))});
     MainView.replace(before, after);
     savebookmarks();
@@ -116,8 +114,9 @@ void TfrmMain::btnRemoveClick() {
 }
 
 void TfrmMain::btnAddGroupClick() {
-    if (svc_.dialogs.showModal(frmGroup) != ui::ModalResult::Ok) return;
-    const std::string name = frmGroup.edtGroupName.text();
+    const std::optional<std::string> typed = askGroupName(svc_.dialogs, frmGroup);
+    if (!typed) return;
+    const std::string& name = *typed;
     if (name.compare("  ") <= 0) { // unsigned bytes: blanks, control characters and empty text
         ui::showError(svc_.dialogs, "You can not add a blank group.");
         return;
@@ -141,9 +140,9 @@ void TfrmMain::btnRenameGroupClick() {
         ui::inform(svc_.dialogs, "You can not rename the <Default> or <All> group.");
         return;
     }
-    frmRename.oldName.setText(old);
-    if (svc_.dialogs.showModal(frmRename) != ui::ModalResult::Ok) return;
-    const std::string name = frmRename.NewName.text();
+    const std::optional<std::string> typed = askGroupRename(svc_.dialogs, frmRename, old);
+    if (!typed) return;
+    const std::string& name = *typed;
     if (name.compare("  ") <= 0) {
         ui::showError(svc_.dialogs, "You can not give a group a blank name.");
         return;
