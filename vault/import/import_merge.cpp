@@ -1,0 +1,88 @@
+#include "import_merge.h"
+
+#include <platform/text.h>
+
+namespace ql {
+
+// Two texts equal without regard to case pair off code point by code point, each pair upper-casing
+// alike. So the hash takes only the characters that no other one upper-cases into: the ASCII
+// characters other than i and s (the dotless i and the long s become I and S). Every byte from 128
+// on, and i and s in either case, are left out; the rest counts upper-cased.
+std::size_t CaseBlindHash::operator()(std::string_view s) const noexcept {
+    auto h = static_cast<std::size_t>(14695981039346656037ull);
+    for (unsigned char c : s) {
+        if (c >= 0x80) continue;
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        if (c == 'I' || c == 'S') continue;
+        h = (h ^ c) * static_cast<std::size_t>(1099511628211ull);
+    }
+    return h;
+}
+
+bool CaseBlindEqual::operator()(std::string_view a, std::string_view b) const { return equalIgnoringCase(a, b); }
+
+bool passesGroupTest(std::string_view group) {
+    return std::string_view(group).compare("     ") > 0; // char_traits<char> compares as unsigned char
+}
+
+ImportMerge::ImportMerge(const std::vector<Bookmark>& master, const std::vector<std::string>& groupRows,
+                         const std::vector<std::string>& visibleSites)
+    : vault_(master.begin(), master.end()), onDisplay_(visibleSites.begin(), visibleSites.end()),
+      selector_(groupRows.begin(), groupRows.end()) {}
+
+void ImportMerge::add(const Bookmark& b) {
+    added_.push_back(b);
+    vault_.insert(b);
+    if (passesGroupTest(b.group) && selector_.insert(b.group).second) groups_.push_back(b.group);
+}
+
+bool ImportMerge::addFavorite(const ImportedFavorite& favorite) {
+    if (favorite.address.empty()) return false;
+    const Bookmark b{favorite.address, favorite.caption, "", "", favorite.group};
+    if (!vault_.count(b)) add(b);
+    return true;
+}
+
+bool ImportMerge::addUnlessOnDisplay(const Bookmark& bookmark) {
+    if (onDisplay_.count(bookmark.site)) return false;
+    add(bookmark);
+    return true;
+}
+
+ImportPlan planImport(const std::vector<Bookmark>& master, const std::vector<std::string>& groupRows,
+                      const std::vector<std::string>& visibleSites, const ImportSources& sources) {
+    ImportMerge merge(master, groupRows, visibleSites);
+    ImportPlan plan;
+    for (const ImportedFavorite& f : sources.favorites)
+        if (merge.addFavorite(f) && sources.removeFromBrowser) plan.removal.favoriteFiles.push_back(f.fileName);
+    for (const NetscapeBookmark& n : sources.netscape) {
+        (void)merge.addUnlessOnDisplay({n.address, n.description, "", "", n.group});
+        // Rows on display are in the vault already, so they leave the file too.
+        if (sources.removeFromBrowser) plan.removal.netscapeAddresses.push_back(n.address);
+    }
+    if (sources.removeFromBrowser && !sources.netscapeFile.empty() && !plan.removal.netscapeAddresses.empty())
+        plan.removal.netscapeFile = sources.netscapeFile;
+    plan.bookmarks = merge.bookmarks();
+    plan.groups = merge.groups();
+    return plan;
+}
+
+RemovalOutcome saveThenRemove(const ImportPlan& plan, const std::function<bool()>& save, Folders& folders) {
+    RemovalOutcome outcome;
+    outcome.saved = save();
+    if (!outcome.saved) return outcome;
+    for (const std::string& file : plan.removal.favoriteFiles)
+        if (!folders.deleteFile(file)) outcome.favoritesKept.push_back(file);
+    if (!plan.removal.netscapeFile.empty()) {
+        const std::optional<std::string> bytes = folders.readFile(plan.removal.netscapeFile);
+        if (!bytes) {
+            outcome.netscapeFailed = true;
+        } else if (std::optional<std::string> text = removeLinkLines(*bytes, plan.removal.netscapeAddresses)) {
+            outcome.netscapeChanged = folders.replaceFile(plan.removal.netscapeFile, *text);
+            outcome.netscapeFailed = !outcome.netscapeChanged;
+        }
+    }
+    return outcome;
+}
+
+} // namespace ql
