@@ -118,6 +118,8 @@ bool Win32Folders::exists(const std::string& path) {
 bool Win32Folders::replaceFile(const std::string& path, const std::string& contents) {
     const std::wstring target = systemPath(path);
     const std::wstring fresh = target + L".ql-new";
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     {
         FileHandle file(CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                     nullptr));
@@ -138,7 +140,7 @@ bool Win32Folders::replaceFile(const std::string& path, const std::string& conte
         }
     }
     // ReplaceFile keeps the old file's attributes and security; a missing old file is a plain move.
-    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES &&
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
         ReplaceFileW(target.c_str(), fresh.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
         return true;
     if (MoveFileExW(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
