@@ -19,7 +19,17 @@ std::size_t CaseBlindHash::operator()(std::string_view s) const noexcept {
     return h;
 }
 
-bool CaseBlindEqual::operator()(std::string_view a, std::string_view b) const { return equalIgnoringCase(a, b); }
+// Texts of ASCII alone are equal without regard to case exactly when they are letter for letter, A to Z
+// folded; only the others need the system's rules.
+bool CaseBlindEqual::operator()(std::string_view a, std::string_view b) const {
+    bool ascii = a.size() == b.size();
+    for (std::size_t i = 0; ascii && i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80) ascii = false;
+        else if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z')) return false;
+    }
+    return ascii || equalIgnoringCase(a, b);
+}
 
 bool passesGroupTest(std::string_view group) {
     return std::string_view(group).compare("     ") > 0; // char_traits<char> compares as unsigned char
@@ -27,24 +37,42 @@ bool passesGroupTest(std::string_view group) {
 
 ImportMerge::ImportMerge(const std::vector<Bookmark>& master, const std::vector<std::string>& groupRows,
                          const std::vector<std::string>& visibleSites)
-    : vault_(master.begin(), master.end()), onDisplay_(visibleSites.begin(), visibleSites.end()),
-      selector_(groupRows.begin(), groupRows.end()) {}
+    : master_(master), visibleSites_(visibleSites), selector_(groupRows.begin(), groupRows.end()) {}
+
+std::unordered_set<const Bookmark*, ImportMerge::Hash, ImportMerge::Equal>& ImportMerge::vault() {
+    if (!vaultMade_) {
+        vaultMade_ = true;
+        vault_.reserve(master_.size() + added_.size());
+        for (const Bookmark& b : master_) vault_.insert(&b);
+        for (const Bookmark& b : added_) vault_.insert(&b);
+    }
+    return vault_;
+}
+
+CaseBlindViews& ImportMerge::onDisplay() {
+    if (!onDisplayMade_) {
+        onDisplayMade_ = true;
+        onDisplay_.reserve(visibleSites_.size());
+        onDisplay_.insert(visibleSites_.begin(), visibleSites_.end());
+    }
+    return onDisplay_;
+}
 
 void ImportMerge::add(const Bookmark& b) {
     added_.push_back(b);
-    vault_.insert(b);
-    if (passesGroupTest(b.group) && selector_.insert(b.group).second) groups_.push_back(b.group);
+    if (vaultMade_) vault_.insert(&added_.back());
+    if (passesGroupTest(b.group) && !selector_.count(b.group)) selector_.insert(groups_.emplace_back(b.group));
 }
 
 bool ImportMerge::addFavorite(const ImportedFavorite& favorite) {
     if (favorite.address.empty()) return false;
     const Bookmark b{favorite.address, favorite.caption, "", "", favorite.group};
-    if (!vault_.count(b)) add(b);
+    if (!vault().count(&b)) add(b);
     return true;
 }
 
 bool ImportMerge::addUnlessOnDisplay(const Bookmark& bookmark) {
-    if (onDisplay_.count(bookmark.site)) return false;
+    if (onDisplay().count(bookmark.site)) return false;
     add(bookmark);
     return true;
 }

@@ -17,6 +17,7 @@
 
 #include <platform/folders.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_set>
@@ -32,6 +33,8 @@ struct CaseBlindEqual {
     bool operator()(std::string_view a, std::string_view b) const;
 };
 using CaseBlindSet = std::unordered_set<std::string, CaseBlindHash, CaseBlindEqual>;
+// Views of texts that outlive the set.
+using CaseBlindViews = std::unordered_set<std::string_view, CaseBlindHash, CaseBlindEqual>;
 
 // True for a group text that sorts after a string of five blanks, character code by character code.
 [[nodiscard]] bool passesGroupTest(std::string_view group);
@@ -57,7 +60,8 @@ struct ImportPlan {
 class ImportMerge {
 public:
     // master: every bookmark; groupRows: the selector's list as it stands ("<Default>" and "<All>"
-    // included); visibleSites: the addresses of the bookmarks on display.
+    // included); visibleSites: the addresses of the bookmarks on display. All three are looked at
+    // in place, so they must stay as they are while the merge lives.
     ImportMerge(const std::vector<Bookmark>& master, const std::vector<std::string>& groupRows,
                 const std::vector<std::string>& visibleSites);
 
@@ -66,16 +70,30 @@ public:
     // A Netscape or AOL row: added unless its address is on display. Returns true when added.
     bool addUnlessOnDisplay(const Bookmark& bookmark);
 
-    [[nodiscard]] const std::vector<Bookmark>& bookmarks() const { return added_; }
-    [[nodiscard]] const std::vector<std::string>& groups() const { return groups_; }
+    // The bookmarks and groups added, in order.
+    [[nodiscard]] std::vector<Bookmark> bookmarks() const { return {added_.begin(), added_.end()}; }
+    [[nodiscard]] std::vector<std::string> groups() const { return {groups_.begin(), groups_.end()}; }
 
 private:
+    struct Hash {
+        std::size_t operator()(const Bookmark* b) const noexcept { return BookmarkHash()(*b); }
+    };
+    struct Equal {
+        bool operator()(const Bookmark* a, const Bookmark* b) const { return *a == *b; }
+    };
     void add(const Bookmark& b);
+    // Each set is made when a row first needs it: a Netscape import never asks for the whole vault.
+    std::unordered_set<const Bookmark*, Hash, Equal>& vault();
+    CaseBlindViews& onDisplay();
 
-    std::unordered_set<Bookmark, BookmarkHash> vault_;
-    CaseBlindSet onDisplay_, selector_;
-    std::vector<Bookmark> added_;
-    std::vector<std::string> groups_;
+    const std::vector<Bookmark>& master_;
+    const std::vector<std::string>& visibleSites_;
+    bool vaultMade_ = false, onDisplayMade_ = false;
+    std::unordered_set<const Bookmark*, Hash, Equal> vault_;
+    CaseBlindViews onDisplay_, selector_;
+    // Deques, so that what the sets point into never moves.
+    std::deque<Bookmark> added_;
+    std::deque<std::string> groups_;
 };
 
 struct ImportSources {

@@ -67,14 +67,16 @@ TEST(ImportMerge, NewGroupTest) {
         {"NEWS", false},     {"<default>", false},  {"<All>", false},        {"Caf\xc3\xa9", true},
         {"\xc3\xa9t\xc3\xa9", true},
     };
+    const std::vector<Bookmark> master;
+    const std::vector<std::string> onDisplay;
     for (const auto& c : cases) {
-        ImportMerge merge({}, kSelector, {});
+        ImportMerge merge(master, kSelector, onDisplay);
         ASSERT_TRUE(merge.addUnlessOnDisplay({"http://x/", "", "", "", c.group}));
         EXPECT_EQ(merge.groups(), c.added ? std::vector<std::string>{c.group} : std::vector<std::string>{})
             << '"' << c.group << '"';
         EXPECT_EQ(merge.bookmarks().at(0).group, c.group) << "the bookmark keeps its own letter case";
     }
-    ImportMerge merge({}, kSelector, {});
+    ImportMerge merge(master, kSelector, onDisplay);
     (void)merge.addUnlessOnDisplay({"http://1/", "", "", "", "Caf\xc3\xa9"});
     (void)merge.addUnlessOnDisplay({"http://2/", "", "", "", "CAF\xc3\x89"});
     EXPECT_EQ(merge.groups(), (std::vector<std::string>{"Caf\xc3\xa9"})) << "a group added once, whatever its case";
@@ -93,6 +95,20 @@ TEST(ImportMerge, CaseBlindSetAgreesWithEqualIgnoringCase) {
         for (const std::string& b : texts)
             EXPECT_EQ(set.count(b) == 1, equalIgnoringCase(a, b)) << '"' << a << "\" vs \"" << b << '"';
     }
+}
+
+TEST(ImportMerge, AFavoriteSeesTheRowsAddedBeforeIt) {
+    const std::vector<Bookmark> master = {{"http://a/", "A", "", "", ""}};
+    const std::vector<std::string> onDisplay;
+    ImportMerge merge(master, kSelector, onDisplay);
+    EXPECT_TRUE(merge.addUnlessOnDisplay({"http://n/", "N", "", "", "G"}));
+    EXPECT_TRUE(merge.addFavorite(favorite("N", "http://n/", "G"))) << "its address is in the vault";
+    EXPECT_TRUE(merge.addFavorite(favorite("A", "http://a/")));
+    EXPECT_EQ(merge.bookmarks(), (std::vector<Bookmark>{{"http://n/", "N", "", "", "G"}}));
+    EXPECT_TRUE(merge.addFavorite(favorite("M", "http://m/", "G")));
+    EXPECT_TRUE(merge.addFavorite(favorite("M", "http://m/", "G")));
+    EXPECT_EQ(merge.bookmarks().size(), 2u);
+    EXPECT_EQ(merge.groups(), (std::vector<std::string>{"G"}));
 }
 
 class SaveThenRemove : public ::testing::Test {

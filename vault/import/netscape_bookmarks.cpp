@@ -7,8 +7,45 @@
 #include <cstring>
 #include <unordered_set>
 
+#if defined(_WIN32) && (defined(__i386__) || defined(__x86_64__))
+#include <emmintrin.h>
+#define QL_SSE2_SCAN 1
+#endif
+
 namespace ql {
 namespace {
+
+#ifdef QL_SSE2_SCAN
+// The C runtime's memchr that a Windows program gets goes a byte at a time; this goes sixteen.
+// Built for SSE2 on its own, so that the 32-bit program still starts on a processor without it.
+__attribute__((target("sse2"))) const char* findByteSse2(const char* p, const char* end, char c) {
+    const __m128i needle = _mm_set1_epi8(c);
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(block, needle))) return p + __builtin_ctz(mask);
+    }
+    for (; p < end; ++p)
+        if (*p == c) return p;
+    return nullptr;
+}
+#endif
+
+// The first c in [p, end), or nullptr.
+const char* findByte(const char* p, const char* end, char c) {
+#ifdef QL_SSE2_SCAN
+    static const bool sse2 = __builtin_cpu_supports("sse2");
+    if (sse2) return findByteSse2(p, end, c);
+#endif
+    return static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+}
+
+// Where "</A" first stands in s, or npos.
+std::size_t findEndTag(std::string_view s) {
+    const char* const end = s.data() + s.size();
+    for (const char* p = s.data(); (p = findByte(p, end, '<')) != nullptr; ++p)
+        if (end - p >= 3 && p[1] == '/' && p[2] == 'A') return static_cast<std::size_t>(p - s.data());
+    return std::string_view::npos;
+}
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kFolderTag = "<DT><H3";
@@ -49,8 +86,8 @@ public:
 
 private:
     std::size_t find(char c) const {
-        const void* at = std::memchr(text_.data() + pos_, c, text_.size() - pos_);
-        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : text_.size();
+        const char* at = findByte(text_.data() + pos_, text_.data() + text_.size(), c);
+        return at ? static_cast<std::size_t>(at - text_.data()) : text_.size();
     }
     std::string_view text_;
     std::size_t pos_ = 0;
@@ -160,7 +197,9 @@ bool bookmarkFileIsUtf8(std::string_view bytes) { return startsWith(bytes, kBom)
 std::string decodeHtmlCharacters(std::string_view text) {
     std::size_t amp = text.find('&');
     if (amp == std::string_view::npos) return std::string(text);
-    std::string out(text.substr(0, amp));
+    std::string out;
+    out.reserve(text.size()); // a reference never decodes to more than it takes
+    out.append(text.substr(0, amp));
     while (amp != std::string_view::npos) {
         const std::size_t semi = text.find(';', amp + 1);
         std::optional<char32_t> c;
@@ -183,7 +222,7 @@ std::string decodeHtmlCharacters(std::string_view text) {
 }
 
 std::string_view LinkDescription(std::string_view u) {
-    const std::size_t end = u.find("</A");
+    const std::size_t end = findEndTag(u);
     if (end == std::string_view::npos || end == 0) return {};
     const std::size_t gt = u.rfind('>', end - 1);
     if (gt == std::string_view::npos) return {};
