@@ -63,8 +63,8 @@ std::string firefoxFile() {
         "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks Menu</H1>\n\n<DL><p>\n";
     std::size_t n = 0;
     for (int folder = 0; folder < 40; ++folder) {
-        f += "    <DT><H3 ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000500\">" + word(r) + " &amp; " + word(r) +
-             " " + std::to_string(folder) + "</H3>\n    <DL><p>\n";
+        f += "    <DT><H3 ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000500\">" + word(r) + " &amp; " + word(r) + " " +
+             std::to_string(folder) + "</H3>\n    <DL><p>\n";
         for (int i = 0; i < 250; ++i, ++n) {
             const bool sub = i >= 125;
             if (i == 125) f += "        <DT><H3 ADD_DATE=\"1700000000\">More " + word(r) + "</H3>\n        <DL><p>\n";
@@ -73,8 +73,8 @@ std::string firefoxFile() {
             f += indent + (n % 25 == 0 ? "<HR>" + indent : "") + "<DT><A HREF=\"https://" + host + "/" + word(r) +
                  "?id=" + std::to_string(n) + "&amp;ref=" + word(r) +
                  "\" ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000100\" ICON_URI=\"https://" + host +
-                 "/favicon.ico\" ICON=\"data:image/png;base64," + base64Run(r, 600 + r.below(500)) + "\">" +
-                 word(r) + " " + word(r) + " &#8211; " + word(r) + " #" + std::to_string(n) + "</A>\n";
+                 "/favicon.ico\" ICON=\"data:image/png;base64," + base64Run(r, 600 + r.below(500)) + "\">" + word(r) +
+                 " " + word(r) + " &#8211; " + word(r) + " #" + std::to_string(n) + "</A>\n";
             if (n % 10 == 0) f += indent + "<DD>About " + word(r) + " &lt;" + word(r) + "&gt;\n";
         }
         f += "        </DL><p>\n    </DL><p>\n";
@@ -114,8 +114,8 @@ template <class Make> std::size_t makeTree(const std::string& root, Make&& make)
     for (int a = 0; a < 20; ++a)
         for (int b = 0; b < 20; ++b)
             for (int c = 0; c < 49; ++c) {
-                const std::string dir = root + "f" + std::to_string(a) + "\\g" + std::to_string(b) + "\\h" +
-                                        std::to_string(c);
+                const std::string dir =
+                    root + "f" + std::to_string(a) + "\\g" + std::to_string(b) + "\\h" + std::to_string(c);
                 make(dir, c == 0 ? (b == 0 ? 3 : 2) : 1, folders % 97 == 0);
                 ++folders;
             }
@@ -195,7 +195,8 @@ void benchMerge(bool realRegistry) {
         sources.netscape.push_back({address, word(r) + " " + std::to_string(i % 40), word(r) + " " + word(r)});
     }
     ImportPlan plan;
-    const double merge = medianOf(gRuns, [&] { plan = planImport(contents.bookmarks, contents.groupRows, onDisplay, sources); });
+    const double merge =
+        medianOf(gRuns, [&] { plan = planImport(contents.bookmarks, contents.groupRows, onDisplay, sources); });
     if (plan.bookmarks.size() != kBookmarks / 2) fail("the merge added " + std::to_string(plan.bookmarks.size()));
     line("merge (" + count(plan.bookmarks.size()) + " added, " + count(plan.groups.size()) + " new groups)", ms(merge));
 

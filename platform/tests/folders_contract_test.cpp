@@ -139,13 +139,11 @@ TEST_P(FoldersContract, DrivesAreLettersWithColons) {
     for (const std::string& d : drives) EXPECT_TRUE(d.size() == 2 && d[1] == ':' && d[0] >= 'A' && d[0] <= 'Z') << d;
 }
 
-INSTANTIATE_TEST_SUITE_P(Memory, FoldersContract,
-                         ::testing::Values(+[]() -> std::unique_ptr<FoldersUnderTest> {
+INSTANTIATE_TEST_SUITE_P(Memory, FoldersContract, ::testing::Values(+[]() -> std::unique_ptr<FoldersUnderTest> {
                              return std::make_unique<MemoryUnderTest>();
                          }));
 #ifdef _WIN32
-INSTANTIATE_TEST_SUITE_P(Win32, FoldersContract,
-                         ::testing::Values(+[]() -> std::unique_ptr<FoldersUnderTest> {
+INSTANTIATE_TEST_SUITE_P(Win32, FoldersContract, ::testing::Values(+[]() -> std::unique_ptr<FoldersUnderTest> {
                              return std::make_unique<Win32UnderTest>();
                          }));
 #endif
@@ -156,8 +154,10 @@ const std::string kBase = "Software\\Korvath\\QuillorySubkeyContractTest";
 template <class R, class S> void checkSubkeys() {
     R registry;
     S subkeys = [&] {
-        if constexpr (std::is_constructible_v<S, R&>) return S(registry);
-        else return S();
+        if constexpr (std::is_constructible_v<S, R&>)
+            return S(registry);
+        else
+            return S();
     }();
     registry.deleteKey(RootKey::CurrentUser, kBase);
     EXPECT_FALSE(subkeys.subkeyNames(RootKey::CurrentUser, kBase));

@@ -13,12 +13,23 @@ TEST(FileNamePattern, WildcardsAndCase) {
         const char* pattern;
         bool match;
     } cases[] = {
-        {"a.url", "*.URL", true},   {"A.URL", "*.url", true},      {".url", "*.URL", true},
-        {"a.urlx", "*.URL", false}, {"a.url.bak", "*.URL", false}, {"a.ur", "*.URL", false},
-        {"ab", "a?", true},         {"a", "a?", false},            {"abc", "a*c", true},
-        {"ac", "a*c", true},        {"abcb", "a*b", true},         {"abcd", "a*b", false},
-        {"x", "*", true},           {"", "*", true},               {"\xc3\xa9t\xc3\xa9.url", "\xc3\x89T\xc3\x89.*", true},
-        {"\xc3\xa9", "?", true},    {"Bookmark.htm", "bookmark.HTM", true},
+        {"a.url", "*.URL", true},
+        {"A.URL", "*.url", true},
+        {".url", "*.URL", true},
+        {"a.urlx", "*.URL", false},
+        {"a.url.bak", "*.URL", false},
+        {"a.ur", "*.URL", false},
+        {"ab", "a?", true},
+        {"a", "a?", false},
+        {"abc", "a*c", true},
+        {"ac", "a*c", true},
+        {"abcb", "a*b", true},
+        {"abcd", "a*b", false},
+        {"x", "*", true},
+        {"", "*", true},
+        {"\xc3\xa9t\xc3\xa9.url", "\xc3\x89T\xc3\x89.*", true},
+        {"\xc3\xa9", "?", true},
+        {"Bookmark.htm", "bookmark.HTM", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(matchesFileNamePattern(c.name, c.pattern), c.match) << c.name << " ~ " << c.pattern;
@@ -52,10 +63,9 @@ TEST_F(FileSearch, FilesBeforeSubfoldersDepthFirstInNameOrder) {
 TEST_F(FileSearch, FourNamesInOneWalkGiveTheFourPassOrder) {
     const std::size_t before = folders.listings();
     const FileSearchResult r = findFiles(folders, "C:\\t\\", "Bookmark.htm;Bookmarks.html;Bookmarks.htm;Bookmark.html");
-    EXPECT_EQ(r.files, (std::vector<std::string>{
-                           "C:\\t\\Bookmark.htm", "C:\\t\\Sub A\\BOOKMARK.HTM", "C:\\t\\sub b\\Bookmark.htm",
-                           "C:\\t\\Sub A\\x\\bookmarks.html", "C:\\t\\sub b\\Bookmarks.htm",
-                           "C:\\t\\sub b\\bookmark.html"}));
+    EXPECT_EQ(r.files, (std::vector<std::string>{"C:\\t\\Bookmark.htm", "C:\\t\\Sub A\\BOOKMARK.HTM",
+                                                 "C:\\t\\sub b\\Bookmark.htm", "C:\\t\\Sub A\\x\\bookmarks.html",
+                                                 "C:\\t\\sub b\\Bookmarks.htm", "C:\\t\\sub b\\bookmark.html"}));
     EXPECT_EQ(folders.listings() - before, 4u) << "one listing per folder";
 }
 

@@ -24,9 +24,12 @@ std::size_t CaseBlindHash::operator()(std::string_view s) const noexcept {
 bool CaseBlindEqual::operator()(std::string_view a, std::string_view b) const {
     bool ascii = a.size() == b.size();
     for (std::size_t i = 0; ascii && i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if ((x | y) >= 0x80) ascii = false;
-        else if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z')) return false;
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80)
+            ascii = false;
+        else if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z'))
+            return false;
     }
     return ascii || equalIgnoringCase(a, b);
 }

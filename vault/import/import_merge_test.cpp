@@ -62,9 +62,18 @@ TEST(ImportMerge, NewGroupTest) {
         std::string group;
         bool added;
     } cases[] = {
-        {"", false},         {"     ", false},      {"  ", false},           {"\t", false},
-        {"      ", true},    {"     x", true},      {"!", true},             {"news", false},
-        {"NEWS", false},     {"<default>", false},  {"<All>", false},        {"Caf\xc3\xa9", true},
+        {"", false},
+        {"     ", false},
+        {"  ", false},
+        {"\t", false},
+        {"      ", true},
+        {"     x", true},
+        {"!", true},
+        {"news", false},
+        {"NEWS", false},
+        {"<default>", false},
+        {"<All>", false},
+        {"Caf\xc3\xa9", true},
         {"\xc3\xa9t\xc3\xa9", true},
     };
     const std::vector<Bookmark> master;
@@ -85,10 +94,31 @@ TEST(ImportMerge, NewGroupTest) {
 // The hashed sets must answer as the linear finds do: equal without regard to case means found.
 TEST(ImportMerge, CaseBlindSetAgreesWithEqualIgnoringCase) {
     const std::vector<std::string> texts = {
-        "http://a/",   "HTTP://A/", "http://a",     "\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89", "\xc4\xb1",  "I",
-        "i",           "\xc5\xbf",  "S",            "s",                 "\xce\xa3",          "\xcf\x83",  "\xcf\x82",
-        "\xd0\x96",    "\xd0\xb6",  "stra\xc3\x9f", "STRASS",            "k",                 "\xe2\x84\xaa", "\xff",
-        "\xc3",        "",          "x\x80",        "x\x81",
+        "http://a/",
+        "HTTP://A/",
+        "http://a",
+        "\xc3\xa9t\xc3\xa9",
+        "\xc3\x89T\xc3\x89",
+        "\xc4\xb1",
+        "I",
+        "i",
+        "\xc5\xbf",
+        "S",
+        "s",
+        "\xce\xa3",
+        "\xcf\x83",
+        "\xcf\x82",
+        "\xd0\x96",
+        "\xd0\xb6",
+        "stra\xc3\x9f",
+        "STRASS",
+        "k",
+        "\xe2\x84\xaa",
+        "\xff",
+        "\xc3",
+        "",
+        "x\x80",
+        "x\x81",
     };
     for (const std::string& a : texts) {
         const CaseBlindSet set = {a};
@@ -118,11 +148,13 @@ protected:
         folders.addFile("C:\\Fav\\Unreadable.url", "no section");
         folders.addFile("C:\\NS\\bookmark.htm", kNetscapeFile);
         sources.removeFromBrowser = true;
-        sources.favorites = {{"A", "C:\\Fav\\A.url", "", "http://a/"}, {"Unreadable", "C:\\Fav\\Unreadable.url", "", ""}};
+        sources.favorites = {{"A", "C:\\Fav\\A.url", "", "http://a/"},
+                             {"Unreadable", "C:\\Fav\\Unreadable.url", "", ""}};
         sources.netscape = {{"http://n/", "", "N"}};
         sources.netscapeFile = "C:\\NS\\bookmark.htm";
     }
-    static constexpr const char* kNetscapeFile = "<DL><p>\n<DT><A HREF=\"http://n/\">N</A>\n<DT><A HREF=\"http://m/\">M</A>\n</DL><p>\n";
+    static constexpr const char* kNetscapeFile =
+        "<DL><p>\n<DT><A HREF=\"http://n/\">N</A>\n<DT><A HREF=\"http://m/\">M</A>\n</DL><p>\n";
     MemoryFolders folders;
     ImportSources sources;
 };
@@ -130,7 +162,8 @@ protected:
 TEST_F(SaveThenRemove, AFailedSaveRemovesNothingFromAnyBrowser) {
     const ImportPlan plan = planImport({}, kSelector, {}, sources);
     ASSERT_FALSE(plan.removal.empty());
-    const RemovalOutcome outcome = saveThenRemove(plan, [] { return false; }, folders);
+    const RemovalOutcome outcome = saveThenRemove(
+        plan, [] { return false; }, folders);
     EXPECT_FALSE(outcome.saved);
     EXPECT_TRUE(folders.exists("C:\\Fav\\A.url"));
     EXPECT_EQ(folders.readFile("C:\\NS\\bookmark.htm"), kNetscapeFile);
@@ -158,7 +191,8 @@ TEST_F(SaveThenRemove, AfterTheSaveOnlyWhatIsInTheVaultGoes) {
 
 TEST_F(SaveThenRemove, TheNetscapeFileIsWrittenOnlyWhenALineGoes) {
     sources.netscape = {{"http://elsewhere/", "", "E"}};
-    RemovalOutcome outcome = saveThenRemove(planImport({}, kSelector, {}, sources), [] { return true; }, folders);
+    RemovalOutcome outcome = saveThenRemove(
+        planImport({}, kSelector, {}, sources), [] { return true; }, folders);
     EXPECT_FALSE(outcome.netscapeChanged);
     EXPECT_FALSE(outcome.netscapeFailed);
     EXPECT_EQ(folders.readFile("C:\\NS\\bookmark.htm"), kNetscapeFile) << "line ends as they were";
@@ -170,7 +204,8 @@ TEST_F(SaveThenRemove, TheNetscapeFileIsWrittenOnlyWhenALineGoes) {
 TEST_F(SaveThenRemove, FailuresAreReportedAndLeaveTheFiles) {
     folders.failAt("C:\\Fav\\A.url");
     folders.failAt("C:\\NS\\bookmark.htm");
-    const RemovalOutcome outcome = saveThenRemove(planImport({}, kSelector, {}, sources), [] { return true; }, folders);
+    const RemovalOutcome outcome = saveThenRemove(
+        planImport({}, kSelector, {}, sources), [] { return true; }, folders);
     EXPECT_EQ(outcome.favoritesKept, (std::vector<std::string>{"C:\\Fav\\A.url"}));
     EXPECT_TRUE(outcome.netscapeFailed);
     EXPECT_FALSE(outcome.netscapeChanged);

@@ -85,7 +85,7 @@ public:
     }
 
 private:
-    std::size_t find(char c) const {
+    [[nodiscard]] std::size_t find(char c) const {
         const char* at = findByte(text_.data() + pos_, text_.data() + text_.size(), c);
         return at ? static_cast<std::size_t>(at - text_.data()) : text_.size();
     }
@@ -107,7 +107,7 @@ bool equalAsciiLower(std::string_view s, std::string_view lower) {
 // The declaration "charset=UTF-8" (any case, blanks and a quotation mark allowed) in the heading,
 // which ends where the first entry starts.
 bool declaresUtf8(std::string_view bytes) {
-    std::string_view head = bytes.substr(0, std::min<std::size_t>(bytes.find("<DT>"), 64 * 1024));
+    std::string_view head = bytes.substr(0, std::min<std::size_t>(bytes.find("<DT>"), std::size_t{64} * 1024));
     for (std::size_t at = 0; at + 7 <= head.size(); ++at) {
         if (!equalAsciiLower(head.substr(at, 7), "charset")) continue;
         std::size_t p = at + 7;
@@ -136,8 +136,8 @@ std::string_view fileText(std::string_view bytes, std::string& converted) {
 }
 
 std::optional<char32_t> namedReference(std::string_view name) {
-    static const std::pair<std::string_view, char32_t> names[] = {
-        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", 0xA0}};
+    static const std::pair<std::string_view, char32_t> names[] = {{"amp", '&'},  {"lt", '<'},    {"gt", '>'},
+                                                                  {"quot", '"'}, {"apos", '\''}, {"nbsp", 0xA0}};
     for (const auto& [n, c] : names)
         if (n == name) return c;
     return std::nullopt;
@@ -150,10 +150,14 @@ std::optional<char32_t> numericReference(std::string_view digits) {
     char32_t value = 0;
     for (char c : digits) {
         unsigned d;
-        if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-        else if (hex && c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
-        else if (hex && c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            d = static_cast<unsigned>(c - '0');
+        else if (hex && c >= 'a' && c <= 'f')
+            d = static_cast<unsigned>(c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F')
+            d = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return std::nullopt;
         value = value * (hex ? 16 : 10) + d;
     }
     if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000)) return std::nullopt;
@@ -257,8 +261,10 @@ std::vector<NetscapeBookmark> LoadNSBookmarks(std::string_view fileBytes) {
             rows.push_back({decodeHtmlCharacters(*address), currentGroup(), decodeHtmlCharacters(LinkDescription(u))});
         } else if (startsWith(t, kFolderTag)) {
             // A name that runs into the next line leaves the group as it was.
-            if (const std::optional<std::string_view> name = folderName(t)) lastFolder = decodeHtmlCharacters(*name);
-            else lastFolder = currentGroup();
+            if (const std::optional<std::string_view> name = folderName(t))
+                lastFolder = decodeHtmlCharacters(*name);
+            else
+                lastFolder = currentGroup();
             folderPending = true;
         } else if (startsWith(t, kListStart)) {
             // A list without a folder line before it (the outermost one) adds no folder.

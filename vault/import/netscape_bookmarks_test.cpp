@@ -83,15 +83,14 @@ TEST(NetscapeFile, FirefoxWithLfSeparatorsIconsEntitiesAndNesting) {
             "</DL>",
         },
         "\n");
-    EXPECT_EQ(LoadNSBookmarks(f),
-              (Rows{
-                  {"https://www.mozilla.org/about/", "Bookmarks Toolbar", "About & more"},
-                  {"https://n.example/?a=1&b=2", "News & Views",
-                   "<b> \"q\" it's \xe2\x98\xba \xe2\x98\x83 &bogus; &amp"},
-                  {"https://after-separator.example/", "Bookmarks Toolbar", "Toolbar again"},
-                  {"https://menu.example/", "", "Menu"},
-                  {"https://m\xc3\xbcnchen.example/", "", "M\xc3\xbcnchen"},
-              }));
+    EXPECT_EQ(LoadNSBookmarks(f), (Rows{
+                                      {"https://www.mozilla.org/about/", "Bookmarks Toolbar", "About & more"},
+                                      {"https://n.example/?a=1&b=2", "News & Views",
+                                       "<b> \"q\" it's \xe2\x98\xba \xe2\x98\x83 &bogus; &amp"},
+                                      {"https://after-separator.example/", "Bookmarks Toolbar", "Toolbar again"},
+                                      {"https://menu.example/", "", "Menu"},
+                                      {"https://m\xc3\xbcnchen.example/", "", "M\xc3\xbcnchen"},
+                                  }));
 }
 
 TEST(NetscapeFile, ChromiumWithCrLfAndFourBlankIndent) {
@@ -149,20 +148,25 @@ TEST(NetscapeFile, LineRulesOfTheReader) {
         {"indent by tabs and blanks", file({" \t <DT><A HREF=\"http://a/\">A</A> \t"}, "\n"), {{"http://a/", "", "A"}}},
         {"a link without a closing quote adds nothing", file({"<DT><A HREF=\"http://a/>A</A>"}, "\n"), {}},
         {"a link without </A has no description", file({"<DT><A HREF=\"http://a/\">A"}, "\n"), {{"http://a/", "", ""}}},
-        {"a description with > keeps what follows it", file({"<DT><A HREF=\"http://a/\">x>y</A>"}, "\n"),
+        {"a description with > keeps what follows it",
+         file({"<DT><A HREF=\"http://a/\">x>y</A>"}, "\n"),
          {{"http://a/", "", "y"}}},
         {"a folder name running into the next line keeps the group",
          file({"<DL><p>", "<DT><H3>News</H3>", "<DL><p>", "<DT><H3>Half", "name</H3>", "<DL><p>",
                "<DT><A HREF=\"http://a/\">A</A>"},
               "\n"),
          {{"http://a/", "News", "A"}}},
-        {"lone CR line ends", "<DL><p>\r<DT><H3>G</H3>\r<DL><p>\r<DT><A HREF=\"http://a/\">A</A>\r",
+        {"lone CR line ends",
+         "<DL><p>\r<DT><H3>G</H3>\r<DL><p>\r<DT><A HREF=\"http://a/\">A</A>\r",
          {{"http://a/", "G", "A"}}},
         {"a byte-order mark makes it UTF-8",
-         "\xEF\xBB\xBF<DT><A HREF=\"http://a/\">\xc3\xa9</A>", {{"http://a/", "", "\xc3\xa9"}}},
-        {"no declaration: the system code page", "<DT><A HREF=\"http://a/\">\xc3\xa9</A>",
+         "\xEF\xBB\xBF<DT><A HREF=\"http://a/\">\xc3\xa9</A>",
+         {{"http://a/", "", "\xc3\xa9"}}},
+        {"no declaration: the system code page",
+         "<DT><A HREF=\"http://a/\">\xc3\xa9</A>",
          {{"http://a/", "", "\xc3\x83\xc2\xa9"}}},
-        {"an unmatched list end is harmless", file({"</DL><p>", "<DT><A HREF=\"http://a/\">A</A>"}, "\n"),
+        {"an unmatched list end is harmless",
+         file({"</DL><p>", "<DT><A HREF=\"http://a/\">A</A>"}, "\n"),
          {{"http://a/", "", "A"}}},
         {"empty text", "", {}},
     };
@@ -174,9 +178,8 @@ TEST(NetscapeFile, LinkDescriptionFindsTheTextBeforeTheFirstEndTag) {
         const char* u;
         const char* description;
     } cases[] = {
-        {"http://a/\">Text</A>", "Text"}, {"http://a/\"></A>", ""},      {"http://a/\">no end", ""},
-        {"</A>", ""},                      {"x\">a</A>b</A>", "a"},       {"no gt</A>", ""},
-        {"\">one>two</A>", "two"},         {"\">lower</a>", ""},
+        {"http://a/\">Text</A>", "Text"}, {"http://a/\"></A>", ""}, {"http://a/\">no end", ""}, {"</A>", ""},
+        {"x\">a</A>b</A>", "a"},          {"no gt</A>", ""},        {"\">one>two</A>", "two"},  {"\">lower</a>", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(LinkDescription(c.u), c.description) << c.u;
 }
@@ -186,11 +189,16 @@ TEST(NetscapeFile, CharacterReferences) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"a&amp;b", "a&b"},           {"&lt;&gt;&quot;&apos;&#39;", "<>\"''"},
-        {"&#65;&#x42;&#X43;", "ABC"},  {"&#0; &#xD800; &#x110000;", "&#0; &#xD800; &#x110000;"},
-        {"&unknown; & &;", "&unknown; & &;"}, {"&amp;amp;", "&amp;"},
-        {"&nbsp;", "\xc2\xa0"},        {"trailing &", "trailing &"},
-        {"&#233;", "\xc3\xa9"},        {"&AMP;", "&AMP;"},
+        {"a&amp;b", "a&b"},
+        {"&lt;&gt;&quot;&apos;&#39;", "<>\"''"},
+        {"&#65;&#x42;&#X43;", "ABC"},
+        {"&#0; &#xD800; &#x110000;", "&#0; &#xD800; &#x110000;"},
+        {"&unknown; & &;", "&unknown; & &;"},
+        {"&amp;amp;", "&amp;"},
+        {"&nbsp;", "\xc2\xa0"},
+        {"trailing &", "trailing &"},
+        {"&#233;", "\xc3\xa9"},
+        {"&AMP;", "&AMP;"},
     };
     for (const auto& c : cases) EXPECT_EQ(decodeHtmlCharacters(c.in), c.out) << c.in;
 }
@@ -248,6 +256,30 @@ TEST(NetscapeFileRemoval, KeepsTheFilesEncoding) {
     EXPECT_EQ(removeLinkLines(ansi, {"http://caf\xc3\xa9/"}), "<DT><A HREF=\"http://b/\">\xe9</A>\r\n");
     const std::string bom = "\xEF\xBB\xBF<DT><A HREF=\"http://caf\xc3\xa9/\">x</A>\n<DT><A HREF=\"http://b/\">B</A>";
     EXPECT_EQ(removeLinkLines(bom, {"http://b/"}), "\xEF\xBB\xBF<DT><A HREF=\"http://caf\xc3\xa9/\">x</A>\r\n");
+}
+
+} // namespace
+} // namespace ql
+
+namespace ql {
+namespace {
+
+// Every cut-off form of a file holding each kind of line reads without fault and finds no more than the whole.
+TEST(NetscapeFile, EveryPrefixOfAFileReadsSafely) {
+    const std::string f =
+        "\xEF\xBB\xBF<META CONTENT=\"charset=UTF-8\">\r\n<DL><p>\r\n<DT><H3 A=\"1\">F &amp; G</H3>\r\n"
+        "<DL><p>\r<HR> <DT><A HREF=\"http://a/?x&amp;y\" ICON=\"data:x\">T &#9731;</A>\n<DD>d\r\n"
+        "<DT><A HREF=\"file:x\">f</A>\r\n</DL><p>\r\n<DT><A HREF=\"http://b/\">B</A>\r\n</DL>";
+    const std::size_t whole = LoadNSBookmarks(f).size();
+    ASSERT_EQ(whole, 2u);
+    for (std::size_t n = 0; n <= f.size(); ++n) {
+        const std::string_view prefix(f.data(), n);
+        EXPECT_LE(LoadNSBookmarks(prefix).size(), whole) << n;
+        const std::optional<std::string> removed = removeLinkLines(prefix, {"http://a/?x&y", "http://b/"});
+        if (removed) {
+            EXPECT_EQ(LoadNSBookmarks(*removed).size(), 0u) << n;
+        }
+    }
 }
 
 } // namespace

@@ -107,8 +107,7 @@ ProfileSearch SeekNetscapeBookmarkFiles(Registry& registry, RegistrySubkeys& sub
     std::size_t searchedBefore = 0;
     for (const std::string& drive : drives) {
         FileSearchControl perDrive{nullptr, control.stopRequested};
-        if (control.progress)
-            perDrive.progress = [&](std::size_t n) { control.progress(searchedBefore + n); };
+        if (control.progress) perDrive.progress = [&](std::size_t n) { control.progress(searchedBefore + n); };
         FileSearchResult result = findFiles(folders, drive + "\\", kNetscapeBookmarkFileNames, perDrive);
         if (result.stopped) return ProfileSearch::Stopped;
         searchedBefore += result.foldersSearched;

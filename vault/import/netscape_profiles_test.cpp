@@ -53,7 +53,8 @@ protected:
 TEST_F(ProfileSearchTest, Netscape6DrivesFromTheRegistry) {
     folders.addFile("D:\\Netscape\\Netscp6.exe");
     folders.addFile("e:\\NS\\Netscp6.exe");
-    registry.openKey(RootKey::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Netscp6.exe", true)
+    registry
+        .openKey(RootKey::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Netscp6.exe", true)
         ->writeString("", "e:\\NS\\Netscp6.exe");
     registerNetscape6("6.2 (en)", "D:\\Netscape\\");
     // The application path was read: only the first version is looked at.
@@ -97,9 +98,10 @@ TEST_F(ProfileSearchTest, RegisteredDrivesAreSearchedWithTheCallersAndCached) {
     EXPECT_TRUE(questions.empty());
     EXPECT_EQ(profiles.drives, (std::vector<std::string>{"D:", "F:"}));
     EXPECT_EQ(profiles.names, (std::vector<std::string>{"adam", "zed", "adam", "eve"}));
-    EXPECT_EQ(profiles.files, (std::vector<std::string>{
-                                  "D:\\Netscape\\Users\\adam\\Bookmark.htm", "D:\\Netscape\\Users\\Zed\\bookmark.htm",
-                                  "D:\\Netscape\\Users\\adam\\Bookmarks.html", "F:\\Profiles\\eve\\x1.slt\\bookmarks.html"}));
+    EXPECT_EQ(profiles.files, (std::vector<std::string>{"D:\\Netscape\\Users\\adam\\Bookmark.htm",
+                                                        "D:\\Netscape\\Users\\Zed\\bookmark.htm",
+                                                        "D:\\Netscape\\Users\\adam\\Bookmarks.html",
+                                                        "F:\\Profiles\\eve\\x1.slt\\bookmarks.html"}));
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), folders.listings()) << "progress counts the folders of both drives";
     EXPECT_EQ(cacheNames(), (std::vector<std::string>{"1. adam", "2. zed", "3. adam", "4. eve"}));

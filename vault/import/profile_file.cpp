@@ -75,8 +75,10 @@ std::string ReadProfileString(std::string_view text, std::string_view section, s
             const std::size_t close = line.rfind(']');
             if (close != std::string_view::npos) {
                 const bool match = equalIgnoringCase(line.substr(1, close - 1), section);
-                if (state == State::Inside) state = State::After;
-                else if (match) state = State::Inside;
+                if (state == State::Inside)
+                    state = State::After;
+                else if (match)
+                    state = State::Inside;
                 continue;
             }
         }

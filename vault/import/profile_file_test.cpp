@@ -76,8 +76,15 @@ TEST(ProfileReader, DefaultAndBufferSize) {
 
 TEST(ProfileReader, FileBytesBecomeUtf8) {
     EXPECT_EQ(profileFileText("caf\xe9"), "caf\xc3\xa9") << "the system code page";
-    EXPECT_EQ(profileFileText("\xEF\xBB\xBF" "caf\xc3\xa9"), "caf\xc3\xa9") << "UTF-8 after its mark";
-    EXPECT_EQ(profileFileText(std::string("\xFF\xFE" "a\0\xe9\0", 6)), "a\xc3\xa9") << "UTF-16 LE";
+    EXPECT_EQ(profileFileText("\xEF\xBB\xBF"
+                              "caf\xc3\xa9"),
+              "caf\xc3\xa9")
+        << "UTF-8 after its mark";
+    EXPECT_EQ(profileFileText(std::string("\xFF\xFE"
+                                          "a\0\xe9\0",
+                                          6)),
+              "a\xc3\xa9")
+        << "UTF-16 LE";
     EXPECT_EQ(profileFileText(std::string("\xFE\xFF\0a\xd8\x3d\xde\x00", 8)), "a\xf0\x9f\x98\x80") << "UTF-16 BE pair";
 }
 

@@ -18,7 +18,8 @@ public:
 
     // The names of root\path's direct subkeys in the registry's enumeration order; nullopt when
     // the key is missing or cannot be enumerated.
-    [[nodiscard]] virtual std::optional<std::vector<std::string>> subkeyNames(RootKey root, const std::string& path) = 0;
+    [[nodiscard]] virtual std::optional<std::vector<std::string>> subkeyNames(RootKey root,
+                                                                              const std::string& path) = 0;
 };
 
 } // namespace ql
