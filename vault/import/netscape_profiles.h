@@ -43,8 +43,10 @@ struct Netscape6Install {
     std::vector<std::string> drives, installFolders;
 };
 
-// Netscape 6's install folders from the registry and their drives, each drive once. Every version
-// subkey is tried in turn until one names an install folder.
+// Netscape 6's install folders from the registry and their drives, each drive once (the letter in
+// upper case). The version subkeys are tried in turn, each under "Netscape 6", until a path has been
+// read: the first "Install Directory" that is not empty ends the walk, and a path read from
+// "App Paths" lets only the first version be looked at. A folder counts only when its program exists.
 [[nodiscard]] Netscape6Install FindNetscape6Drives(Registry& registry, RegistrySubkeys& subkeys, Folders& folders);
 
 enum class ProfileSearch {
@@ -55,7 +57,7 @@ enum class ProfileSearch {
 
 // Finds the profiles on the found drives and then the caller's (profiles.drives becomes the merged
 // list), walking each drive once for the four file names; asks ask (Yes: true) when Netscape 6 is
-// not registered. Writes the cache unless stopped.
+// not registered. Writes the cache unless stopped; a registry write that fails throws RegistryError.
 [[nodiscard]] ProfileSearch SeekNetscapeBookmarkFiles(Registry& registry, RegistrySubkeys& subkeys, Folders& folders,
                                                       NetscapeProfiles& profiles,
                                                       const std::function<bool(const std::string&)>& ask,
