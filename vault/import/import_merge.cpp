@@ -5,9 +5,10 @@
 namespace ql {
 
 // Two texts equal without regard to case pair off code point by code point, each pair upper-casing
-// alike. So the hash takes only the characters that no other one upper-cases into: the ASCII
-// characters other than i and s (the dotless i and the long s become I and S). Every byte from 128
-// on, and i and s in either case, are left out; the rest counts upper-cased.
+// alike. So the hash takes only ASCII characters, upper-cased, which nothing but their own other case
+// upper-cases into; every byte from 128 on is left out. So are i and s in either case: Unicode's table
+// upper-cases the dotless i and the long s into I and S (Windows' and the portable twin's do not), and
+// leaving them out keeps the hash right whichever table the system has.
 std::size_t CaseBlindHash::operator()(std::string_view s) const noexcept {
     auto h = static_cast<std::size_t>(14695981039346656037ull);
     for (unsigned char c : s) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ql {
 namespace {
 
@@ -139,6 +141,61 @@ TEST(ImportMerge, AFavoriteSeesTheRowsAddedBeforeIt) {
     EXPECT_TRUE(merge.addFavorite(favorite("M", "http://m/", "G")));
     EXPECT_EQ(merge.bookmarks().size(), 2u);
     EXPECT_EQ(merge.groups(), (std::vector<std::string>{"G"}));
+}
+
+// The merge as the rules read, with linear finds: the hashed sets must give the same bookmarks and groups.
+ImportPlan linearPlan(const std::vector<Bookmark>& master, std::vector<std::string> selector,
+                      const std::vector<std::string>& onDisplay, const ImportSources& sources) {
+    ImportPlan plan;
+    std::vector<Bookmark> all = master;
+    const auto add = [&](const Bookmark& b) {
+        all.push_back(b);
+        plan.bookmarks.push_back(b);
+        if (!passesGroupTest(b.group)) return;
+        for (const std::string& g : selector)
+            if (equalIgnoringCase(g, b.group)) return;
+        selector.push_back(b.group);
+        plan.groups.push_back(b.group);
+    };
+    for (const ImportedFavorite& f : sources.favorites) {
+        const Bookmark b{f.address, f.caption, "", "", f.group};
+        if (!f.address.empty() && std::find(all.begin(), all.end(), b) == all.end()) add(b);
+    }
+    for (const NetscapeBookmark& n : sources.netscape) {
+        if (std::none_of(onDisplay.begin(), onDisplay.end(),
+                         [&](const std::string& site) { return equalIgnoringCase(site, n.address); }))
+            add({n.address, n.description, "", "", n.group});
+    }
+    return plan;
+}
+
+TEST(ImportMerge, HashedSetsAnswerAsLinearFinds) {
+    // Few distinct texts in several letter cases, so that duplicates of every kind are frequent.
+    const std::vector<std::string> sites = {"http://a/",        "HTTP://A/",        "http://\xc3\xa9/",
+                                            "http://\xc3\x89/", "http://i/",        "http://\xc4\xb1/",
+                                            "http://s/",        "http://\xc5\xbf/", ""};
+    const std::vector<std::string> words = {"News", "news", "NEWS",      "Caf\xc3\xa9", "CAF\xc3\x89",
+                                            "",     "   ",  "<default>", "\xd0\x96",    "\xd0\xb6"};
+    std::uint32_t state = 7;
+    const auto pick = [&](const std::vector<std::string>& from) {
+        state = state * 1664525u + 1013904223u;
+        return from[(state >> 8) % from.size()];
+    };
+    for (int round = 0; round < 50; ++round) {
+        std::vector<Bookmark> master;
+        std::vector<std::string> onDisplay;
+        for (int i = 0; i < 6; ++i) master.push_back({pick(sites), pick(words), "", "", pick(words)});
+        for (int i = 0; i < 3; ++i) onDisplay.push_back(pick(sites));
+        ImportSources sources;
+        for (int i = 0; i < 10; ++i) {
+            sources.favorites.push_back({pick(words), "C:\\f.url", pick(words), pick(sites)});
+            sources.netscape.push_back({pick(sites), pick(words), pick(words)});
+        }
+        const ImportPlan hashed = planImport(master, kSelector, onDisplay, sources);
+        const ImportPlan linear = linearPlan(master, kSelector, onDisplay, sources);
+        EXPECT_EQ(hashed.bookmarks, linear.bookmarks) << "round " << round;
+        EXPECT_EQ(hashed.groups, linear.groups) << "round " << round;
+    }
 }
 
 class SaveThenRemove : public ::testing::Test {
