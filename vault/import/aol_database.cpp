@@ -400,6 +400,8 @@ void AolDatabase::freeAddressRecord(const TAOLBookmark& p) {
     for (const TAOLBookmark& other : records_)
         if (&other != &p && !other.deleted && other.hasLinks && other.linkIndex == q.slotIndex) return;
     AddToHeap(favoritesHeap_, q.recordOffset, FreeSlot(files_, q));
+    // Its slot is free in the mirror too, so the mirror's record is free space there as well.
+    if (files_.mirror && q.mirrorRecordOffset != 0) AddToHeap(mirrorHeap_, q.mirrorRecordOffset, q.recordLength);
 }
 
 void AolDatabase::unlinkFromGroup(const TAOLBookmark& p) {

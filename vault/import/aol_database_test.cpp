@@ -368,10 +368,9 @@ TEST(AolRemoval, MiddleFavoriteLinksItsNeighbours) {
         EXPECT_EQ(f->slotWord(4), f->recordAt.at(4));
         EXPECT_EQ(f->slotWord(8), f->recordAt.at(8));
     }
-    // The entry and its address lie next to each other in the main file: one block. The mirror gains the
-    // entry's block only.
-    EXPECT_EQ(main.table(), (AolHeap{{main.recordAt[6], main.lengthOf[6] + main.lengthOf[7]}}));
-    EXPECT_EQ(mirror.table(), (AolHeap{{mirror.recordAt[6], mirror.lengthOf[6]}}));
+    // The entry and its address lie next to each other: one block in each file.
+    for (const AolImage* f : {&main, &mirror})
+        EXPECT_EQ(f->table(), (AolHeap{{f->recordAt.at(6), f->lengthOf.at(6) + f->lengthOf.at(7)}}));
 }
 
 TEST(AolRemoval, FirstFavoriteMovesTheGroupStart) {
@@ -407,9 +406,9 @@ TEST(AolRemoval, EveryFavoriteOfTheGroup) {
         for (std::size_t slot = 4; slot <= 9; ++slot) EXPECT_EQ(f->slotWord(slot), 0) << slot;
         EXPECT_EQ(f->slotWord(3), f->recordAt.at(3));
     }
-    // Records 4 to 9 lie one after the other: one free block in the main file.
-    EXPECT_EQ(main.table(), (AolHeap{{main.recordAt[4], main.end(9) - main.recordAt[4]}}));
-    EXPECT_EQ(mirror.table().size(), 3u);
+    // Records 4 to 9 lie one after the other: one free block in each file.
+    for (const AolImage* f : {&main, &mirror})
+        EXPECT_EQ(f->table(), (AolHeap{{f->recordAt.at(4), f->end(9) - f->recordAt.at(4)}}));
 }
 
 TEST(AolRemoval, OnlyFavoriteClearsTheGroupStart) {
@@ -475,7 +474,7 @@ TEST(AolRemoval, ASlotEmptyInTheMirrorIsNotWrittenThere) {
     ASSERT_TRUE(out.main && out.mirror);
     EXPECT_TRUE(std::equal(mirror.bytes.begin(), mirror.bytes.begin() + 34, out.mirror->begin()));
     AolImage f = withBytes(mirror, *out.mirror);
-    EXPECT_EQ(f.table(), (AolHeap{{mirror.recordAt[8], mirror.lengthOf[8]}}));
+    EXPECT_EQ(f.table(), (AolHeap{{mirror.recordAt[8], mirror.lengthOf[8] + mirror.lengthOf[9]}}));
     EXPECT_EQ(withBytes(main, *out.main).next(4), 0);
 }
 
@@ -623,10 +622,9 @@ TEST(AolWriteBack, AFileWithAnEmptyTableGainsOneEntryPerSeparateBlock) {
     ThreeInAGroup g;
     ASSERT_EQ(g.main.tableCount(), 0);
     auto [main, mirror] = g.removeAndWrite({"0", "2"});
-    EXPECT_EQ(main.table(), (AolHeap{{main.recordAt[4], main.lengthOf[4] + main.lengthOf[5]},
-                                     {main.recordAt[8], main.lengthOf[8] + main.lengthOf[9]}}));
-    EXPECT_EQ(mirror.table(),
-              (AolHeap{{mirror.recordAt[4], mirror.lengthOf[4]}, {mirror.recordAt[8], mirror.lengthOf[8]}}));
+    for (const AolImage* f : {&main, &mirror})
+        EXPECT_EQ(f->table(), (AolHeap{{f->recordAt.at(4), f->lengthOf.at(4) + f->lengthOf.at(5)},
+                                       {f->recordAt.at(8), f->lengthOf.at(8) + f->lengthOf.at(9)}}));
 }
 
 TEST(AolWriteBack, ExistingFreeBlocksJoinTheFreedRecords) {
