@@ -3,6 +3,7 @@
 #include <platform/text.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace ql {
@@ -45,18 +46,8 @@ bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
 bool isNamedType(std::uint8_t type) {
-    switch (type) {
-    case 3:
-    case 4:
-    case 10:
-    case 12:
-    case 16:
-    case 19:
-    case 23:
-    case 24:
-    case 25: return true;
-    default: return false;
-    }
+    constexpr std::array<std::uint8_t, 9> kNamedTypes = {3, 4, 10, 12, 16, 19, 23, 24, 25};
+    return std::find(kNamedTypes.begin(), kNamedTypes.end(), type) != kNamedTypes.end();
 }
 
 // Kind of an address record from its lower-case text.
@@ -67,12 +58,14 @@ std::uint8_t addressKind(std::string_view s) {
     return 0;
 }
 
-// Writes a word into x's record at end - back in the main file, and in the mirror when x has a record there.
-void putLinkWord(AolFiles& files, const TAOLBookmark& x, std::int64_t back, std::uint16_t value) {
-    if (!x.hasLinks || x.deleted) return;
+// Writes a word into x's record at end - back in the main file, and in the mirror when x has a record there
+// (taken to be as long as the main one). False when x has no link words or was freed: nothing is written.
+bool putLinkWord(AolFiles& files, const TAOLBookmark& x, std::int64_t back, std::uint16_t value) {
+    if (!x.hasLinks || x.deleted) return false;
     aolPutWord(files.main, at(x.recordOffset + x.recordLength) - back, value);
     if (files.mirror && x.mirrorRecordOffset != 0)
         aolPutWord(*files.mirror, at(x.mirrorRecordOffset + x.recordLength) - back, value);
+    return true;
 }
 
 void putZeroSlot(AolBytes& bytes, std::int64_t offset) {
@@ -278,19 +271,15 @@ bool WriteHeap(AolBytes& bytes, const AolHeap& heap, std::size_t indexBlock) {
 }
 
 void SetGroupSOTIndex(AolFiles& files, TAOLBookmark& x, std::uint16_t value) {
-    putLinkWord(files, x, kGroupStartWord, value);
+    (void)putLinkWord(files, x, kGroupStartWord, value);
 }
 
 void SetNextBlockIdx(AolFiles& files, TAOLBookmark& x, std::uint16_t value) {
-    if (!x.hasLinks || x.deleted) return;
-    putLinkWord(files, x, kNextWord, value);
-    x.nextIndex = value;
+    if (putLinkWord(files, x, kNextWord, value)) x.nextIndex = value;
 }
 
 void SetPriorBlockIdx(AolFiles& files, TAOLBookmark& x, std::uint16_t value) {
-    if (!x.hasLinks || x.deleted) return;
-    putLinkWord(files, x, kPriorWord, value);
-    x.priorIndex = value;
+    if (putLinkWord(files, x, kPriorWord, value)) x.priorIndex = value;
 }
 
 std::size_t FreeSlot(AolFiles& files, TAOLBookmark& x) {
@@ -309,6 +298,7 @@ void AolDatabase::release() {
     originalMirror_.clear();
     slotCount_ = 0;
     records_.clear();
+    linkers_.clear();
     favorites_.clear();
     favoritesHeap_.clear();
     mirrorHeap_.clear();
@@ -386,6 +376,9 @@ AolExtraction AolDatabase::extract(AolBytes mainBytes, const MirrorReader& readM
         }
     });
 
+    linkers_.assign(records_.size(), 0);
+    for (const TAOLBookmark& r : records_)
+        if (r.hasLinks && r.linkIndex < records_.size()) ++linkers_[r.linkIndex];
     originalMain_ = files_.main;
     if (files_.mirror) originalMirror_ = *files_.mirror;
     out.found = !records_.empty();
@@ -395,10 +388,8 @@ AolExtraction AolDatabase::extract(AolBytes mainBytes, const MirrorReader& readM
 void AolDatabase::freeAddressRecord(const TAOLBookmark& p) {
     if (p.linkIndex >= records_.size()) return;
     TAOLBookmark& q = records_[p.linkIndex];
-    if (q.deleted) return;
     // Another entry that still links to the address keeps it.
-    for (const TAOLBookmark& other : records_)
-        if (&other != &p && !other.deleted && other.hasLinks && other.linkIndex == q.slotIndex) return;
+    if (--linkers_[p.linkIndex] > 0 || q.deleted) return;
     AddToHeap(favoritesHeap_, q.recordOffset, FreeSlot(files_, q));
     // Its slot is free in the mirror too, so the mirror's record is free space there as well.
     if (files_.mirror && q.mirrorRecordOffset != 0) AddToHeap(mirrorHeap_, q.mirrorRecordOffset, q.recordLength);

@@ -199,6 +199,7 @@ private:
     AolBytes originalMain_, originalMirror_;
     std::size_t slotCount_ = 0;
     std::vector<TAOLBookmark> records_;
+    std::vector<std::size_t> linkers_; // per slot: the records not yet removed whose link names it
     std::vector<std::size_t> favorites_;
     AolHeap favoritesHeap_, mirrorHeap_;
 };
