@@ -492,6 +492,16 @@ TEST(AolRemoval, AnAddressSharedWithAnotherEntryStays) {
     EXPECT_EQ(f.slotWord(4), 0);
     EXPECT_EQ(f.slotWord(5), main.recordAt[5]);
     EXPECT_EQ(f.table(), (AolHeap{{main.recordAt[4], main.lengthOf[4]}}));
+
+    // With both removed the address goes, once: records 4 to 6 make one block.
+    load(db, main);
+    db.RemoveFavorite("1");
+    db.RemoveFavorite("0");
+    out = db.WriteBackAolFiles();
+    ASSERT_TRUE(out.main);
+    f = withBytes(main, *out.main);
+    EXPECT_EQ(f.slotWord(5), 0);
+    EXPECT_EQ(f.table(), (AolHeap{{main.recordAt[4], main.end(6) - main.recordAt[4]}}));
 }
 
 TEST(AolRemoval, PositionsThatNameNoFavoriteChangeNothing) {
