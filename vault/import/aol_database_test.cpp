@@ -637,6 +637,17 @@ TEST(AolWriteBack, AFileWithAnEmptyTableGainsOneEntryPerSeparateBlock) {
                                        {f->recordAt.at(8), f->lengthOf.at(8) + f->lengthOf.at(9)}}));
 }
 
+TEST(AolWriteBack, HeapsReadFromBothTables) {
+    AolDatabaseWriter w(6);
+    w.mirrorPath(kMirrorPath).chain(3, "G", {{4, 5, "A", "http://a/"}});
+    AolImage main = w.build({.freeBlocks = {{100, 20}, {300, 4}, {120, 30}}});
+    AolImage mirror = w.build({.freeBlocks = {{60, 40}, {100, 2}}});
+    AolDatabase db;
+    EXPECT_TRUE(load(db, main, mirror).messages.empty());
+    EXPECT_EQ(db.favoritesHeap(), (AolHeap{{100, 50}, {300, 4}}));
+    EXPECT_EQ(db.mirrorHeap(), (AolHeap{{60, 42}}));
+}
+
 TEST(AolWriteBack, ExistingFreeBlocksJoinTheFreedRecords) {
     // A free block just before the removed entry and one just after its address record.
     AolDatabaseWriter w(8);
