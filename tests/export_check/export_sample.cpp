@@ -17,7 +17,9 @@ namespace {
 std::vector<Bookmark> sampleList() {
     return {
         {"https://caf\xC3\xA9.example/men\xC3\xBC?a=1&b=2", "Caf\xC3\xA9 & cr\xC3\xA8me <b>bold</b>", "J\xC3\xBCrgen",
-         "p\xC3\xA4ss\"w'rd", "Stra\xC3\x9F" "e"},
+         "p\xC3\xA4ss\"w'rd",
+         "Stra\xC3\x9F"
+         "e"},
         {"http://example.gr/", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC",
          "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "", "<Default>"},
         {"https://example.jp/", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80", "", "back\\slash {braces}",
@@ -33,8 +35,8 @@ std::vector<Bookmark> largeList() {
     for (int i = 0; i < 12000; ++i) {
         std::string n = std::to_string(i), fill;
         for (int k = 0; k < 23; ++k) fill += greek;
-        rows.push_back({"https://www.example.org/" + n + "/" + fill, "Description " + n + " " + fill,
-                        "user" + n + fill, "pw" + n + fill, "Group " + std::to_string(i % 7)});
+        rows.push_back({"https://www.example.org/" + n + "/" + fill, "Description " + n + " " + fill, "user" + n + fill,
+                        "pw" + n + fill, "Group " + std::to_string(i % 7)});
     }
     // One text longer than a record, in both forms.
     rows[5].description = std::string(20000, 'x') + "end";

@@ -11,7 +11,8 @@ namespace {
 constexpr std::size_t kMaxUtf16Units = 120;
 
 bool isForbidden(unsigned char c) {
-    return c < 0x20 || c == 0x7F || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
+    return c < 0x20 || c == 0x7F ||
+           std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 std::string_view trimmedBlanksAndDots(std::string_view s) {
@@ -28,7 +29,8 @@ bool isDeviceName(std::string_view name) {
     static constexpr std::array<std::string_view, 4> kDevices{"CON", "PRN", "AUX", "NUL"};
     for (std::string_view device : kDevices)
         if (equalIgnoringCase(base, device)) return true;
-    return base.size() == 4 && (equalIgnoringCase(base.substr(0, 3), "COM") || equalIgnoringCase(base.substr(0, 3), "LPT")) &&
+    return base.size() == 4 &&
+           (equalIgnoringCase(base.substr(0, 3), "COM") || equalIgnoringCase(base.substr(0, 3), "LPT")) &&
            base[3] >= '1' && base[3] <= '9';
 }
 

@@ -32,7 +32,8 @@ TEST(FavoriteNames, SafeForWindows) {
         {"Lpt1 ", "http://x/", "Lpt1_"},
         {"COM0", "http://x/", "COM0"},
         {"CONSOLE", "http://x/", "CONSOLE"},
-        {"Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80", "http://x/", "Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
+        {"Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80", "http://x/",
+         "Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80"},
     };
     for (const auto& c : cases) EXPECT_EQ(favoriteName(c.description, c.address), c.name) << c.description;
 }
@@ -86,7 +87,8 @@ TEST(ProfileWriter, KeepsOtherLinesAsTheyAre) {
         {"a header with blanks and text after it", "[ InternetShortcut ] note\r\nURL=a\r\n",
          "[ InternetShortcut ] note\r\nURL=v\r\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(setProfileString(c.file, "InternetShortcut", "URL", "v"), c.expected) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(setProfileString(c.file, "InternetShortcut", "URL", "v"), c.expected) << c.what;
 }
 
 } // namespace

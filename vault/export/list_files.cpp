@@ -64,7 +64,8 @@ std::string htmlListFile(std::span<const Bookmark> rows) {
                       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
                       "<title>Bookmarks</title>\r\n</head>\r\n<body>\r\n"
                       "<table border=\"1\" cellspacing=\"0\" width=\"100%\">\r\n<tr>";
-    for (std::string_view caption : kListColumnCaptions) (out += "<td nowrap><b>") += std::string(caption) + "</b></td>";
+    for (std::string_view caption : kListColumnCaptions)
+        (out += "<td nowrap><b>") += std::string(caption) + "</b></td>";
     out += "</tr>\r\n";
     for (const Bookmark& b : rows) {
         out += "<tr>";
@@ -88,7 +89,8 @@ std::string rtfListFile(std::span<const Bookmark> rows) {
     std::string rowStart = "\\trowd\\trgaph70\\trleft-70";
     int right = -70;
     for (int width : kWidths) {
-        rowStart += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+        rowStart +=
+            "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
         rowStart += "\\cellx" + std::to_string(right += width);
     }
     rowStart += "\r\n";

@@ -15,8 +15,8 @@
 
 namespace ql {
 
-inline constexpr std::array<std::string_view, 5> kListColumnCaptions{"Web Site", "Description", "User Name",
-                                                                       "Password", "Group"};
+inline constexpr std::array<std::string_view, 5> kListColumnCaptions{"Web Site", "Description", "User Name", "Password",
+                                                                     "Group"};
 
 enum class ListFileFormat { Html, Xls, Xlsx, Rtf };
 

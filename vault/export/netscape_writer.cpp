@@ -84,7 +84,7 @@ public:
     explicit FileEncoding(bool utf8) : utf8_(utf8) {}
 
     // UTF-8 text escaped for the file.
-    std::string escaped(std::string_view text) const {
+    [[nodiscard]] std::string escaped(std::string_view text) const {
         std::string html = htmlEscaped(text);
         if (utf8_) return html;
         std::string out;
@@ -106,7 +106,7 @@ public:
     }
 
     // A name as the file holds it, as UTF-8 with its entities decoded.
-    std::string decoded(std::string_view fileText) const {
+    [[nodiscard]] std::string decoded(std::string_view fileText) const {
         return htmlUnescaped(utf8_ ? std::string(fileText) : systemCodePageToUtf8(fileText));
     }
 
@@ -122,7 +122,7 @@ public:
             text.remove_prefix(kByteOrderMark.size());
         }
         for (std::string_view line : splitLines(text)) lines_.push_back(line);
-        for (Line it = lines_.begin(); it != lines_.end(); ++it) {
+        for (auto it = lines_.begin(); it != lines_.end(); ++it) {
             if (auto name = folderName(*it)) folders_.try_emplace(encoding_.decoded(*name), Folder{it, std::nullopt});
             if (!rootListStart_ && isRootListStart(*it)) rootListStart_ = it;
             if (!firstSeparator_ && isSeparatorLine(*it)) firstSeparator_ = it;
@@ -131,7 +131,8 @@ public:
 
     // Inserts one bookmark at the top of its folder or of the root list; false when it has no place.
     bool insert(const Bookmark& b) {
-        std::string line = "<DT><A HREF=\"" + encoding_.escaped(b.site) + "\">" + encoding_.escaped(b.description) + "</A>";
+        std::string line =
+            "<DT><A HREF=\"" + encoding_.escaped(b.site) + "\">" + encoding_.escaped(b.description) + "</A>";
         if (!isExportGroup(b.group, 6)) {
             if (!rootListStart_) return false;
             insertAfter(*rootListStart_, std::move(line));
@@ -165,12 +166,12 @@ private:
     // a folder without a list (the file's last line, say) gets an empty one.
     Line listStartOf(Folder& folder) {
         if (folder.listStart) return *folder.listStart;
-        for (Line it = std::next(folder.line); it != lines_.end(); ++it) {
+        for (auto it = std::next(folder.line); it != lines_.end(); ++it) {
             std::string_view t = trimmed(*it);
             if (startsWithTag(t, "<DL>")) return *(folder.listStart = it);
             if (startsWithTag(t, "<DT>") || startsWithTag(t, "</DL>") || startsWithTag(t, kSeparator)) break;
         }
-        Line start = insertAfter(folder.line, std::vector<std::string>{std::string(kListStart), std::string(kListEnd)});
+        auto start = insertAfter(folder.line, std::vector<std::string>{std::string(kListStart), std::string(kListEnd)});
         return *(folder.listStart = start);
     }
 
@@ -189,7 +190,7 @@ private:
         block.emplace_back(kListStart);
         block.push_back(std::move(bookmarkLine));
         block.emplace_back(kListEnd);
-        Line first = insertBefore(at, std::move(block));
+        auto first = insertBefore(at, std::move(block));
         if (firstSeparator_) firstSeparator_ = first++;
         folders_.emplace(group, Folder{first, std::next(first)});
         return true;
@@ -197,9 +198,9 @@ private:
 
     // Inserts owned lines before a line and returns the first of them.
     Line insertBefore(Line pos, std::vector<std::string> newLines) {
-        Line first = pos;
+        auto first = pos;
         for (std::string& s : newLines) {
-            Line it = lines_.insert(pos, owned_.emplace_back(std::move(s)));
+            auto it = lines_.insert(pos, owned_.emplace_back(std::move(s)));
             if (first == pos) first = it;
         }
         return first;

@@ -90,8 +90,8 @@ TEST(NetscapeWriter, BookmarksKeepTheOrderOfTheList) {
                "<DT><A HREF=\"http://3/\">three</A>", "</DL><p>", "<HR>", "</DL><p>"})},
         {"into the root list and into two new folders, mixed",
          file,
-         {bm("http://1/", "one"), bm("http://2/", "two", "B"), bm("http://3/", "three", "A"),
-          bm("http://4/", "four"), bm("http://5/", "five", "B")},
+         {bm("http://1/", "one"), bm("http://2/", "two", "B"), bm("http://3/", "three", "A"), bm("http://4/", "four"),
+          bm("http://5/", "five", "B")},
          crlf({"<DL><p>", "<DT><A HREF=\"http://1/\">one</A>", "<DT><A HREF=\"http://4/\">four</A>", "<HR>",
                "<DT><H3 FOLDED ADD_DATE=\"924536278\">A</H3>", "<DL><p>", "<DT><A HREF=\"http://3/\">three</A>",
                "</DL><p>", "<HR>", "<DT><H3 FOLDED ADD_DATE=\"924536278\">B</H3>", "<DL><p>",
@@ -115,29 +115,34 @@ TEST(NetscapeWriter, FilesWithoutSeparatorGetNewFoldersAtTheTopOfTheRootList) {
                                  "        <DT><A HREF=\"https://a.example/\" ADD_DATE=\"2\">A</A>\n"
                                  "    </DL><p>\n"
                                  "</DL><p>\n";
-    expectExports({"Chromium-shaped",
-                   chromium,
-                   {bm("https://w1/", "w1", "Work"), bm("https://r/", "r"), bm("https://w2/", "w2", "Work"),
-                    bm("https://b/", "b", "Bookmarks bar")},
-                   // The folder is made by its last bookmark, which comes after r in the list.
-                   crlf({kDoctype, kMeta, "<TITLE>Bookmarks</TITLE>", "<H1>Bookmarks</H1>", "<DL><p>",
-                         "<DT><A HREF=\"https://r/\">r</A>", "<DT><H3 FOLDED ADD_DATE=\"924536278\">Work</H3>",
-                         "<DL><p>", "<DT><A HREF=\"https://w1/\">w1</A>", "<DT><A HREF=\"https://w2/\">w2</A>",
-                         "</DL><p>",
-                         "    <DT><H3 ADD_DATE=\"1\" PERSONAL_TOOLBAR_FOLDER=\"true\">Bookmarks bar</H3>",
-                         "    <DL><p>", "<DT><A HREF=\"https://b/\">b</A>",
-                         "        <DT><A HREF=\"https://a.example/\" ADD_DATE=\"2\">A</A>", "    </DL><p>",
-                         "</DL><p>"})});
+    expectExports(
+        {"Chromium-shaped",
+         chromium,
+         {bm("https://w1/", "w1", "Work"), bm("https://r/", "r"), bm("https://w2/", "w2", "Work"),
+          bm("https://b/", "b", "Bookmarks bar")},
+         // The folder is made by its last bookmark, which comes after r in the list.
+         crlf({kDoctype, kMeta, "<TITLE>Bookmarks</TITLE>", "<H1>Bookmarks</H1>", "<DL><p>",
+               "<DT><A HREF=\"https://r/\">r</A>", "<DT><H3 FOLDED ADD_DATE=\"924536278\">Work</H3>", "<DL><p>",
+               "<DT><A HREF=\"https://w1/\">w1</A>", "<DT><A HREF=\"https://w2/\">w2</A>", "</DL><p>",
+               "    <DT><H3 ADD_DATE=\"1\" PERSONAL_TOOLBAR_FOLDER=\"true\">Bookmarks bar</H3>", "    <DL><p>",
+               "<DT><A HREF=\"https://b/\">b</A>", "        <DT><A HREF=\"https://a.example/\" ADD_DATE=\"2\">A</A>",
+               "    </DL><p>", "</DL><p>"})});
 }
 
 TEST(NetscapeWriter, LineEndsComeBackAsCrLf) {
     const Case cases[] = {
-        {"LF", "<TITLE>T</TITLE>\n<DL><p>\n</DL><p>\n", {bm("http://x/", "x")},
+        {"LF",
+         "<TITLE>T</TITLE>\n<DL><p>\n</DL><p>\n",
+         {bm("http://x/", "x")},
          crlf({"<TITLE>T</TITLE>", "<DL><p>", "<DT><A HREF=\"http://x/\">x</A>", "</DL><p>"})},
-        {"lone CR, no end after the last line", "<TITLE>T</TITLE>\r<DL><p>\r</DL><p>", {bm("http://x/", "x")},
+        {"lone CR, no end after the last line",
+         "<TITLE>T</TITLE>\r<DL><p>\r</DL><p>",
+         {bm("http://x/", "x")},
          crlf({"<TITLE>T</TITLE>", "<DL><p>", "<DT><A HREF=\"http://x/\">x</A>", "</DL><p>"})},
-        {"mixed, an empty line kept, a NUL ends the text", bytes("<DL><p>\r\n\n</DL><p>\r\n\0junk"),
-         {bm("http://x/", "x")}, crlf({"<DL><p>", "<DT><A HREF=\"http://x/\">x</A>", "", "</DL><p>"})},
+        {"mixed, an empty line kept, a NUL ends the text",
+         bytes("<DL><p>\r\n\n</DL><p>\r\n\0junk"),
+         {bm("http://x/", "x")},
+         crlf({"<DL><p>", "<DT><A HREF=\"http://x/\">x</A>", "", "</DL><p>"})},
     };
     for (const Case& c : cases) expectExports(c);
 }
@@ -165,8 +170,7 @@ TEST(NetscapeWriter, OnlyAFolderLineNamesAFolder) {
         {"a folder line that is the file's last line gets a list",
          crlf({"<DL><p>", "</DL><p>", "<DT><H3>Work</H3>"}),
          {bm("http://w/", "w", "Work")},
-         crlf({"<DL><p>", "</DL><p>", "<DT><H3>Work</H3>", "<DL><p>", "<DT><A HREF=\"http://w/\">w</A>",
-               "</DL><p>"})},
+         crlf({"<DL><p>", "</DL><p>", "<DT><H3>Work</H3>", "<DL><p>", "<DT><A HREF=\"http://w/\">w</A>", "</DL><p>"})},
         {"a folder followed by the next entry has no list of its own",
          crlf({"<DL><p>", "<DT><H3>Empty</H3>", "<DT><H3>Next</H3>", "<DL><p>", "</DL><p>", "</DL><p>"}),
          {bm("http://e/", "e", "Empty")},
@@ -182,13 +186,13 @@ TEST(NetscapeWriter, TextIsEscapedAndFolderNamesAreReadWithTheirEntities) {
          crlf({"<DL><p>", "<HR>"}),
          {bm("http://x/?a=1&b=\"2\"", "<b>bold</b> & more", "R&D <new>")},
          crlf({"<DL><p>", "<HR>", "<DT><H3 FOLDED ADD_DATE=\"924536278\">R&amp;D &lt;new&gt;</H3>", "<DL><p>",
-               "<DT><A HREF=\"http://x/?a=1&amp;b=&quot;2&quot;\">&lt;b&gt;bold&lt;/b&gt; &amp; more</A>",
-               "</DL><p>", "<HR>"})},
+               "<DT><A HREF=\"http://x/?a=1&amp;b=&quot;2&quot;\">&lt;b&gt;bold&lt;/b&gt; &amp; more</A>", "</DL><p>",
+               "<HR>"})},
         {"a folder written with entities is the group's",
          crlf({"<DL><p>", "<DT><H3>Bob&#39;s &amp; Co</H3>", "<DL><p>", "</DL><p>"}),
          {bm("http://b/", "b", "Bob's & Co")},
-         crlf({"<DL><p>", "<DT><H3>Bob&#39;s &amp; Co</H3>", "<DL><p>", "<DT><A HREF=\"http://b/\">b</A>",
-               "</DL><p>"})},
+         crlf(
+             {"<DL><p>", "<DT><H3>Bob&#39;s &amp; Co</H3>", "<DL><p>", "<DT><A HREF=\"http://b/\">b</A>", "</DL><p>"})},
         {"a '>' inside a quoted attribute does not end the folder tag",
          crlf({"<DL><p>", "<DT><H3 ICON=\"a>b\">Work</H3>", "<DL><p>"}),
          {bm("http://w/", "w", "Work")},
@@ -198,21 +202,39 @@ TEST(NetscapeWriter, TextIsEscapedAndFolderNamesAreReadWithTheirEntities) {
 }
 
 TEST(NetscapeWriter, NonAsciiTextInTheFilesEncoding) {
-    const Bookmark b = bm("http://caf\xC3\xA9.example/", "Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC", "\xC3\x9C" "ber");
+    const Bookmark b = bm("http://caf\xC3\xA9.example/", "Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
+                          "\xC3\x9C"
+                          "ber");
     const Case cases[] = {
-        {"UTF-8 declared: as it is", crlf({kMeta, "<DL><p>", "<HR>"}), {b},
-         crlf({kMeta, "<DL><p>", "<HR>", "<DT><H3 FOLDED ADD_DATE=\"924536278\">\xC3\x9C" "ber</H3>", "<DL><p>",
-               "<DT><A HREF=\"http://caf\xC3\xA9.example/\">Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC</A>", "</DL><p>",
-               "<HR>"})},
-        {"byte-order mark: as it is", "\xEF\xBB\xBF<DL><p>\r\n", {bm("http://x/", "\xC3\xA9")},
+        {"UTF-8 declared: as it is",
+         crlf({kMeta, "<DL><p>", "<HR>"}),
+         {b},
+         crlf({kMeta, "<DL><p>", "<HR>",
+               "<DT><H3 FOLDED ADD_DATE=\"924536278\">\xC3\x9C"
+               "ber</H3>",
+               "<DL><p>", "<DT><A HREF=\"http://caf\xC3\xA9.example/\">Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC</A>",
+               "</DL><p>", "<HR>"})},
+        {"byte-order mark: as it is",
+         "\xEF\xBB\xBF<DL><p>\r\n",
+         {bm("http://x/", "\xC3\xA9")},
          crlf({"\xEF\xBB\xBF<DL><p>", "<DT><A HREF=\"http://x/\">\xC3\xA9</A>"})},
-        {"no declaration: the code page, numeric entities for the rest", crlf({"<DL><p>", "<HR>"}), {b},
-         crlf({"<DL><p>", "<HR>", "<DT><H3 FOLDED ADD_DATE=\"924536278\">\xDC" "ber</H3>", "<DL><p>",
-               "<DT><A HREF=\"http://caf\xE9.example/\">Caf\xE9 &#26085;&#26412;</A>", "</DL><p>", "<HR>"})},
+        {"no declaration: the code page, numeric entities for the rest",
+         crlf({"<DL><p>", "<HR>"}),
+         {b},
+         crlf({"<DL><p>", "<HR>",
+               "<DT><H3 FOLDED ADD_DATE=\"924536278\">\xDC"
+               "ber</H3>",
+               "<DL><p>", "<DT><A HREF=\"http://caf\xE9.example/\">Caf\xE9 &#26085;&#26412;</A>", "</DL><p>", "<HR>"})},
         {"no declaration: a folder in the code page is the group's",
-         crlf({"<DL><p>", "<DT><H3>\xDC" "ber</H3>", "<DL><p>"}), {b},
-         crlf({"<DL><p>", "<DT><H3>\xDC" "ber</H3>", "<DL><p>",
-               "<DT><A HREF=\"http://caf\xE9.example/\">Caf\xE9 &#26085;&#26412;</A>"})},
+         crlf({"<DL><p>",
+               "<DT><H3>\xDC"
+               "ber</H3>",
+               "<DL><p>"}),
+         {b},
+         crlf({"<DL><p>",
+               "<DT><H3>\xDC"
+               "ber</H3>",
+               "<DL><p>", "<DT><A HREF=\"http://caf\xE9.example/\">Caf\xE9 &#26085;&#26412;</A>"})},
     };
     for (const Case& c : cases) expectExports(c);
 }
@@ -231,9 +253,20 @@ TEST(ExportGroup, SortsAfterTheBlanksAndIsNotTheDefault) {
         std::size_t blanks;
         bool isGroup;
     } const cases[] = {
-        {"", 6, false},          {"      ", 6, false},     {"       ", 6, true},       {"     ", 5, false},
-        {"      ", 5, true},     {" x", 6, true},          {"\t", 6, false},          {"Work", 6, true},
-        {"<Default>", 6, false}, {"<Default> ", 6, true},  {"\xC3\x9C" "ber", 6, true}, {"!", 5, true},
+        {"", 6, false},
+        {"      ", 6, false},
+        {"       ", 6, true},
+        {"     ", 5, false},
+        {"      ", 5, true},
+        {" x", 6, true},
+        {"\t", 6, false},
+        {"Work", 6, true},
+        {"<Default>", 6, false},
+        {"<Default> ", 6, true},
+        {"\xC3\x9C"
+         "ber",
+         6, true},
+        {"!", 5, true},
     };
     for (const auto& c : cases) EXPECT_EQ(isExportGroup(c.group, c.blanks), c.isGroup) << '[' << c.group << ']';
 }

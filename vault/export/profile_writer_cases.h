@@ -18,7 +18,8 @@ struct Case {
 inline constexpr Case kCases[] = {
     {"missing file", false, "", "http://a/", "[InternetShortcut]\r\nURL=http://a/\r\n"},
     {"empty file", true, "", "http://a/", "[InternetShortcut]\r\nURL=http://a/\r\n"},
-    {"value replaced", true, "[InternetShortcut]\r\nURL=old\r\n", "http://new/", "[InternetShortcut]\r\nURL=http://new/\r\n"},
+    {"value replaced", true, "[InternetShortcut]\r\nURL=old\r\n", "http://new/",
+     "[InternetShortcut]\r\nURL=http://new/\r\n"},
     {"names match without letter case, keep their spelling", true, "[internetshortcut]\r\nurl=old\r\nIconIndex=1\r\n",
      "http://new/", "[internetshortcut]\r\nurl=http://new/\r\nIconIndex=1\r\n"},
     {"section added at the end", true, "[Other]\r\nA=1\r\n", "v", "[Other]\r\nA=1\r\n[InternetShortcut]\r\nURL=v\r\n"},

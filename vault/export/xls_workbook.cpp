@@ -83,21 +83,22 @@ public:
         // The count and flags, and the first character, stay in one record.
         if (body_.size() + 3 + (text.empty() ? 0 : unitSize) > kMaxRecordBody) flush();
         if (count_++ % perBucket_ == 0) {
-            buckets_.push_back({static_cast<std::uint32_t>(stream_.size() + 4 + body_.size()),
-                                static_cast<std::uint32_t>(4 + body_.size())});
+            buckets_.emplace_back(static_cast<std::uint32_t>(stream_.size() + 4 + body_.size()),
+                                  static_cast<std::uint32_t>(4 + body_.size()));
         }
         putU16(body_, static_cast<std::uint32_t>(text.size()));
         putU8(body_, wide ? 1 : 0);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            bool pairStart = wide && text[i] >= 0xD800 && text[i] <= 0xDBFF;
+        for (char16_t unit : text) {
+            // A surrogate pair stays in one record.
+            bool pairStart = wide && unit >= 0xD800 && unit <= 0xDBFF;
             if (body_.size() + unitSize * (pairStart ? 2 : 1) > kMaxRecordBody) {
                 flush();
                 putU8(body_, wide ? 1 : 0);
             }
             if (wide)
-                putU16(body_, text[i]);
+                putU16(body_, unit);
             else
-                putU8(body_, text[i]);
+                putU8(body_, unit);
         }
     }
 
@@ -157,7 +158,7 @@ std::string workbookStream(std::span<const Bookmark> rows) {
     for (int i = 0; i < 4; ++i) {
         std::string font;
         for (std::uint32_t v : {200u, 0u, 0x7FFFu, 400u, 0u}) putU16(font, v); // 10 pt, colour automatic, normal
-        for (int j = 0; j < 4; ++j) putU8(font, 0);                          // underline, family, charset
+        for (int j = 0; j < 4; ++j) putU8(font, 0);                            // underline, family, charset
         putU8(font, 5);
         putU8(font, 0);
         font += "Arial";
@@ -167,9 +168,9 @@ std::string workbookStream(std::span<const Bookmark> rows) {
         bool style = i < 15;
         std::string xf;
         putU16(xf, i == 1 || i == 2 ? 1 : i == 3 || i == 4 ? 2 : 0); // font
-        putU16(xf, 0);                                                 // number format: General
-        putU16(xf, style ? 0xFFF5 : 0x0001);                           // style (no parent) / cell of style 0
-        putU8(xf, 0x20);                                               // aligned at the bottom
+        putU16(xf, 0);                                               // number format: General
+        putU16(xf, style ? 0xFFF5 : 0x0001);                         // style (no parent) / cell of style 0
+        putU8(xf, 0x20);                                             // aligned at the bottom
         putU8(xf, 0);
         putU8(xf, 0);
         putU8(xf, style && i > 0 ? 0xF4 : 0); // which attributes the format sets
@@ -219,8 +220,8 @@ std::string workbookStream(std::span<const Bookmark> rows) {
     }
     std::string window2;
     for (std::uint32_t v : {0x06B6u, 0u, 0u}) putU16(window2, v); // grid, headers, zeros; selected
-    putU32(window2, 0x40);                                          // grid colour: automatic
-    putU32(window2, 0);                                             // zoom: default
+    putU32(window2, 0x40);                                        // grid colour: automatic
+    putU32(window2, 0);                                           // zoom: default
     putU32(window2, 0);
     putRecord(s, 0x023E, window2);
     putRecord(s, 0x000A, "");
@@ -237,7 +238,7 @@ void putDirectoryEntry(std::string& out, std::u16string_view name, std::uint32_t
     for (char16_t c : name) putU16(out, c);
     out.resize(begin + 64, '\0');
     putU16(out, name.empty() ? 0 : static_cast<std::uint32_t>((name.size() + 1) * 2));
-    putU8(out, type);             // 0 unused, 2 stream, 5 root
+    putU8(out, type);                 // 0 unused, 2 stream, 5 root
     putU8(out, name.empty() ? 0 : 1); // black in the red-black tree
     putU32(out, kNoStream);           // left sibling
     putU32(out, kNoStream);           // right sibling
@@ -255,7 +256,8 @@ std::string compoundFile(std::u16string_view streamName, std::string stream) {
     // Enough FAT sectors to describe every sector, themselves and the DIFAT sectors included.
     std::size_t fatSectors = 1, difatSectors = 0;
     for (;; ++fatSectors) {
-        difatSectors = fatSectors > kHeaderFatIds ? (fatSectors - kHeaderFatIds + kIdsPerSector - 2) / (kIdsPerSector - 1) : 0;
+        difatSectors =
+            fatSectors > kHeaderFatIds ? (fatSectors - kHeaderFatIds + kIdsPerSector - 2) / (kIdsPerSector - 1) : 0;
         if (fatSectors * kIdsPerSector >= streamSectors + 1 + fatSectors + difatSectors) break;
     }
     const std::size_t firstFat = directorySector + 1, firstDifat = firstFat + fatSectors;

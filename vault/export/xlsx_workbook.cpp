@@ -81,21 +81,22 @@ std::string xlsxListFile(std::span<const Bookmark> rows) {
                                    std::string(kDocumentRelations) +
                                    "\"><sheets><sheet name=\"Bookmarks\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
                                    "</workbook>");
-    zip.add("xl/_rels/workbook.xml.rels",
-            head + "<Relationships xmlns=\"" + std::string(kRelations) + "\"><Relationship Id=\"rId1\" Type=\"" +
-                std::string(kDocumentRelations) + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>" +
-                "<Relationship Id=\"rId2\" Type=\"" + std::string(kDocumentRelations) +
-                "/styles\" Target=\"styles.xml\"/></Relationships>");
-    zip.add("xl/styles.xml",
-            head + "<styleSheet xmlns=\"" + std::string(kMain) +
-                "\"><fonts count=\"1\"><font><sz val=\"10\"/><name val=\"Arial\"/></font></fonts>"
-                "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
-                "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
-                "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-                "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-                "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
-                "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-                "</styleSheet>");
+    zip.add("xl/_rels/workbook.xml.rels", head + "<Relationships xmlns=\"" + std::string(kRelations) +
+                                              "\"><Relationship Id=\"rId1\" Type=\"" + std::string(kDocumentRelations) +
+                                              "/worksheet\" Target=\"worksheets/sheet1.xml\"/>" +
+                                              "<Relationship Id=\"rId2\" Type=\"" + std::string(kDocumentRelations) +
+                                              "/styles\" Target=\"styles.xml\"/></Relationships>");
+    zip.add(
+        "xl/styles.xml",
+        head + "<styleSheet xmlns=\"" + std::string(kMain) +
+            "\"><fonts count=\"1\"><font><sz val=\"10\"/><name val=\"Arial\"/></font></fonts>"
+            "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+            "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+            "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+            "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+            "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+            "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+            "</styleSheet>");
     zip.add("xl/worksheets/sheet1.xml", worksheet(rows));
     return zip.finish();
 }
