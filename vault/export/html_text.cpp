@@ -7,15 +7,29 @@
 
 namespace ql {
 
+namespace {
+
+constexpr std::array<bool, 256> kMarkup = [] {
+    std::array<bool, 256> markup{};
+    for (unsigned char c : {'&', '<', '>', '"'}) markup[c] = true;
+    return markup;
+}();
+
+} // namespace
+
 void appendHtmlEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
+    while (!text.empty()) {
+        std::size_t plain = 0;
+        while (plain < text.size() && !kMarkup[static_cast<unsigned char>(text[plain])]) ++plain;
+        out.append(text.substr(0, plain));
+        if (plain == text.size()) break;
+        switch (text[plain]) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        default: out += "&quot;"; break;
         }
+        text.remove_prefix(plain + 1);
     }
 }
 

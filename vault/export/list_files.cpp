@@ -26,7 +26,7 @@ void appendRtfText(std::string& out, std::string_view text) {
         } else {
             // \uN takes a signed 16-bit number; characters beyond it as a surrogate pair. "?" is the
             // stand-in for readers without Unicode (\uc1).
-            auto unit = [&](std::uint32_t u) { out += "\\u" + std::to_string(static_cast<std::int16_t>(u)) + "?"; };
+            auto unit = [&](std::uint32_t u) { (out += "\\u") += std::to_string(static_cast<std::int16_t>(u)) + '?'; };
             if (c > 0xFFFF) {
                 unit(0xD800 + ((c - 0x10000) >> 10));
                 unit(0xDC00 + ((c - 0x10000) & 0x3FF));
@@ -91,7 +91,7 @@ std::string rtfListFile(std::span<const Bookmark> rows) {
     for (int width : kWidths) {
         rowStart +=
             "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
-        rowStart += "\\cellx" + std::to_string(right += width);
+        (rowStart += "\\cellx") += std::to_string(right += width);
     }
     rowStart += "\r\n";
 

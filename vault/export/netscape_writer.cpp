@@ -4,8 +4,9 @@
 #include "platform/text.h"
 
 #include <algorithm>
-#include <deque>
 #include <list>
+#include <memory>
+#include <memory_resource>
 #include <optional>
 #include <unordered_map>
 
@@ -13,7 +14,8 @@ namespace ql {
 
 namespace {
 
-using Lines = std::list<std::string_view>;
+// The lines live in one pool, freed together (a list of 20,000 lines would otherwise allocate 20,000 times).
+using Lines = std::pmr::list<std::string_view>;
 using Line = Lines::iterator;
 
 constexpr std::string_view kListStart = "<DL><p>";
@@ -83,12 +85,13 @@ class FileEncoding {
 public:
     explicit FileEncoding(bool utf8) : utf8_(utf8) {}
 
-    // UTF-8 text escaped for the file.
-    [[nodiscard]] std::string escaped(std::string_view text) const {
+    // Appends UTF-8 text escaped for the file.
+    void appendEscaped(std::string& out, std::string_view text) const {
+        if (utf8_) {
+            appendHtmlEscaped(out, text);
+            return;
+        }
         std::string html = htmlEscaped(text);
-        if (utf8_) return html;
-        std::string out;
-        out.reserve(html.size());
         for (std::size_t i = 0; i < html.size();) {
             if (static_cast<unsigned char>(html[i]) < 0x80) {
                 out += html[i++];
@@ -98,11 +101,10 @@ public:
             char32_t c = portable_text::nextCodePoint(html, i);
             std::string bytes = utf8ToSystemCodePage(std::string_view(html).substr(start, i - start));
             if (bytes == "?")
-                out += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
+                ((out += "&#") += std::to_string(static_cast<std::uint32_t>(c))) += ';';
             else
                 out += bytes;
         }
-        return out;
     }
 
     // A name as the file holds it, as UTF-8 with its entities decoded.
@@ -114,6 +116,26 @@ private:
     bool utf8_;
 };
 
+// Keeps the text of inserted lines in blocks that never move, so that lines can view it.
+class LineArena {
+public:
+    std::string_view keep(std::string_view text) {
+        if (blocks_.empty() || capacity_ - used_ < text.size()) {
+            capacity_ = std::max<std::size_t>(64 * 1024, text.size());
+            blocks_.push_back(std::make_unique<char[]>(capacity_));
+            used_ = 0;
+        }
+        char* at = blocks_.back().get() + used_;
+        std::copy(text.begin(), text.end(), at);
+        used_ += text.size();
+        return {at, text.size()};
+    }
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = 0, capacity_ = 0;
+};
+
 class Inserter {
 public:
     explicit Inserter(std::string_view text) : encoding_(declaresUtf8(text)) {
@@ -121,7 +143,7 @@ public:
             byteOrderMark_ = kByteOrderMark;
             text.remove_prefix(kByteOrderMark.size());
         }
-        for (std::string_view line : splitLines(text)) lines_.push_back(line);
+        forEachLine(text, [&](std::string_view line) { lines_.push_back(line); });
         for (auto it = lines_.begin(); it != lines_.end(); ++it) {
             if (auto name = folderName(*it)) folders_.try_emplace(encoding_.decoded(*name), Folder{it, std::nullopt});
             if (!rootListStart_ && isRootListStart(*it)) rootListStart_ = it;
@@ -131,16 +153,15 @@ public:
 
     // Inserts one bookmark at the top of its folder or of the root list; false when it has no place.
     bool insert(const Bookmark& b) {
-        std::string line =
-            "<DT><A HREF=\"" + encoding_.escaped(b.site) + "\">" + encoding_.escaped(b.description) + "</A>";
+        std::string_view line = bookmarkLine(b);
         if (!isExportGroup(b.group, 6)) {
             if (!rootListStart_) return false;
-            insertAfter(*rootListStart_, std::move(line));
+            lines_.insert(std::next(*rootListStart_), line);
             return true;
         }
         auto found = folders_.find(b.group);
-        if (found == folders_.end()) return newFolder(b.group, std::move(line));
-        insertAfter(listStartOf(found->second), std::move(line));
+        if (found == folders_.end()) return newFolder(b.group, line);
+        lines_.insert(std::next(listStartOf(found->second)), line);
         return true;
     }
 
@@ -171,51 +192,47 @@ private:
             if (startsWithTag(t, "<DL>")) return *(folder.listStart = it);
             if (startsWithTag(t, "<DT>") || startsWithTag(t, "</DL>") || startsWithTag(t, kSeparator)) break;
         }
-        auto start = insertAfter(folder.line, std::vector<std::string>{std::string(kListStart), std::string(kListEnd)});
-        return *(folder.listStart = start);
+        auto end = lines_.insert(std::next(folder.line), kListEnd);
+        return *(folder.listStart = lines_.insert(end, kListStart));
     }
 
-    bool newFolder(const std::string& group, std::string bookmarkLine) {
-        std::vector<std::string> block;
-        Line at;
-        if (firstSeparator_) {
-            block.emplace_back(kSeparator);
-            at = *firstSeparator_;
-        } else if (rootListStart_) {
-            at = std::next(*rootListStart_);
-        } else {
+    bool newFolder(const std::string& group, std::string_view bookmark) {
+        Line before;
+        if (firstSeparator_)
+            before = *firstSeparator_;
+        else if (rootListStart_)
+            before = std::next(*rootListStart_);
+        else
             return false;
-        }
-        block.push_back("<DT><H3 FOLDED ADD_DATE=\"924536278\">" + encoding_.escaped(group) + "</H3>");
-        block.emplace_back(kListStart);
-        block.push_back(std::move(bookmarkLine));
-        block.emplace_back(kListEnd);
-        auto first = insertBefore(at, std::move(block));
-        if (firstSeparator_) firstSeparator_ = first++;
-        folders_.emplace(group, Folder{first, std::next(first)});
+        scratch_ = "<DT><H3 FOLDED ADD_DATE=\"924536278\">";
+        encoding_.appendEscaped(scratch_, group);
+        scratch_ += "</H3>";
+        std::string_view folderLine = arena_.keep(scratch_);
+        auto folder = lines_.insert(before, folderLine);
+        auto listStart = lines_.insert(before, kListStart);
+        lines_.insert(before, bookmark);
+        lines_.insert(before, kListEnd);
+        // With separators in the file, the new folder stands between a new one and the first.
+        if (firstSeparator_) firstSeparator_ = lines_.insert(folder, kSeparator);
+        folders_.emplace(group, Folder{folder, listStart});
         return true;
     }
 
-    // Inserts owned lines before a line and returns the first of them.
-    Line insertBefore(Line pos, std::vector<std::string> newLines) {
-        auto first = pos;
-        for (std::string& s : newLines) {
-            auto it = lines_.insert(pos, owned_.emplace_back(std::move(s)));
-            if (first == pos) first = it;
-        }
-        return first;
+    std::string_view bookmarkLine(const Bookmark& b) {
+        scratch_ = "<DT><A HREF=\"";
+        encoding_.appendEscaped(scratch_, b.site);
+        scratch_ += "\">";
+        encoding_.appendEscaped(scratch_, b.description);
+        scratch_ += "</A>";
+        return arena_.keep(scratch_);
     }
-
-    Line insertAfter(Line at, std::vector<std::string> newLines) {
-        return insertBefore(std::next(at), std::move(newLines));
-    }
-
-    void insertAfter(Line at, std::string line) { lines_.insert(std::next(at), owned_.emplace_back(std::move(line))); }
 
     FileEncoding encoding_;
     std::string_view byteOrderMark_;
-    std::deque<std::string> owned_; // the text of inserted lines; a deque never moves its elements
-    Lines lines_;
+    LineArena arena_;     // the text of inserted lines
+    std::string scratch_; // where each is put together
+    std::pmr::monotonic_buffer_resource pool_;
+    Lines lines_{&pool_};
     std::unordered_map<std::string, Folder> folders_; // the first folder of each (decoded) name
     std::optional<Line> rootListStart_, firstSeparator_;
 };
@@ -228,16 +245,8 @@ bool isExportGroup(std::string_view group, std::size_t blanks) {
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-        start = end + 1;
-    }
+    forEachLine(text, [&](std::string_view line) { lines.push_back(line); });
     return lines;
 }
 

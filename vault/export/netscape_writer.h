@@ -39,6 +39,16 @@ namespace ql {
 
 // The lines of a text split at CR LF, lone CR and lone LF; a NUL ends the text.
 [[nodiscard]] std::vector<std::string_view> splitLines(std::string_view text);
+template <typename Visit> void forEachLine(std::string_view text, Visit visit) {
+    text = text.substr(0, text.find('\0'));
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+        visit(text.substr(start, end - start));
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
+        start = end + 1;
+    }
+}
 
 struct NetscapeExport {
     std::string text;                    // the whole new file

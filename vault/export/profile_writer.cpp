@@ -1,5 +1,6 @@
 #include "profile_writer.h"
 
+#include "concat.h"
 #include "netscape_writer.h"
 #include "platform/text.h"
 
@@ -62,21 +63,19 @@ std::string setProfileString(std::string_view fileText, std::string_view section
         if (equalIgnoringCase(*name, section)) header = i;
     }
     if (!header) {
-        lines.push_back("[" + std::string(section) + "]");
-        lines.push_back(std::string(key) + "=" + std::string(value));
+        lines.push_back(concat({"[", section, "]"}));
+        lines.push_back(concat({key, "=", value}));
     } else {
         std::size_t insertAt = *header + 1;
         bool replaced = false;
         for (std::size_t i = *header + 1; i < end && !replaced; ++i) {
             if (!trimmedBlanks(lines[i]).empty()) insertAt = i + 1;
             if (auto name = keyName(lines[i]); name && equalIgnoringCase(*name, key)) {
-                lines[i] = std::string(*name) + "=" + std::string(value);
+                lines[i] = concat({*name, "=", value});
                 replaced = true;
             }
         }
-        if (!replaced)
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                         std::string(key) + "=" + std::string(value));
+        if (!replaced) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), concat({key, "=", value}));
     }
 
     std::string out(mark);

@@ -1,6 +1,7 @@
 // An Office Open XML workbook: a zip package of the content types, the package relations, the
 // workbook with its relations, a minimal style sheet and one worksheet whose cells hold their text
 // inline (t="inlineStr").
+#include "concat.h"
 #include "list_files.h"
 #include "platform/text.h"
 #include "zip_writer.h"
@@ -39,15 +40,15 @@ std::string cellName(std::size_t column, std::size_t row) {
 
 std::string worksheet(std::span<const Bookmark> rows) {
     std::string out(kXmlHead);
-    out += "<worksheet xmlns=\"" + std::string(kMain) + "\">";
+    out += concat({"<worksheet xmlns=\"", kMain, "\">"});
     out += "<cols><col min=\"1\" max=\"1\" width=\"40\" customWidth=\"1\"/><col min=\"2\" max=\"2\" width=\"35\" "
            "customWidth=\"1\"/><col min=\"3\" max=\"5\" width=\"18\" customWidth=\"1\"/></cols><sheetData>";
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        out += "<row r=\"" + std::to_string(r + 1) + "\">";
+        out += concat({"<row r=\"", std::to_string(r + 1), "\">"});
         auto cells = listCells(rows[r]);
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (cells[c]->empty()) continue;
-            out += "<c r=\"" + cellName(c, r + 1) + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+            out += concat({"<c r=\"", cellName(c, r + 1), "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"});
             appendXmlText(out, *cells[c]);
             out += "</t></is></c>";
         }
@@ -60,43 +61,43 @@ std::string worksheet(std::span<const Bookmark> rows) {
 } // namespace
 
 std::string xlsxListFile(std::span<const Bookmark> rows) {
-    const std::string head(kXmlHead);
     ZipWriter zip;
-    zip.add("[Content_Types].xml",
-            head +
-                "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                "<Override PartName=\"/xl/workbook.xml\" "
-                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-                "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-                "<Override PartName=\"/xl/styles.xml\" "
-                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-                "</Types>");
-    zip.add("_rels/.rels", head + "<Relationships xmlns=\"" + std::string(kRelations) +
-                               "\"><Relationship Id=\"rId1\" Type=\"" + std::string(kDocumentRelations) +
-                               "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
-    zip.add("xl/workbook.xml", head + "<workbook xmlns=\"" + std::string(kMain) + "\" xmlns:r=\"" +
-                                   std::string(kDocumentRelations) +
-                                   "\"><sheets><sheet name=\"Bookmarks\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
-                                   "</workbook>");
-    zip.add("xl/_rels/workbook.xml.rels", head + "<Relationships xmlns=\"" + std::string(kRelations) +
-                                              "\"><Relationship Id=\"rId1\" Type=\"" + std::string(kDocumentRelations) +
-                                              "/worksheet\" Target=\"worksheets/sheet1.xml\"/>" +
-                                              "<Relationship Id=\"rId2\" Type=\"" + std::string(kDocumentRelations) +
-                                              "/styles\" Target=\"styles.xml\"/></Relationships>");
+    zip.add(
+        "[Content_Types].xml",
+        concat({kXmlHead, "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                          "<Default Extension=\"rels\" "
+                          "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                          "<Override PartName=\"/xl/workbook.xml\" "
+                          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                          "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+                          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+                          "<Override PartName=\"/xl/styles.xml\" "
+                          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+                          "</Types>"}));
+    zip.add("_rels/.rels",
+            concat({kXmlHead, "<Relationships xmlns=\"", kRelations, "\"><Relationship Id=\"rId1\" Type=\"",
+                    kDocumentRelations, "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"}));
+    zip.add("xl/workbook.xml",
+            concat({kXmlHead, "<workbook xmlns=\"", kMain, "\" xmlns:r=\"", kDocumentRelations,
+                    "\"><sheets><sheet name=\"Bookmarks\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"}));
+    zip.add(
+        "xl/_rels/workbook.xml.rels",
+        concat({kXmlHead, "<Relationships xmlns=\"", kRelations, "\"><Relationship Id=\"rId1\" Type=\"",
+                kDocumentRelations, "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"",
+                kDocumentRelations, "/styles\" Target=\"styles.xml\"/></Relationships>"}));
     zip.add(
         "xl/styles.xml",
-        head + "<styleSheet xmlns=\"" + std::string(kMain) +
-            "\"><fonts count=\"1\"><font><sz val=\"10\"/><name val=\"Arial\"/></font></fonts>"
-            "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
-            "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
-            "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-            "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
-            "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
-            "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-            "</styleSheet>");
+        concat(
+            {kXmlHead, "<styleSheet xmlns=\"", kMain,
+             "\"><fonts count=\"1\"><font><sz val=\"10\"/><name val=\"Arial\"/></font></fonts>"
+             "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+             "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+             "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+             "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+             "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+             "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+             "</styleSheet>"}));
     zip.add("xl/worksheets/sheet1.xml", worksheet(rows));
     return zip.finish();
 }
