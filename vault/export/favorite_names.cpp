@@ -1,5 +1,6 @@
 #include "favorite_names.h"
 
+#include "netscape_writer.h"
 #include "platform/text.h"
 
 #include <array>
@@ -67,6 +68,8 @@ std::string favoriteName(std::string_view description, std::string_view address)
     if (name.empty()) name = safeFileName(hostOf(address));
     return name.empty() ? "Favorite" : name;
 }
+
+std::string favoriteFolder(std::string_view group) { return isExportGroup(group, 5) ? safeFileName(group) : ""; }
 
 std::optional<std::string> freeFavoriteFileName(std::string_view name,
                                                 const std::function<bool(const std::string&)>& taken) {

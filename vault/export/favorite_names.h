@@ -22,6 +22,11 @@ namespace ql {
 // name of its address, or else "Favorite".
 [[nodiscard]] std::string favoriteName(std::string_view description, std::string_view address);
 
+// The folder inside the favorites folder that a bookmark's group goes to: the group made safe, or
+// "" (the favorites folder itself) for no group: a text that does not sort after five blanks,
+// "<Default>", or one with nothing left once made safe.
+[[nodiscard]] std::string favoriteFolder(std::string_view group);
+
 // The first of "<name>.URL", "<name> (2).URL", "<name> (3).URL" ... that is not taken (a favorite
 // of another address in the folder, or one written by this export); nullopt after " (999)".
 [[nodiscard]] std::optional<std::string> freeFavoriteFileName(std::string_view name,

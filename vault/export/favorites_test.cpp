@@ -49,10 +49,25 @@ TEST(FavoriteNames, LongNamesAreCutAtWholeCharacters) {
     EXPECT_EQ(cut, accents.substr(0, 240));
 }
 
-TEST(FavoriteNames, GroupFoldersAreSafeAndMayBeEmpty) {
-    EXPECT_EQ(safeFileName("Work/Home"), "WorkHome");
-    EXPECT_EQ(safeFileName("   "), "");
-    EXPECT_EQ(safeFileName("aux"), "aux_");
+TEST(FavoriteNames, GroupFolders) {
+    const struct {
+        std::string_view group, folder;
+    } cases[] = {
+        {"Work", "Work"},
+        {"Work/Home", "WorkHome"},
+        {"", ""},
+        {"     ", ""},
+        {"      ", ""},
+        {"<Default>", ""},
+        {"aux", "aux_"},
+        {"  News ", "News"},
+        {"\xC3\x9C"
+         "ber",
+         "\xC3\x9C"
+         "ber"},
+        {"::", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(favoriteFolder(c.group), c.folder) << '[' << c.group << ']';
 }
 
 TEST(FavoriteNames, ATakenNameGetsANumber) {
