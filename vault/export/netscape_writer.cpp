@@ -118,10 +118,12 @@ private:
 
 // Keeps the text of inserted lines in blocks that never move, so that lines can view it.
 class LineArena {
+    static constexpr std::size_t kBlockSize = 65536;
+
 public:
     std::string_view keep(std::string_view text) {
         if (blocks_.empty() || capacity_ - used_ < text.size()) {
-            capacity_ = std::max<std::size_t>(64 * 1024, text.size());
+            capacity_ = std::max(kBlockSize, text.size());
             blocks_.push_back(std::make_unique<char[]>(capacity_));
             used_ = 0;
         }
