@@ -10,7 +10,9 @@ sample="$1"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 python=/usr/bin/python3
 if ! command -v soffice >/dev/null || ! "$python" -c 'import xlrd, openpyxl' 2>/dev/null; then
-  echo "export_check: LibreOffice, python3-xlrd or python3-openpyxl is missing; skipped"
+  echo "export_check: LibreOffice, python3-xlrd or python3-openpyxl is missing"
+  # The test command installs them and wants the check; a build without them may skip it.
+  [ "${QL_REQUIRE_EXPORT_CHECK:-}" = 1 ] && exit 1
   exit 77
 fi
 work="$(mktemp -d)"
