@@ -15,6 +15,7 @@ echo "== fuzzing the AOL database reader (30 s)"
 "$root/scripts/fuzz.sh" 30 >"$root/build/fuzz.log" 2>&1 || { tail -40 "$root/build/fuzz.log"; status=1; }
 
 echo "== unit tests under Wine"
+"$root/scripts/printer.sh" || { echo "test: the PDF printer could not be set up" >&2; status=1; }
 export WINEPREFIX="$root/build/test-wineprefix"
 source "$root/scripts/wine-env.sh"
 (cd "$root/build/win32" && ctest --output-on-failure) || status=1

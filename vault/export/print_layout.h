@@ -11,7 +11,7 @@
 #pragma once
 
 #include "bookmark.h"
-#include "canvas.h"
+#include <platform/canvas.h>
 
 #include <array>
 #include <optional>

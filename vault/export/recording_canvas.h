@@ -1,7 +1,7 @@
 // A canvas for tests: it records what is drawn, page by page, with text of a fixed size.
 #pragma once
 
-#include "canvas.h"
+#include <platform/canvas.h>
 
 #include <stdexcept>
 #include <string>
