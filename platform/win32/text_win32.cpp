@@ -51,6 +51,21 @@ int compareIgnoringCase(std::string_view a, std::string_view b) {
     return r - CSTR_EQUAL;
 }
 
+std::string sortKeyIgnoringCase(std::string_view text) {
+    const std::wstring w = win32::widen(text);
+    const DWORD flags = LCMAP_SORTKEY | LINGUISTIC_IGNORECASE;
+    const int n = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                                nullptr, nullptr, 0);
+    // The key is bytes ending in a zero, which is left off.
+    std::string key(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0 && LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, w.data(), static_cast<int>(w.size()),
+                               reinterpret_cast<LPWSTR>(key.data()), n, nullptr, nullptr, 0) == n) {
+        key.pop_back();
+        return key;
+    }
+    return portable_text::sortKeyIgnoringCase(text); // not expected; keep an order all the same
+}
+
 std::string systemCodePageToUtf8(std::string_view bytes) {
     if (bytes.empty()) return {};
     const UINT page = win32::systemAnsiCodePage();
