@@ -707,10 +707,14 @@ int run(const std::vector<std::string>& args) {
         for (int i = 0; i < count; ++i) {
             const auto length = sendTo(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
             if (length < 0 || length >= kTextMax) fail("row " + std::to_string(i) + " too long");
-            // CB_GETLBTEXT is marshalled for combo boxes of other processes: a local buffer does.
-            std::vector<char> text(static_cast<std::size_t>(length) + 2, '\0');
-            sendTo(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-            printLine(escaped(text.data()));
+            // CB_GETLBTEXT is marshalled for combo boxes of other processes: a local buffer does. It is
+            // asked in UTF-16, since Wine cuts the A form's text short in a UTF-8 program.
+            std::vector<wchar_t> text(static_cast<std::size_t>(length) + 2, L'\0');
+            DWORD_PTR result = 0;
+            if (!SendMessageTimeoutW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()),
+                                     SMTO_ABORTIFHUNG, kSendTimeout, &result))
+                fail("the combo box does not answer");
+            printLine(escaped(ql::win32::narrow(text.data())));
         }
         return 0;
     }
