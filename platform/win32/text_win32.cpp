@@ -54,16 +54,22 @@ int compareIgnoringCase(std::string_view a, std::string_view b) {
 std::string sortKeyIgnoringCase(std::string_view text) {
     const std::wstring w = win32::widen(text);
     const DWORD flags = LCMAP_SORTKEY | LINGUISTIC_IGNORECASE;
-    const int n = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                nullptr, nullptr, 0);
-    // The key is bytes ending in a zero, which is left off.
-    std::string key(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0 && LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, w.data(), static_cast<int>(w.size()),
-                               reinterpret_cast<LPWSTR>(key.data()), n, nullptr, nullptr, 0) == n) {
-        key.pop_back();
-        return key;
+    auto mapInto = [&](std::string& key) {
+        return LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, w.data(), static_cast<int>(w.size()),
+                             reinterpret_cast<LPWSTR>(key.data()), static_cast<int>(key.size()), nullptr, nullptr, 0);
+    };
+    // Most keys fit a buffer of a few bytes a character, which spares the call that asks for the size.
+    std::string key(w.size() * 8 + 16, '\0');
+    int n = mapInto(key);
+    if (n == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+        key.assign(static_cast<std::size_t>(LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, w.data(),
+                                                          static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr, 0)),
+                   '\0');
+        n = key.empty() ? 0 : mapInto(key);
     }
-    return portable_text::sortKeyIgnoringCase(text); // not expected; keep an order all the same
+    if (n <= 0) return portable_text::sortKeyIgnoringCase(text); // not expected; keep an order all the same
+    key.resize(static_cast<std::size_t>(n - 1));                  // the key ends in a zero, which is left off
+    return key;
 }
 
 std::string systemCodePageToUtf8(std::string_view bytes) {
