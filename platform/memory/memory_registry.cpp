@@ -1,16 +1,14 @@
 #include "memory_registry.h"
 
+#include <platform/text.h>
+
 #include <algorithm>
-#include <cctype>
 
 namespace ql {
 namespace {
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
+// Names ignore case as the registry's do.
+std::string folded(std::string_view s) { return portable_text::upperCased(s); }
 
 std::string trimSlashes(const std::string& path) {
     std::size_t b = path.find_first_not_of('\\');
@@ -45,11 +43,11 @@ public:
     void deleteValue(const std::string& name) override {
         reg_.countWrite("Failed to delete value '" + name + "'");
         MemoryRegistry::Key& key = reg_.keyAt(path_);
-        auto it = key.index.find(lower(name));
+        auto it = key.index.find(folded(name));
         if (it == key.index.end()) return;
         key.values.erase(key.values.begin() + static_cast<std::ptrdiff_t>(it->second));
         key.index.clear();
-        for (std::size_t i = 0; i < key.values.size(); ++i) key.index[lower(key.values[i].first)] = i;
+        for (std::size_t i = 0; i < key.values.size(); ++i) key.index[folded(key.values[i].first)] = i;
     }
     std::size_t valueCount() override { return existing().values.size(); }
     void forEachValue(
@@ -75,12 +73,12 @@ private:
     }
     const MemoryRegistry::Value* find(const std::string& name) {
         MemoryRegistry::Key& key = reg_.keyAt(path_);
-        auto it = key.index.find(lower(name));
+        auto it = key.index.find(folded(name));
         return it == key.index.end() ? nullptr : &key.values[it->second].second;
     }
     MemoryRegistry::Value& set(const std::string& name) {
         MemoryRegistry::Key& key = reg_.keyAt(path_);
-        auto [it, added] = key.index.try_emplace(lower(name), key.values.size());
+        auto [it, added] = key.index.try_emplace(folded(name), key.values.size());
         if (added) key.values.emplace_back(name, MemoryRegistry::Value{});
         MemoryRegistry::Value& v = key.values[it->second].second;
         v = MemoryRegistry::Value{};
@@ -94,9 +92,9 @@ private:
 } // namespace
 
 std::string MemoryRegistry::fullPath(RootKey root, const std::string& path) {
-    static const char* const roots[] = {"hkcu", "hklm", "hkcr"};
+    static const char* const roots[] = {"HKCU", "HKLM", "HKCR"};
     std::string p = trimSlashes(path);
-    return lower(std::string(roots[static_cast<int>(root)]) + (p.empty() ? "" : "\\" + p));
+    return folded(std::string(roots[static_cast<int>(root)]) + (p.empty() ? "" : "\\" + p));
 }
 
 void MemoryRegistry::countWrite(const std::string& what) {
@@ -138,7 +136,7 @@ void MemoryRegistry::deleteKey(RootKey root, const std::string& path) {
 void MemoryRegistry::renameKey(RootKey root, const std::string& path, const std::string& newName) {
     std::string full = fullPath(root, path);
     std::string parent = full.substr(0, full.rfind('\\'));
-    std::string target = parent + "\\" + lower(newName);
+    std::string target = parent + "\\" + folded(newName);
     if (!keys_.count(full) || keys_.count(target))
         throw RegistryError("Failed to rename key " + path);
     countWrite("Failed to rename key " + path);

@@ -20,7 +20,7 @@ public:
     };
     struct Key {
         std::vector<std::pair<std::string, Value>> values; // in write order
-        std::unordered_map<std::string, std::size_t> index; // lower-case name -> position
+        std::unordered_map<std::string, std::size_t> index; // upper-cased name -> position
     };
 
     std::unique_ptr<RegistryKey> openKey(RootKey root, const std::string& path, bool create) override;
@@ -60,7 +60,7 @@ public:
 
 private:
     static std::string fullPath(RootKey root, const std::string& path);
-    std::map<std::string, Key> keys_; // lower-case "root\path" -> key
+    std::map<std::string, Key> keys_; // upper-cased "ROOT\PATH" -> key
     std::size_t writes_ = 0;
     std::optional<std::size_t> failAt_;
     std::optional<std::size_t> failListingAfter_;

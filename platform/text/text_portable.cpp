@@ -116,6 +116,13 @@ int compareIgnoringCase(std::string_view a, std::string_view b) {
     return 0;
 }
 
+std::string upperCased(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) appendUtf8(out, upper(nextCodePoint(text, i)));
+    return out;
+}
+
 std::string sortKeyIgnoringCase(std::string_view text) {
     // The code points of each pass as three bytes each, counted from one, and a pass ended by three
     // zeros, which a shorter text reaches first: byte order is then compareIgnoringCase's order.

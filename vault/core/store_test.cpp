@@ -237,7 +237,7 @@ TEST_F(Store, TheStagingKeysAreFlushedBeforeTheCommitMark) {
     const std::size_t mark = at("Failed to set data for 'SaveCommitted'");
     ASSERT_LT(mark, journal.size());
     for (const char* staged :
-         {"hkcu\\software\\korvath\\bookmarks\\bookmarks.new", "hkcu\\software\\korvath\\bookmarks\\groups.new"}) {
+         {"HKCU\\SOFTWARE\\KORVATH\\BOOKMARKS\\BOOKMARKS.NEW", "HKCU\\SOFTWARE\\KORVATH\\BOOKMARKS\\GROUPS.NEW"}) {
         const std::size_t flush = at(std::string("Failed to flush key ") + staged);
         EXPECT_LT(flush, mark) << staged;
         EXPECT_LT(at("Failed to set data for 'PasswordNew'"), flush) << "the new verifier goes with the flush";

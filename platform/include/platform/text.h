@@ -31,6 +31,9 @@ namespace portable_text {
 [[nodiscard]] bool equalIgnoringCase(std::string_view a, std::string_view b);
 [[nodiscard]] int compareIgnoringCase(std::string_view a, std::string_view b);
 [[nodiscard]] std::string sortKeyIgnoringCase(std::string_view text);
+// Upper-cased code point by code point: texts equal ignoring case have the same one (a key for the
+// in-memory twins' names, which ignore case as the system's do).
+[[nodiscard]] std::string upperCased(std::string_view text);
 [[nodiscard]] std::string windows1252ToUtf8(std::string_view bytes);
 [[nodiscard]] std::string utf8ToWindows1252(std::string_view text);
 // Decodes one code point at pos and advances pos; an invalid byte reads as itself (Latin-1).
