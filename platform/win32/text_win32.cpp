@@ -68,7 +68,7 @@ std::string sortKeyIgnoringCase(std::string_view text) {
         n = key.empty() ? 0 : mapInto(key);
     }
     if (n <= 0) return portable_text::sortKeyIgnoringCase(text); // not expected; keep an order all the same
-    key.resize(static_cast<std::size_t>(n - 1));                  // the key ends in a zero, which is left off
+    key.resize(static_cast<std::size_t>(n - 1));                 // the key ends in a zero, which is left off
     return key;
 }
 

@@ -107,8 +107,8 @@ TEST(ShortcutText, Writing) {
 
 TEST(ShortcutText, ReadingRules) {
     TableKeyNames names;
-    names.names = {{0x0C, "Num 5"}, {0x65, "Num 5"}, {0x6A, "Num *"}, {0x91, "Scroll Lock"},
-                   {0xC0, "Del"},   {0xBA, "\xdc"},  {0xDE, "\xdc"},  {0xDC, "^"}, {0xDB, "Ö"}, {0xE2, "Σ"}};
+    names.names = {{0x0C, "Num 5"}, {0x65, "Num 5"}, {0x6A, "Num *"}, {0x91, "Scroll Lock"}, {0xC0, "Del"},
+                   {0xBA, "\xdc"},  {0xDE, "\xdc"},  {0xDC, "^"},     {0xDB, "Ö"},           {0xE2, "Σ"}};
     struct Case {
         std::string text;
         Shortcut expected;
