@@ -182,7 +182,7 @@ bool ListView::before(const Row& a, const Row& b) const {
 
 void ListView::resort() {
     // A whole sort compares each row many times: each row's key is made once, and the keys compared.
-    const std::size_t c = static_cast<std::size_t>(sortColumn_);
+    const auto c = static_cast<std::size_t>(sortColumn_);
     std::vector<std::string> keys(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i)
         keys[i] = sortKeyIgnoringCase(c < rows_[i].cells.size() ? rows_[i].cells[c] : std::string());
