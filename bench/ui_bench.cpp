@@ -17,6 +17,8 @@
 #include "frm_main.h"
 #include "store.h"
 
+#include <platform/text.h>
+
 #ifdef _WIN32
 #include "win32_key_names.h"
 #include <win32_platform.h>
@@ -31,7 +33,6 @@
 #endif
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -268,12 +269,6 @@ private:
     HWND main_ = nullptr;
 #endif
 };
-
-bool lessIgnoringCase(const std::string& p, const std::string& q) {
-    return std::lexicographical_compare(p.begin(), p.end(), q.begin(), q.end(), [](unsigned char m, unsigned char n) {
-        return std::tolower(m) < std::tolower(n);
-    });
-}
 
 void checkSorted(const ui::ListView& list, int column, bool descending) {
     for (int i = 1; i < list.rowCount(); ++i) {

@@ -151,11 +151,12 @@ std::optional<std::vector<std::string>> MemoryRegistrySubkeys::subkeyNames(RootK
     std::string prefix = path;
     while (!prefix.empty() && prefix.front() == '\\') prefix.erase(0, 1);
     while (!prefix.empty() && prefix.back() == '\\') prefix.pop_back();
-    for (char& c : prefix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    prefix = portable_text::upperCased(prefix);
     if (!prefix.empty()) prefix += '\\';
     std::vector<std::string> names;
     for (const std::string& key : registry_.subkeyPaths(root)) {
-        if (key.compare(0, prefix.size(), prefix) != 0) continue;
+        // Compared as the registry compares names; given back with the letter case they were made with.
+        if (portable_text::upperCased(key).compare(0, prefix.size(), prefix) != 0) continue;
         std::string rest = key.substr(prefix.size());
         if (!rest.empty() && rest.find('\\') == std::string::npos) names.push_back(rest);
     }

@@ -107,8 +107,8 @@ TEST(ShortcutText, Writing) {
 
 TEST(ShortcutText, ReadingRules) {
     TableKeyNames names;
-    names.names = {{0x0C, "Num 5"}, {0x65, "Num 5"}, {0x6A, "Num *"}, {0x91, "Scroll Lock"},
-                   {0xC0, "Del"},   {0xBA, "\xdc"},  {0xDE, "\xdc"},  {0xDC, "^"}};
+    names.names = {{0x0C, "Num 5"}, {0x65, "Num 5"}, {0x6A, "Num *"}, {0x91, "Scroll Lock"}, {0xC0, "Del"},
+                   {0xBA, "\xdc"},  {0xDE, "\xdc"},  {0xDC, "^"},     {0xDB, "Ö"},           {0xE2, "Σ"}};
     struct Case {
         std::string text;
         Shortcut expected;
@@ -129,6 +129,8 @@ TEST(ShortcutText, ReadingRules) {
         {"^", {0xDC, 0}},
         {"Ctrl+^", {0xDC, ModCtrl}},
         {"^^", {0xDC, ModCtrl}},
+        {"Ctrl+ö", {0xDB, ModCtrl}}, // key names in UTF-8, letter case beyond ASCII
+        {"alt+σ", {0xE2, ModAlt}},
         {"Ctrl+Nonsense", {}},
         {"", {}},
         {"Ctrl+", {}},

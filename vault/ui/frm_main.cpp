@@ -2,6 +2,8 @@
 
 #include "frm_password.h"
 
+#include <platform/text.h>
+
 #include <algorithm>
 
 namespace ql {
@@ -252,9 +254,7 @@ void TfrmMain::initprogram() {
         comboGroupChange(true);
     }
     std::vector<std::string> args = svc_.app.arguments();
-    std::string first = args.empty() ? "" : args[0];
-    std::transform(first.begin(), first.end(), first.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (first == "/S")
+    if (!args.empty() && equalIgnoringCase(args[0], "/S"))
         setWindowState(ui::WindowState::Minimized);
     else if (firstRunStored_)
         Timer2.setEnabled(true);

@@ -2,7 +2,8 @@
 #include "clipboard_blocks.h"
 #include "frm_main.h"
 
-#include <cctype>
+#include <platform/text.h>
+
 #include <set>
 
 namespace ql {
@@ -96,9 +97,9 @@ void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
 }
 
 void TfrmMain::pastePlainText(const std::string& firstLine) {
-    std::string start = firstLine.substr(0, 3);
-    for (char& c : start) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (start != "HTT" && start != "WWW" && start != "AOL" &&
+    const bool looksLikeAddress = startsWithIgnoringCase(firstLine, "HTT") ||
+                                  startsWithIgnoringCase(firstLine, "WWW") || startsWithIgnoringCase(firstLine, "AOL");
+    if (!looksLikeAddress &&
         !ui::confirm(svc_.dialogs, "The clipboard contains the text: " + firstLine +
                                        " This does not appear to be a valid web address, are you sure that you want "
                                        "to paste this to Quillory?"))

@@ -6,7 +6,7 @@
 #include "launch.h"
 #include "reply_parser.h"
 
-#include <cctype>
+#include <platform/text.h>
 
 namespace ql {
 namespace {
@@ -14,12 +14,6 @@ namespace {
 const char* const kTopic = "WWW_GetWindowInfo";
 const char* const kItem = "0xFFFFFFFF"; // the browser's window that is in front
 constexpr unsigned kDdeTimeoutMs = 10000;
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
 
 
 } // namespace
@@ -180,7 +174,7 @@ void TfrmMain::capture() {
         if (!s.page || !chosen[static_cast<std::size_t>(i)]) continue;
         bool present = false;
         for (int r = 0; r < lvwBookmarks.rowCount() && !present; ++r)
-            present = sameIgnoringCase(lvwBookmarks.row(r)[0], s.page->address);
+            present = equalIgnoringCase(lvwBookmarks.row(r)[0], s.page->address);
         if (present) {
             svc_.app.bringToFront();
             ui::inform(svc_.dialogs, "This bookmark is already in your Quillory list.");

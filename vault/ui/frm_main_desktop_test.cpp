@@ -43,6 +43,15 @@ TEST_F(Desktop, OneBrowserAddsItsPageToTheGroupOnDisplay) {
     EXPECT_EQ(dialogs.shown.back().text, "This bookmark is already in your Quillory list.");
     EXPECT_EQ(master().size(), 2u);
     EXPECT_EQ(app.beeps, 2);
+
+    // Letter case beyond ASCII too.
+    dde.servers["IExplore"].reply = "http://café.example/,Café";
+    form->WMHotKey(1);
+    EXPECT_EQ(dialogs.shown.back().text, "http://café.example/ has been added to your Quillory.");
+    dde.servers["IExplore"].reply = "HTTP://CAFÉ.EXAMPLE/,Again";
+    form->WMHotKey(1);
+    EXPECT_EQ(dialogs.shown.back().text, "This bookmark is already in your Quillory list.");
+    EXPECT_EQ(master().size(), 3u);
 }
 
 TEST_F(Desktop, TheGroupFollowsTheSelectorAndMessagesCanBeOff) {

@@ -2,6 +2,8 @@
 #include "scrambler.h"
 #include "vault_test_fixture.h"
 
+#include <platform/text.h>
+
 namespace ql {
 namespace {
 
@@ -238,18 +240,21 @@ TEST_F(Vault, AFailedSaveOnCloseShowsTheErrorAndKeepsTheWindow) {
 TEST_F(Vault, AnOldStoreOpensWithItsPasswordAndComesBackInTheNewForm) {
     const char marker = '~';
     const std::string oldVerifier = scrambletext("oldsecret", "oldsecret", marker);
-    reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", oldVerifier);
+    // The scrambled bytes as the registry gives back what an earlier version wrote in the system's code page.
+    auto scrambled = [&](const char* text) { return systemCodePageToUtf8(scrambletext(text, oldVerifier, marker)); };
+    reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", systemCodePageToUtf8(oldVerifier));
     auto k = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", true);
-    k->writeString("Favorite0", scrambletext("http://a/|||Alpha&&&ann@@@pw***Work", oldVerifier, marker));
-    k->writeString("Favorite1", scrambletext("http://b/|||Beta&&&@@@***", oldVerifier, marker));
+    k->writeString("Favorite0", scrambled("http://a/|||Alpha&&&ann@@@pw***Work"));
+    k->writeString("Favorite1", scrambled("http://b/|||Beta&&&@@@***"));
     reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", true)
-        ->writeString("Group2", scrambletext("Work", oldVerifier, marker));
-    reg.openKey(RootKey::CurrentUser, kZovKey, true)->writeString("Lug", scrambletext("Work", oldVerifier, marker));
+        ->writeString("Group2", scrambled("Work"));
+    reg.openKey(RootKey::CurrentUser, kZovKey, true)->writeString("Lug", scrambled("Work"));
 
     {
         auto form = restartAndLogin("wrongpass");
         EXPECT_FALSE(form->passwordEntered);
-        EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kVaultKey, false)->readString("Password"), oldVerifier);
+        EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kVaultKey, false)->readString("Password"),
+                  systemCodePageToUtf8(oldVerifier));
     }
     auto form = restartAndLogin("oldsecret");
     expectFullView(*form);

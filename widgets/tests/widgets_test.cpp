@@ -49,6 +49,42 @@ TEST(ListView, SortedRowsStayInOrderAndHeaderClicksReverse) {
     EXPECT_EQ(l.row(0).size(), 2u);
 }
 
+TEST(ComboBox, SearchesIgnoreCaseBeyondAscii) {
+    ComboBox c("c");
+    c.setItems({"<Default>", "<All>", "Über", "été", "Ελληνικά"});
+    struct Case {
+        const char* text;
+        int index;
+    };
+    for (const Case& k : {Case{"über", 2}, Case{"ÉTÉ", 3}, Case{"ΕΛΛΗΝΙΚΆ", 4}, Case{"ete", -1}, Case{"Uber", -1}})
+        EXPECT_EQ(c.indexOf(k.text), k.index) << k.text;
+}
+
+// A whole sort (new rows, a header click) and a row put in its place must agree on one order.
+TEST(ListView, RowsSortBeyondAsciiWhetherSortedWholeOrAddedOneByOne) {
+    const std::vector<std::string> texts = {"Zoo", "中文", "Über", "apple", "ÉTÉ", "Uhr", "été", "Ελληνικά"};
+    const std::vector<std::string> expected = {"apple", "ÉTÉ", "été", "Über", "Uhr", "Zoo", "Ελληνικά", "中文"};
+    auto firsts = [](const ListView& l) {
+        std::vector<std::string> out;
+        for (int i = 0; i < l.rowCount(); ++i) out.push_back(l.row(i)[0]);
+        return out;
+    };
+    ListView whole("whole"), oneByOne("oneByOne");
+    for (ListView* l : {&whole, &oneByOne}) {
+        l->columns = {{"A", 10}};
+        l->sorted = true;
+    }
+    std::vector<ListView::Row> rows;
+    for (const std::string& t : texts) rows.push_back({t});
+    whole.setRows(rows);
+    for (const std::string& t : texts) oneByOne.addRow({t});
+    EXPECT_EQ(firsts(whole), expected) << "equal texts keep the order they came in";
+    EXPECT_EQ(firsts(oneByOne), expected);
+    whole.sortBy(0, true);
+    EXPECT_EQ(firsts(whole),
+              (std::vector<std::string>{"中文", "Ελληνικά", "Zoo", "Uhr", "Über", "ÉTÉ", "été", "apple"}));
+}
+
 TEST(ListView, ASetRowMovesToItsPlaceAndTheCurrentRowIsForgottenOnChanges) {
     ListView l("l");
     l.columns = {{"A", 10}};

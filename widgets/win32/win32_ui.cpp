@@ -1182,9 +1182,9 @@ std::vector<std::string> Win32Ui::Impl::RealApplication::arguments() {
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> args;
     for (int i = 1; i < count; ++i) {
-        int n = WideCharToMultiByte(CP_ACP, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
         std::string a(static_cast<std::size_t>(std::max(n, 1)), '\0');
-        WideCharToMultiByte(CP_ACP, 0, argv[i], -1, a.data(), n, nullptr, nullptr);
+        WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, a.data(), n, nullptr, nullptr);
         a.resize(static_cast<std::size_t>(std::max(n - 1, 0)));
         args.push_back(a);
     }
