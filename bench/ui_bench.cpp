@@ -88,7 +88,7 @@ struct Services {
     Win32KeyNames keyNames;
     Win32Timers timers;
     BenchDialogs dialogs;
-    std::unique_ptr<ui::Win32Ui> ui = std::make_unique<ui::Win32Ui>(GetModuleHandleA(nullptr));
+    std::unique_ptr<ui::Win32Ui> ui = std::make_unique<ui::Win32Ui>(GetModuleHandleA(nullptr), "Quillory");
     ui::Application& app() { return ui->application(); }
 };
 
