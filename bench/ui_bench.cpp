@@ -20,6 +20,7 @@
 #ifdef _WIN32
 #include "win32_key_names.h"
 #include <win32_platform.h>
+#include <win32_test_names.h>
 #include <win32_ui.h>
 #include <windows.h>
 
@@ -100,9 +101,7 @@ struct NameSearch {
 
 BOOL CALLBACK matchName(HWND hwnd, LPARAM param) {
     auto* s = reinterpret_cast<NameSearch*>(param);
-    auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "QlName")));
-    char buf[128] = "";
-    if (atom && GlobalGetAtomNameA(atom, buf, sizeof buf) && std::strcmp(buf, s->name) == 0) {
+    if (ql::win32::testName(hwnd) == s->name) {
         s->found = hwnd;
         return FALSE;
     }

@@ -7,6 +7,8 @@
 #include "menu_probe.h"
 #include "scrambler.h"
 
+#include <win32_test_names.h>
+
 #include <windows.h>
 
 #include <commctrl.h>
@@ -87,13 +89,7 @@ std::string className(HWND hwnd) {
     return buf;
 }
 
-std::string modelName(HWND hwnd) {
-    const auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "QlName")));
-    if (!atom) return {};
-    char buf[256] = {};
-    GlobalGetAtomNameA(atom, buf, sizeof buf);
-    return buf;
-}
+std::string modelName(HWND hwnd) { return ql::win32::testName(hwnd); }
 
 BOOL CALLBACK collectWindow(HWND hwnd, LPARAM list) {
     reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
