@@ -1,4 +1,5 @@
 // The Win32 views against their models, in hidden windows of a real Win32Ui (under Wine here).
+#include <win32_error.h>
 #include <win32_platform.h>
 #include <win32_test_names.h>
 #include <win32_ui.h>
@@ -189,9 +190,9 @@ TEST_F(Win32Views, AClientSizeIsExactInEveryFrame) {
         BorderStyle border;
         bool menu;
     };
-    for (const Case& c : {Case{BorderStyle::Sizeable, false}, Case{BorderStyle::Sizeable, true},
-                          Case{BorderStyle::Dialog, false}, Case{BorderStyle::DialogWithClose, false},
-                          Case{BorderStyle::Single, true}}) {
+    for (const Case& c :
+         {Case{BorderStyle::Sizeable, false}, Case{BorderStyle::Sizeable, true}, Case{BorderStyle::Dialog, false},
+          Case{BorderStyle::DialogWithClose, false}, Case{BorderStyle::Single, true}}) {
         form.menu.items.clear();
         if (c.menu) form.menu.add("File").add("Exit");
         form.menuChanged();
@@ -232,6 +233,19 @@ TEST_F(Win32Views, MessageBoxesCarryTheProgramsCaption) {
     ui.dialogs().message(MessageKind::Information, "Hello", MessageButtons::Ok);
     answer.join();
     EXPECT_TRUE(sawCaption);
+}
+
+// A failure of the system is an exception with its code: here the window classes, which one
+// Win32Ui at a time registers.
+TEST_F(Win32Views, ASecondUiFailsWithTheSystemsCode) {
+    try {
+        Win32Ui second(GetModuleHandleA(nullptr), "Second");
+        ADD_FAILURE() << "a second Win32Ui registered the classes again";
+    } catch (const Win32Error& e) {
+        EXPECT_EQ(e.code(), static_cast<unsigned long>(ERROR_CLASS_ALREADY_EXISTS));
+        EXPECT_NE(std::string(e.what()).find("(error 1410)"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ListView_GetItemCount(list), 3) << "the first one works on";
 }
 
 } // namespace

@@ -61,9 +61,9 @@ bool Win32Application::registerHotKey(int id, std::uint8_t key, unsigned modifie
     HWND main = mainWindow();
     if (!main || !key) return false;
     if (!hotKeyField_)
-        hotKeyField_.reset(checked(
-            CreateWindowExA(0, HOTKEY_CLASSA, "", WS_CHILD, 0, 0, 0, 0, main, nullptr, ui_.instance(), nullptr),
-            "The hot-key field cannot be made"));
+        hotKeyField_.reset(
+            checked(CreateWindowExA(0, HOTKEY_CLASSA, "", WS_CHILD, 0, 0, 0, 0, main, nullptr, ui_.instance(), nullptr),
+                    "The hot-key field cannot be made"));
     // The shortcut goes through a hot-key control and is read back, as the user would have typed it.
     SendMessageA(hotKeyField_.get(), HKM_SETHOTKEY, MAKEWORD(key, toHotKeyFlags(modifiers)), 0);
     const auto value = static_cast<WORD>(SendMessageA(hotKeyField_.get(), HKM_GETHOTKEY, 0, 0));

@@ -11,8 +11,7 @@ UiContext::UiContext(HINSTANCE instance, std::string messageCaption, int dpi)
 UiContext::~UiContext() { destroyForms(); }
 
 HFONT UiContext::font(const Font& f) {
-    const std::string key =
-        f.face + "|" + std::to_string(f.pointSize) + (f.bold ? "b" : "") + (f.underline ? "u" : "");
+    const std::string key = f.face + "|" + std::to_string(f.pointSize) + (f.bold ? "b" : "") + (f.underline ? "u" : "");
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return static_cast<HFONT>(it->second.get());
     NONCLIENTMETRICSA metrics{};
@@ -38,8 +37,10 @@ HBRUSH UiContext::brush(unsigned color) {
 }
 
 void UiContext::guarded(const std::function<void()>& handler) {
-    if (dialogs_) runGuarded(*dialogs_, handler);
-    else handler();
+    if (dialogs_)
+        runGuarded(*dialogs_, handler);
+    else
+        handler();
 }
 
 void UiContext::showFailure(const std::exception& e) {

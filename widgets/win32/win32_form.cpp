@@ -87,7 +87,8 @@ SIZE FormView::windowSize() const {
 void FormView::layoutToClient() {
     RECT client;
     check(GetClientRect(hwnd(), &client), "A window's size cannot be read");
-    layoutChildren(ui_.unpx(client.right) - form_.designClientWidth, ui_.unpx(client.bottom) - form_.designClientHeight);
+    layoutChildren(ui_.unpx(client.right) - form_.designClientWidth,
+                   ui_.unpx(client.bottom) - form_.designClientHeight);
 }
 
 void FormView::applyBounds() {
@@ -304,7 +305,7 @@ LRESULT FormView::message(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MOVE:
         if (!syncing() && !IsIconic(hwnd()) && IsWindowVisible(hwnd())) {
             RECT w;
-            GetWindowRect(hwnd(), &w);
+            check(GetWindowRect(hwnd(), &w), "A window's place cannot be read");
             form_.boundsFromView(
                 {ui_.unpx(w.left), ui_.unpx(w.top), ui_.unpx(w.right - w.left), ui_.unpx(w.bottom - w.top)});
         }

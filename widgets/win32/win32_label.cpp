@@ -8,9 +8,7 @@ class LabelView final : public View {
 public:
     LabelView(UiContext& ui, Label& model, FormView& form, PanelView& parent)
         : View(ui, model, &form, &parent), label_(model) {
-        const DWORD align = model.align == Align::Center  ? SS_CENTER
-                            : model.align == Align::Right ? SS_RIGHT
-                                                          : SS_LEFT;
+        const DWORD align = model.align == Align::Center ? SS_CENTER : model.align == Align::Right ? SS_RIGHT : SS_LEFT;
         createControl("STATIC", (model.mnemonic ? 0 : SS_NOPREFIX) | align, 0, model.text(), false);
     }
 

@@ -48,10 +48,14 @@ Rect anchored(const Control& c, int dx, int dy) {
     Rect r = c.bounds();
     const bool left = c.anchors & Control::AnchorLeft, right = c.anchors & Control::AnchorRight;
     const bool top = c.anchors & Control::AnchorTop, bottom = c.anchors & Control::AnchorBottom;
-    if (left && right) r.width = std::max(0, r.width + dx);
-    else if (right) r.left += dx;
-    if (top && bottom) r.height = std::max(0, r.height + dy);
-    else if (bottom) r.top += dy;
+    if (left && right)
+        r.width = std::max(0, r.width + dx);
+    else if (right)
+        r.left += dx;
+    if (top && bottom)
+        r.height = std::max(0, r.height + dy);
+    else if (bottom)
+        r.top += dy;
     return r;
 }
 

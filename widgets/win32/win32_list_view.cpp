@@ -236,7 +236,8 @@ std::unique_ptr<View> makeListViewView(UiContext& ui, ListView& model, FormView&
 HIMAGELIST UiContext::sortMarks() {
     if (sortMarks_) return sortMarks_.get();
     const int w = px(12), h = px(9);
-    ImageListOwner marks(checked(ImageList_Create(w, h, ILC_COLOR24 | ILC_MASK, 2, 0), "The sort marks cannot be made"));
+    ImageListOwner marks(
+        checked(ImageList_Create(w, h, ILC_COLOR24 | ILC_MASK, 2, 0), "The sort marks cannot be made"));
     win32::WindowDc screen(nullptr);
     win32::DcOwner dc(checked(CreateCompatibleDC(screen.get()), "The sort marks cannot be drawn"));
     const COLORREF mask = RGB(255, 0, 255);

@@ -40,8 +40,10 @@ TrayIconView::~TrayIconView() {
 
 void TrayIconView::changed(Change what) {
     if (what == Change::Visible) {
-        if (model_.active() && !shown_) shown_ = notify(NIM_ADD);
-        else if (!model_.active() && shown_) shown_ = !notify(NIM_DELETE);
+        if (model_.active() && !shown_)
+            shown_ = notify(NIM_ADD);
+        else if (!model_.active() && shown_)
+            shown_ = !notify(NIM_DELETE);
     } else if (what == Change::Text && shown_) {
         notify(NIM_MODIFY);
     }
@@ -68,7 +70,7 @@ LRESULT TrayIconView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_RBUTTONUP: {
         POINT at;
-        GetCursorPos(&at);
+        check(GetCursorPos(&at), "The mouse cannot be found");
         if (model_.popupMenu) {
             SetForegroundWindow(hwnd()); // else the menu would not close when clicked away
             ui_.menus().popUp(*model_.popupMenu, hwnd(), at);

@@ -25,8 +25,7 @@ View* View::of(const Control& control) {
     return static_cast<View*>(control.view());
 }
 
-void View::createControl(const char* className, DWORD style, DWORD exStyle, const std::string& text,
-                         bool canTabStop) {
+void View::createControl(const char* className, DWORD style, DWORD exStyle, const std::string& text, bool canTabStop) {
     // Siblings clip each other, so that a panel in front (the login panel) hides what lies under it.
     style |= WS_CHILD | WS_CLIPSIBLINGS | (model_.visible() ? WS_VISIBLE : 0) | (model_.enabled() ? 0 : WS_DISABLED) |
              (canTabStop && model_.tabStop() ? WS_TABSTOP : 0);
@@ -48,7 +47,9 @@ void View::createControl(const char* className, DWORD style, DWORD exStyle, cons
     SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(ui_.font(model_.font())), FALSE);
 }
 
-void View::setText(const std::string& text) { check(SetWindowTextA(hwnd(), text.c_str()), "A window's text cannot be set"); }
+void View::setText(const std::string& text) {
+    check(SetWindowTextA(hwnd(), text.c_str()), "A window's text cannot be set");
+}
 
 Rect View::moveAnchored(int dx, int dy) {
     const Rect r = anchored(model_, dx, dy);
@@ -77,9 +78,7 @@ void View::changed(Change what) {
         place(ui_.unpx(client.right) - design.width, ui_.unpx(client.bottom) - design.height);
         break;
     }
-    case Change::Font:
-        SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(ui_.font(model_.font())), TRUE);
-        break;
+    case Change::Font: SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(ui_.font(model_.font())), TRUE); break;
     case Change::Focus:
         if (IsWindowVisible(GetAncestor(hwnd(), GA_ROOT))) SetFocus(hwnd());
         break;

@@ -26,7 +26,8 @@ HWND Window::createWindow(const CreateArgs& a, void* param) {
     HWND hwnd = CreateWindowExA(a.exStyle, a.className, a.text.c_str(), a.style, a.left, a.top, a.width, a.height,
                                 a.parent, a.menuOrId, a.instance, param);
     if (!hwnd) throwLastError("The window \"" + a.name + "\" cannot be made");
-    if (!a.name.empty() && !win32::setTestName(hwnd, a.name)) throwLastError("The window \"" + a.name + "\" cannot be named");
+    if (!a.name.empty() && !win32::setTestName(hwnd, a.name))
+        throwLastError("The window \"" + a.name + "\" cannot be named");
     return hwnd;
 }
 
@@ -50,7 +51,8 @@ LRESULT Window::handle(UINT msg, WPARAM wParam, LPARAM lParam) { return DefWindo
 
 LRESULT CALLBACK Window::procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (msg == WM_NCCREATE && !self) self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    if (msg == WM_NCCREATE && !self)
+        self = static_cast<Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
     if (!self) return DefWindowProcA(hwnd, msg, wParam, lParam);
     try {
         if (msg == WM_NCCREATE) self->adopt(hwnd);
@@ -81,6 +83,7 @@ WindowClass::WindowClass(HINSTANCE instance, const char* name, HICON icon, HICON
     check(RegisterClassExA(&wc) != 0, "The window class cannot be registered");
 }
 
+// Fails only while windows of the class remain, which the views' owners have destroyed by now.
 WindowClass::~WindowClass() { UnregisterClassA(name_, instance_); }
 
 } // namespace ql::ui
