@@ -71,7 +71,9 @@ class Panel;
 class MenuItem;
 
 // A setting of a control that may change while its window exists: assigning a new value tells the
-// view, which applies it. It reads like the value it holds.
+// view, which applies it. It reads like the value it holds. The plain setting fields of the controls
+// (multiline, align, isDefault, editable, multiSelect, showInTaskbar, ...) are creation arguments:
+// the view reads them when it makes the window, so they are set before the form's view is made.
 template <typename T> class Property {
 public:
     Property(Control& owner, Change what, T value = T{}) : owner_(owner), what_(what), value_(std::move(value)) {}
