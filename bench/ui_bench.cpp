@@ -22,6 +22,7 @@
 #ifdef _WIN32
 #include "win32_key_names.h"
 #include <win32_platform.h>
+#include <win32_test_names.h>
 #include <win32_ui.h>
 #include <windows.h>
 
@@ -89,7 +90,7 @@ struct Services {
     Win32KeyNames keyNames;
     Win32Timers timers;
     BenchDialogs dialogs;
-    std::unique_ptr<ui::Win32Ui> ui = std::make_unique<ui::Win32Ui>(GetModuleHandleA(nullptr));
+    std::unique_ptr<ui::Win32Ui> ui = std::make_unique<ui::Win32Ui>(GetModuleHandleA(nullptr), "Quillory");
     ui::Application& app() { return ui->application(); }
 };
 
@@ -101,9 +102,7 @@ struct NameSearch {
 
 BOOL CALLBACK matchName(HWND hwnd, LPARAM param) {
     auto* s = reinterpret_cast<NameSearch*>(param);
-    auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "QlName")));
-    char buf[128] = "";
-    if (atom && GlobalGetAtomNameA(atom, buf, sizeof buf) && std::strcmp(buf, s->name) == 0) {
+    if (ql::win32::testName(hwnd) == s->name) {
         s->found = hwnd;
         return FALSE;
     }

@@ -197,7 +197,7 @@ void ListView::resort() {
 }
 
 int ListView::addRow(Row cells) {
-    cells.resize(std::max(cells.size(), columns.size()));
+    cells.resize(std::max(cells.size(), columns->size()));
     auto at = rows_.end();
     if (sorted)
         at = std::upper_bound(rows_.begin(), rows_.end(), cells,
@@ -209,7 +209,7 @@ int ListView::addRow(Row cells) {
 }
 
 int ListView::setRow(int index, Row cells) {
-    cells.resize(std::max(cells.size(), columns.size()));
+    cells.resize(std::max(cells.size(), columns->size()));
     auto at = rows_.begin() + index;
     if (sorted) {
         // The other rows are in order already: the row leaves its place and goes in where it now belongs.
@@ -243,7 +243,7 @@ void ListView::setRows(std::vector<Row> rows) {
     rows_.clear();
     rows_.reserve(rows.size());
     for (Row& r : rows) {
-        r.resize(std::max(r.size(), columns.size()));
+        r.resize(std::max(r.size(), columns->size()));
         rows_.push_back(Item{std::move(r), false});
     }
     if (sorted) resort();

@@ -10,6 +10,7 @@
 
 #include <platform/text.h>
 #include <win32_text.h>
+#include <win32_test_names.h>
 
 #include <windows.h>
 
@@ -91,13 +92,7 @@ std::string className(HWND hwnd) {
     return buf;
 }
 
-std::string modelName(HWND hwnd) {
-    const auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "QlName")));
-    if (!atom) return {};
-    char buf[256] = {};
-    GlobalGetAtomNameA(atom, buf, sizeof buf);
-    return buf;
-}
+std::string modelName(HWND hwnd) { return ql::win32::testName(hwnd); }
 
 BOOL CALLBACK collectWindow(HWND hwnd, LPARAM list) {
     reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);

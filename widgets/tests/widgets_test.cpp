@@ -8,6 +8,35 @@
 namespace ql::ui {
 namespace {
 
+// The changes a view was told of.
+struct RecordingView final : ControlView {
+    std::vector<Change> changes;
+    void changed(Change what) override { changes.push_back(what); }
+};
+
+TEST(Property, ANewValueTellsTheViewAndTheSameValueDoesNot) {
+    Edit e("e");
+    ListView l("l");
+    Form f("f");
+    RecordingView ev, lv, fv;
+    e.attach(&ev);
+    l.attach(&lv);
+    f.attach(&fv);
+    e.readOnly = true;
+    e.readOnly = true;
+    e.passwordChar = '*';
+    l.columns = {{"A", 10}};
+    l.columns = {{"A", 10}};
+    l.columns = {{"A", 20}};
+    f.topMost = true;
+    EXPECT_EQ(ev.changes, (std::vector<Change>{Change::ReadOnly, Change::PasswordChar}));
+    EXPECT_EQ(lv.changes, (std::vector<Change>{Change::Columns, Change::Columns})) << "a new width is a change";
+    EXPECT_EQ(fv.changes, (std::vector<Change>{Change::TopMost}));
+    EXPECT_TRUE(e.readOnly);
+    EXPECT_EQ(e.passwordChar, '*');
+    EXPECT_EQ(l.columns->at(0).width, 20);
+}
+
 TEST(ComboBox, SearchesIgnoreCaseAndTheSelectionFollowsInserts) {
     ComboBox c("c");
     c.setItems({"<Default>", "<All>", "Work"});

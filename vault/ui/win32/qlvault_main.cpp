@@ -25,7 +25,7 @@ int runVault(HINSTANCE instance) {
     ql::Win32WindowTexts windows;
     ql::Win32KeyNames keyNames;
     ql::Win32Timers timers;
-    ql::ui::Win32Ui ui(instance);
+    ql::ui::Win32Ui ui(instance, "Quillory");
     timers.guard = [&ui](const std::function<void()>& fn) { ql::ui::runGuarded(ui.dialogs(), fn); };
 
     ql::TfrmMain frmMain(ql::VaultServices{registry, files, shell, screen, clipboard, dde, windows, keyNames, timers,

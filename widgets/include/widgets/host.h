@@ -22,7 +22,7 @@ enum class ModalResult { None, Ok, Cancel };
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // A message box with the caption "Quillory" and the icon of its kind.
+    // A message box with the program's caption and the icon of its kind.
     virtual MessageResult message(MessageKind kind, const std::string& text, MessageButtons buttons) = 0;
     // Shows form modally until its modal result is set; then hides it and returns the result.
     virtual ModalResult showModal(Form& form) = 0;
