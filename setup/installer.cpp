@@ -1,6 +1,7 @@
 #include "installer.h"
 
 #include "netscape_profiles.h"
+#include "payload.h"
 #include "store.h"
 
 #include <initializer_list>
@@ -20,7 +21,8 @@ void unpackPayload(Resources& resources, InstallFiles& files, const std::string&
         const std::string path = tempFolder + file.name;
         if (files.fileExists(path)) continue;
         // A file that cannot be unpacked is missing later: the copy of the vault program reports it.
-        if (auto bytes = resources.data(file.resource)) (void)files.writeFile(path, *bytes);
+        if (auto packed = resources.data(file.resource))
+            if (auto bytes = gunzip(*packed)) (void)files.writeFile(path, *bytes);
     }
 }
 
@@ -47,9 +49,18 @@ void forgetStoredVault(Registry& registry) {
     if (auto zov = registry.openKey(RootKey::CurrentUser, kZovKey, false)) zov->deleteValue("Lug");
 }
 
+// A password check in "Password", or in "PasswordNew" while a save of a new password is pending
+// (see vault/core/store.h). Read here without the store itself, whose cryptography the installer
+// does not need to carry.
+bool hasStoredPassword(Registry& registry) {
+    auto vault = registry.openKey(RootKey::CurrentUser, kVaultKey, false);
+    if (!vault) return false;
+    return !vault->readString("Password").value_or("").empty() || !vault->readString("PasswordNew").value_or("").empty();
+}
+
 void Installer::rewritereg(const std::string& installFolder, const std::function<void(bool)>& processing) {
     s_.registry.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString(layout::kInstallDirValue, installFolder);
-    if (!BookmarkStore(s_.registry).readVerifier().empty()) {
+    if (hasStoredPassword(s_.registry)) {
         const bool keep = s_.dialogs.message(ui::MessageKind::Warning, kPreviousVersionQuestion,
                                              ui::MessageButtons::YesNo) != ui::MessageResult::No;
         if (!keep && s_.dialogs.message(ui::MessageKind::Warning, kLastChanceQuestion, ui::MessageButtons::YesNo) ==

@@ -31,7 +31,7 @@ inline constexpr const char* kInstallError =
     "There was an error installing Quillory.\r\rBe sure that you have closed any previous version of Quillory that is "
     "running on your system and that you have adequate drive space.";
 
-// The files that the setup program carries, by resource number, and the name each gets in the
+// The files that the setup program carries (gzip-compressed, payload.h), by resource number, and the name each gets in the
 // temporary folder.
 struct PayloadFile {
     int resource;
@@ -60,7 +60,8 @@ struct InstallChoices {
 // The temporary folder with a backslash at its end.
 [[nodiscard]] std::string tempFolderOf(SystemFolders& system);
 
-// Puts each carried file into the temporary folder unless a file of that name is there already.
+// Puts each carried file into the temporary folder unless a file of that name is there already. A
+// file whose resource is missing or damaged is left out (the copy of the vault program reports it).
 void unpackPayload(Resources& resources, InstallFiles& files, const std::string& tempFolder);
 
 // The folder chooser's path field for the list's folder: the folder and "\qlvault", with the
@@ -69,6 +70,9 @@ void unpackPayload(Resources& resources, InstallFiles& files, const std::string&
 
 // Makes the folder; when that fails, every folder on the way to it, one level after the other.
 void createFolderLevels(InstallFiles& files, const std::string& folder);
+
+// True when a previous installation left a vault password.
+[[nodiscard]] bool hasStoredPassword(Registry& registry);
 
 // Deletes the stored vault of a previous installation: its password check, bookmarks and groups
 // (also those of a save that was interrupted) and its last group on display. Settings stay.

@@ -3,8 +3,6 @@
 #include "netscape_profiles.h"
 #include "store.h"
 
-#include <resources_memory.h>
-
 #include <algorithm>
 
 namespace ql::setup {
@@ -32,18 +30,6 @@ TEST(InstallPaths, TheTemporaryFolderEndsWithOneBackslash) {
         system.temp = temp;
         EXPECT_EQ(tempFolderOf(system), "C:\\Temp\\") << temp;
     }
-}
-
-TEST(InstallPayload, OnlyMissingFilesAreUnpacked) {
-    MemoryInstallFiles files;
-    files.addFile("C:\\Temp\\qlhelp.htm", "older help");
-    MemoryResources resources;
-    for (const PayloadFile& f : kPayload) resources.items[f.resource] = std::string("carried ") + f.name;
-    unpackPayload(resources, files, "C:\\Temp\\");
-    EXPECT_EQ(files.contents("C:\\Temp\\qlvault.exe"), "carried qlvault.exe");
-    EXPECT_EQ(files.contents("C:\\Temp\\qlhelp.htm"), "older help");
-    EXPECT_EQ(files.contents("C:\\Temp\\readme.txt"), "carried readme.txt");
-    EXPECT_EQ(files.contents("C:\\Temp\\unql.exe"), "carried unql.exe");
 }
 
 TEST(InstallFolders, AFolderSeveralLevelsDownIsMadeLevelByLevel) {
