@@ -80,3 +80,34 @@ finish_install() {
     must "OK" click Form1 Button1
     wait_gone "$setup_pid" 30 "qlsetup.exe"
 }
+
+# A whole installation into the default folder, both shortcuts ticked (when "ticks" is given).
+install_default() {
+    start_setup
+    agree
+    [ "${1:-}" == ticks ] && ticks_and_install || must "Install" click Form1 BitBtn3
+    answer_previous="${answer_previous:-}"
+    for a in $answer_previous; do
+        check_match "a question about the previous version" "${QUESTIONS[$a]}" message-text 30000
+        must "answer ${a#*:}" answer "${a#*:}"
+    done
+    answer_profile_search
+    finish_install
+}
+
+# The questions about a previous password, by position, for answer_previous ("1:no 2:yes").
+declare -A QUESTIONS=(
+    [1:yes]='^Setup has detected a previous version of Quillory' [1:no]='^Setup has detected a previous version of Quillory'
+    [2:yes]='^Last chance: Are you sure you want to LOSE' [2:no]='^Last chance: Are you sure you want to LOSE'
+)
+
+# Closes the vault that the installer started (its close question answered Yes) and Notepad.
+close_vault_and_notepad() {
+    must "Notepad shows the readme" wait-window "readme.txt - Notepad" 30000
+    must "close Notepad" close "readme.txt - Notepad"
+    must "close the vault" close frmMain
+    must "it asks" message-text 10000
+    must "Yes" answer yes
+    must_not "the vault has gone" wait-window Quillory 500
+    for ((i = 0; i < 50; i++)); do drv wait-hidden frmMain 200 >/dev/null 2>&1 && break; sleep 0.2; done
+}
