@@ -11,9 +11,9 @@ TForm1::TForm1(UninstallerServices services, ui::Application& application)
     Image1.setBounds({16, 16, 32, 32});
     Label1.setText("Attention: This will remove Quillory from your system!");
     Label1.setFont({"", 9, true, false});
-    Label1.setBounds({60, 20, 270, 18});
+    Label1.setBounds({60, 14, 270, 36});
     Label2.setText("Be sure to close Quillory if it is running on your system.");
-    Label2.setBounds({60, 48, 270, 32});
+    Label2.setBounds({60, 56, 270, 32});
     BitBtn3.setCaption("Continue");
     BitBtn3.isDefault = true;
     BitBtn3.setBounds({80, 104, 84, 28});

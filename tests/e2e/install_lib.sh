@@ -40,14 +40,22 @@ wait_gone() {
     fail "$3 did not end within $2 s"
 }
 
-# shot NAME: a screenshot of the virtual desktop into the logs.
-shot() { import -window root "$SHOTS-$1.png" 2>/dev/null || true; }
+# shot NAME [FORM]: a screenshot of the virtual desktop, or of the form's window alone, into the logs.
+shot() {
+    local rect x y w h
+    if [ -n "${2:-}" ] && rect=$(drv rect "$2" 2>/dev/null); then
+        read -r x y w h <<<"$rect"
+        import -window root -crop "${w}x${h}+${x}+${y}" +repage "$SHOTS-$1.png" 2>/dev/null || true
+    else
+        import -window root "$SHOTS-$1.png" 2>/dev/null || true
+    fi
+}
 
 # Agree, and the installation window comes up.
 agree() {
     must "the agreement shows" wait-window "License Agreement & Disclaimer" 30000
     sleep 1
-    shot agreement
+    shot agreement Form4
     must "Agree" click Form4 Button1
     must "the installation window shows" wait-window "Installation" 10000
 }

@@ -13,7 +13,8 @@ start_setup
 agree
 check "the default folder" 'C:\Program Files\Qlvault' get-text Form1 Edit1
 check "the installation window's client area" "347 184" client Form1
-shot installation
+shot installation Form1
+shot backdrop
 
 must "Browse" click Form1 BitBtn1
 must "the folder chooser" wait-window "Choose Installation Directory" 10000
