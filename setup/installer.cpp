@@ -55,7 +55,8 @@ void forgetStoredVault(Registry& registry) {
 bool hasStoredPassword(Registry& registry) {
     auto vault = registry.openKey(RootKey::CurrentUser, kVaultKey, false);
     if (!vault) return false;
-    return !vault->readString("Password").value_or("").empty() || !vault->readString("PasswordNew").value_or("").empty();
+    return !vault->readString("Password").value_or("").empty() ||
+           !vault->readString("PasswordNew").value_or("").empty();
 }
 
 void Installer::rewritereg(const std::string& installFolder, const std::function<void(bool)>& processing) {

@@ -26,13 +26,14 @@ inline constexpr const char* kPreviousVersionQuestion =
     "Setup has detected a previous version of Quillory on your system.\r\rIMPORTANT NOTE: If you set a new password "
     "all your bookmarks from the previous version will be deleted.\r\rDo you want to KEEP your old password and "
     "bookmarks?\r\r(Select YES to save your previous bookmarks.)";
-inline constexpr const char* kLastChanceQuestion = "Last chance: Are you sure you want to LOSE all your old bookmarks ?";
+inline constexpr const char* kLastChanceQuestion =
+    "Last chance: Are you sure you want to LOSE all your old bookmarks ?";
 inline constexpr const char* kInstallError =
     "There was an error installing Quillory.\r\rBe sure that you have closed any previous version of Quillory that is "
     "running on your system and that you have adequate drive space.";
 
-// The files that the setup program carries (gzip-compressed, payload.h), by resource number, and the name each gets in the
-// temporary folder.
+// The files that the setup program carries (gzip-compressed, payload.h), by resource number, and the name each gets in
+// the temporary folder.
 struct PayloadFile {
     int resource;
     const char* name;

@@ -37,8 +37,8 @@ TEST(InstallFolders, AFolderSeveralLevelsDownIsMadeLevelByLevel) {
     createFolderLevels(files, "C:\\Apps\\Tools\\Quillory");
     EXPECT_TRUE(files.folderExists("C:\\Apps\\Tools\\Quillory"));
     EXPECT_EQ(files.journal, (std::vector<std::string>{"create C:\\Apps\\Tools\\Quillory failed", "create C: failed",
-                                                      "create C:\\Apps", "create C:\\Apps\\Tools",
-                                                      "create C:\\Apps\\Tools\\Quillory"}));
+                                                       "create C:\\Apps", "create C:\\Apps\\Tools",
+                                                       "create C:\\Apps\\Tools\\Quillory"}));
 }
 
 using Installation = InstallWorld;
@@ -112,9 +112,9 @@ TEST_F(Installation, TheUninstallCommandIsQuotedWhenTheWindowsFolderHasABlank) {
 TEST_F(Installation, TheVaultAndTheReadmeStartByTheirQuotedPaths) {
     Installer(installerServices()).startVaultAndReadme(kFolder);
     // The program and its argument go separately: each is quoted on the command line.
-    EXPECT_EQ(programs.starts, (std::vector<RecordingPrograms::Start>{
-                                   {kFolder + "\\qlvault.exe", std::nullopt},
-                                   {"C:\\Windows\\notepad.exe", kFolder + "\\readme.txt"}}));
+    EXPECT_EQ(programs.starts,
+              (std::vector<RecordingPrograms::Start>{{kFolder + "\\qlvault.exe", std::nullopt},
+                                                     {"C:\\Windows\\notepad.exe", kFolder + "\\readme.txt"}}));
 }
 
 // A previous installation's store: a password check, bookmarks, groups, a pending save, the last group.
@@ -122,9 +122,11 @@ void seedStore(MemoryRegistry& registry) {
     auto vault = registry.openKey(RootKey::CurrentUser, kVaultKey, true);
     vault->writeString("Password", "QV2$argon2id$m=65536,t=3,p=4$c2FsdA==$Y2hlY2s=");
     vault->writeString("Installdir", "C:\\Old");
-    registry.openKey(RootKey::CurrentUser, std::string(kVaultKey) + "\\Bookmarks", true)->writeString("Favorite00000", "x");
+    registry.openKey(RootKey::CurrentUser, std::string(kVaultKey) + "\\Bookmarks", true)
+        ->writeString("Favorite00000", "x");
     registry.openKey(RootKey::CurrentUser, std::string(kVaultKey) + "\\Groups", true)->writeString("Group00000", "y");
-    registry.openKey(RootKey::CurrentUser, std::string(kVaultKey) + "\\Bookmarks.new", true)->writeString("Favorite00000", "z");
+    registry.openKey(RootKey::CurrentUser, std::string(kVaultKey) + "\\Bookmarks.new", true)
+        ->writeString("Favorite00000", "z");
     registry.openKey(RootKey::CurrentUser, kZovKey, true)->writeString("Lug", "w");
 }
 

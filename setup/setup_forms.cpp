@@ -76,8 +76,8 @@ TForm3::TForm3(Folders& folders) : ui::Form("Form3"), folders_(folders) {
     BitBtn1.setCaption("OK");
     BitBtn1.isDefault = true;
     BitBtn1.setBounds({110, 254, 80, 26});
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&DriveComboBox1, &DirectoryListBox1, &Label1, &Edit1,
-                                                              &BitBtn1})
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{&DriveComboBox1, &DirectoryListBox1, &Label1, &Edit1, &BitBtn1})
         add(*c);
     onShow = [this] { FormShow(); };
     DirectoryListBox1.onClick = [this] { DirectoryListBox1Click(); };
@@ -99,7 +99,8 @@ void TForm3::openFolder(const std::string& folder) {
     if (auto entries = folders_.list(folder))
         for (const FolderEntry& e : *entries)
             if (e.isFolder) names.push_back(e.name);
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
     std::vector<ui::ListView::Row> rows;
     if (folder.size() > 3) rows.push_back({".."});
     for (std::string& n : names) rows.push_back({std::move(n)});
@@ -176,9 +177,9 @@ TForm1::TForm1(SetupServices services, TForm3& form3, TForm4& form4, TForm5& for
     Button1.setBounds({133, 130, 80, 28});
     for (ui::Control* c : std::initializer_list<ui::Control*>{&Label4, &Label5, &Label6, &Button1}) pnlComplete.add(*c);
 
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&Image1, &Label1, &Edit1, &BitBtn1, &CheckBox1,
-                                                              &CheckBox2, &BitBtn3, &BitBtn2, &pnlProcessing,
-                                                              &pnlComplete})
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{&Image1, &Label1, &Edit1, &BitBtn1, &CheckBox1, &CheckBox2, &BitBtn3,
+                                             &BitBtn2, &pnlProcessing, &pnlComplete})
         add(*c);
 
     Timer1.onTimer = [this] {

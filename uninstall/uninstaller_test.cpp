@@ -21,7 +21,8 @@ protected:
         install({kFolder, true, true});
         dialogs.shown.clear();
         registry.openKey(RootKey::CurrentUser, kRunKey, true)->writeString(kRunValue, "qlvault.exe /S");
-        registry.openKey(RootKey::CurrentUser, std::string(kVaultKey) + "\\Bookmarks", true)->writeString("Favorite00000", "x");
+        registry.openKey(RootKey::CurrentUser, std::string(kVaultKey) + "\\Bookmarks", true)
+            ->writeString("Favorite00000", "x");
         registry.openKey(RootKey::CurrentUser, kProfileCacheKeyForTest, true)->writeString("1. john", "C:\\b.htm");
     }
     static constexpr const char* kProfileCacheKeyForTest = "Software\\Korvath\\Netscape";
@@ -70,7 +71,8 @@ TEST_F(Uninstallation, RefusesBeforeRemovingAnythingWhileTheVaultRunsOrIsGone) {
         {"its window exists", [](Uninstallation& t) { t.programs.windows.insert("Quillory"); }},
         {"its guard exists", [](Uninstallation& t) { t.programs.mutexes.insert("Local\\KorvathQuilloryVault"); }},
         {"its program is gone", [](Uninstallation& t) { ASSERT_TRUE(t.files.deleteFile(kFolder + "\\qlvault.exe")); }},
-        {"no folder recorded", [](Uninstallation& t) {
+        {"no folder recorded",
+         [](Uninstallation& t) {
              t.registry.openKey(RootKey::CurrentUser, kVaultKey, true)->deleteValue("installdir");
          }},
     };
@@ -97,7 +99,8 @@ TEST_F(Uninstallation, ASecondRunDeletesNothingAndEndsWithTheMessage) {
 }
 
 TEST_F(Uninstallation, AMissingInstallFolderStillClearsTheShortcutsAndTheEntry) {
-    for (const char* name : {"qlvault.exe", "qlhelp.htm", "readme.txt"}) ASSERT_TRUE(files.deleteFile(kFolder + "\\" + name));
+    for (const char* name : {"qlvault.exe", "qlhelp.htm", "readme.txt"})
+        ASSERT_TRUE(files.deleteFile(kFolder + "\\" + name));
     ASSERT_TRUE(files.removeFolder(kFolder));
     EXPECT_TRUE(uninstall());
     EXPECT_TRUE(dialogs.shown.empty());
@@ -112,8 +115,9 @@ TEST_F(Uninstallation, TheRegistryKeyGoesBeforeAnyProgramFile) {
     const auto writesBefore = registry.journal().size();
     ASSERT_TRUE(uninstall());
     const auto& changes = registry.journal();
-    const auto keyDeleted = std::find_if(changes.begin() + static_cast<long>(writesBefore), changes.end(),
-                                         [](const std::string& c) { return c.find("Korvath\\Bookmarks") != std::string::npos; });
+    const auto keyDeleted =
+        std::find_if(changes.begin() + static_cast<long>(writesBefore), changes.end(),
+                     [](const std::string& c) { return c.find("Korvath\\Bookmarks") != std::string::npos; });
     EXPECT_NE(keyDeleted, changes.end());
     EXPECT_EQ(files.journal.front(), "attributes " + kFolder + "\\qlvault.exe");
     EXPECT_EQ(files.journal[3], "delete " + kFolder + "\\qlvault.exe") << "the vault program first";

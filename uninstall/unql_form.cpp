@@ -4,8 +4,7 @@
 
 namespace ql::unql {
 
-TForm1::TForm1(UninstallerServices services, ui::Application& application)
-    : ui::Form("Form1"), uninstaller_(services) {
+TForm1::TForm1(UninstallerServices services, ui::Application& application) : ui::Form("Form1"), uninstaller_(services) {
     makeDialog("Uninstall Quillory", 340, 150, ui::BorderStyle::Single);
     centerOnShow = true;
     Image1.setBounds({16, 16, 32, 32});

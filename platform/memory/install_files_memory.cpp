@@ -103,8 +103,8 @@ bool MemoryInstallFiles::removeFolder(const std::string& path) {
     const std::string what = "remove " + normal(path);
     const Entry* e = find(path);
     const std::string k = key(path);
-    const bool empty = std::none_of(entries_.begin(), entries_.end(),
-                                    [&](const auto& entry) { return parentKey(entry.first) == k; });
+    const bool empty =
+        std::none_of(entries_.begin(), entries_.end(), [&](const auto& entry) { return parentKey(entry.first) == k; });
     if (fails(path) || !e || !e->folder || !empty || key(current_) == k) return log(what, false);
     entries_.erase(k);
     return log(what, true);

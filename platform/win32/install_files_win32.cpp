@@ -58,8 +58,7 @@ std::optional<std::vector<std::string>> Win32InstallFiles::ordinaryFiles(const s
     }
     std::vector<std::string> names;
     do {
-        if (!(found.dwFileAttributes &
-              (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
+        if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
             names.push_back(win32::narrow(found.cFileName));
     } while (FindNextFileW(h, &found));
     FindClose(h);
@@ -67,8 +66,8 @@ std::optional<std::vector<std::string>> Win32InstallFiles::ordinaryFiles(const s
 }
 
 bool Win32InstallFiles::writeFile(const std::string& path, const std::string& contents) {
-    win32::HandleOwner file(CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::HandleOwner file(
+        CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
         (void)file.release(); // INVALID_HANDLE_VALUE is not the owner's "none"; nothing to close
         return false;

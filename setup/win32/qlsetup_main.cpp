@@ -33,8 +33,8 @@ int runSetup(HINSTANCE instance) {
     ql::setup::unpackPayload(resources, files, ql::setup::tempFolderOf(system));
 
     ql::setup::SetupForms forms(ql::setup::SetupServices{
-        ql::setup::InstallerServices{registry, subkeys, folders, files, links, programs, system, ui.dialogs()},
-        folders, timers, screen, ui.application()});
+        ql::setup::InstallerServices{registry, subkeys, folders, files, links, programs, system, ui.dialogs()}, folders,
+        timers, screen, ui.application()});
     ui.createView(forms.form5, true);
     for (ql::ui::Form* form : std::initializer_list<ql::ui::Form*>{&forms.form4, &forms.form1, &forms.form3})
         ui.createView(*form);

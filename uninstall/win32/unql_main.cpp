@@ -14,8 +14,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         ql::Win32InstallFiles files;
         ql::Win32Programs programs;
         ql::ui::Win32Ui ui(instance);
-        ql::unql::TForm1 form(ql::unql::UninstallerServices{registry, files, programs, ui.dialogs()},
-                              ui.application());
+        ql::unql::TForm1 form(ql::unql::UninstallerServices{registry, files, programs, ui.dialogs()}, ui.application());
         ui.createView(form, true);
         form.show();
         const int exitCode = ui.run();
