@@ -16,14 +16,20 @@ std::string tempFolderOf(SystemFolders& system) {
     return temp;
 }
 
-void unpackPayload(Resources& resources, InstallFiles& files, const std::string& tempFolder) {
+std::vector<std::string> unpackPayload(Resources& resources, InstallFiles& files, const std::string& tempFolder) {
+    std::vector<std::string> written;
     for (const PayloadFile& file : kPayload) {
         const std::string path = tempFolder + file.name;
         if (files.fileExists(path)) continue;
-        // A file that cannot be unpacked is missing later: the copy of the vault program reports it.
         if (auto packed = resources.data(file.resource))
-            if (auto bytes = gunzip(*packed)) (void)files.writeFile(path, *bytes);
+            if (auto bytes = gunzip(*packed); bytes && files.writeFile(path, *bytes)) written.push_back(path);
     }
+    return written;
+}
+
+void removeUnpacked(InstallFiles& files, const std::vector<std::string>& unpacked) {
+    for (const std::string& path : unpacked)
+        if (files.fileExists(path)) (void)files.deleteFile(path);
 }
 
 std::string chooserPath(const std::string& listFolder) {

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ql::setup {
 
@@ -63,7 +64,12 @@ struct InstallChoices {
 
 // Puts each carried file into the temporary folder unless a file of that name is there already. A
 // file whose resource is missing or damaged is left out (the copy of the vault program reports it).
-void unpackPayload(Resources& resources, InstallFiles& files, const std::string& tempFolder);
+// Returns the paths it wrote.
+std::vector<std::string> unpackPayload(Resources& resources, InstallFiles& files, const std::string& tempFolder);
+
+// At the installer's end: deletes the unpacked files that an installation did not take away (after
+// Cancel or a failure), so that no later setup finds them and installs these older files.
+void removeUnpacked(InstallFiles& files, const std::vector<std::string>& unpacked);
 
 // The folder chooser's path field for the list's folder: the folder and "\qlvault", with the
 // doubled backslash after a drive root ("C:\" + "\qlvault") made single.

@@ -44,11 +44,23 @@ TEST(Payload, OnlyMissingFilesAreUnpackedAndDamagedOnesLeftOut) {
     MemoryResources resources;
     for (const PayloadFile& f : kPayload) resources.items[f.resource] = gzip(std::string("carried ") + f.name);
     resources.items[104] = "damaged";
-    unpackPayload(resources, files, "C:\\Temp\\");
+    const auto written = unpackPayload(resources, files, "C:\\Temp\\");
+    EXPECT_EQ(written, (std::vector<std::string>{"C:\\Temp\\qlvault.exe", "C:\\Temp\\readme.txt"}));
     EXPECT_EQ(files.contents("C:\\Temp\\qlvault.exe"), "carried qlvault.exe");
     EXPECT_EQ(files.contents("C:\\Temp\\qlhelp.htm"), "older help");
     EXPECT_EQ(files.contents("C:\\Temp\\readme.txt"), "carried readme.txt");
     EXPECT_FALSE(files.fileExists("C:\\Temp\\unql.exe"));
+}
+
+TEST(Payload, WhatAnInstallationDidNotTakeIsRemovedAtTheEndAndNothingElse) {
+    MemoryInstallFiles files;
+    files.addFile("C:\\Temp\\qlhelp.htm", "there before");
+    MemoryResources resources;
+    for (const PayloadFile& f : kPayload) resources.items[f.resource] = gzip(f.name);
+    const auto written = unpackPayload(resources, files, "C:\\Temp\\");
+    ASSERT_TRUE(files.deleteFile("C:\\Temp\\unql.exe")); // taken by an installation
+    removeUnpacked(files, written);
+    EXPECT_EQ(files.below("C:\\Temp"), (std::vector<std::string>{"C:\\Temp\\qlhelp.htm"}));
 }
 
 } // namespace

@@ -30,7 +30,7 @@ int runSetup(HINSTANCE instance) {
     ql::ui::Win32Ui ui(instance);
     timers.guard = [&ui](const std::function<void()>& fn) { ql::ui::runGuarded(ui.dialogs(), fn); };
 
-    ql::setup::unpackPayload(resources, files, ql::setup::tempFolderOf(system));
+    const auto unpacked = ql::setup::unpackPayload(resources, files, ql::setup::tempFolderOf(system));
 
     ql::setup::SetupForms forms(ql::setup::SetupServices{
         ql::setup::InstallerServices{registry, subkeys, folders, files, links, programs, system, ui.dialogs()}, folders,
@@ -42,6 +42,7 @@ int runSetup(HINSTANCE instance) {
     forms.form1.FormCreate();
     const int exitCode = ui.run();
     ui.shutdown();
+    ql::setup::removeUnpacked(files, unpacked);
     return exitCode;
 }
 

@@ -85,6 +85,7 @@ wait_shown() {
 finish_install() {
     wait_shown Form1 pnlComplete 120
     check "it says so" "Install Completed Successfully!" get-text Form1 Label4
+    shot installed Form1
     must "OK" click Form1 Button1
     wait_gone "$setup_pid" 30 "qlsetup.exe"
 }
