@@ -63,6 +63,7 @@ agree() {
 ticks_and_install() {
     must "tick the desktop icon" click Form1 CheckBox1
     must "tick the Start menu" click Form1 CheckBox2
+    install_clicked=$(date +%s.%N)
     must "Install" click Form1 BitBtn3
 }
 
@@ -86,6 +87,8 @@ finish_install() {
     wait_shown Form1 pnlComplete 120
     check "it says so" "Install Completed Successfully!" get-text Form1 Label4
     shot installed Form1
+    [ -n "${install_clicked:-}" ] &&
+        echo "from Install to the completion panel: $(echo "$(date +%s.%N) - $install_clicked" | bc) s (the drive search included)"
     must "OK" click Form1 Button1
     wait_gone "$setup_pid" 30 "qlsetup.exe"
 }
@@ -94,7 +97,12 @@ finish_install() {
 install_default() {
     start_setup
     agree
-    [ "${1:-}" == ticks ] && ticks_and_install || must "Install" click Form1 BitBtn3
+    if [ "${1:-}" == ticks ]; then
+        ticks_and_install
+    else
+        install_clicked=$(date +%s.%N)
+        must "Install" click Form1 BitBtn3
+    fi
     answer_previous="${answer_previous:-}"
     for a in $answer_previous; do
         check_match "a question about the previous version" "${QUESTIONS[$a]}" message-text 30000

@@ -1,11 +1,15 @@
 # unql.exe after an installation: it refuses with its message while the vault runs and removes
 # nothing; Cancel changes nothing; Continue leaves no program file, shortcut, Start menu folder or
-# uninstall value, and keeps a file of the user's in the install folder.
+# uninstall value, and keeps a file of the user's in the install folder. The installer starts the vault
+# and Notepad by quoted paths.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../install_lib.sh"
 
 install_unix="$WINEPREFIX/drive_c/Program Files/Qlvault"
+# A program that an unquoted start of "C:\Program Files\Qlvault\qlvault.exe" would run instead.
+cp "$QL_FIXTURE" "$WINEPREFIX/drive_c/Program.exe"
 install_default ticks
+must_not "the vault is started by its quoted path, never C:\Program.exe" wait-window Fixture 3000
 first_run "gone-soon"
 must "Notepad shows the readme" wait-window "readme.txt - Notepad" 30000
 must "close Notepad" close "readme.txt - Notepad"
