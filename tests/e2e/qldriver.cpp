@@ -15,7 +15,9 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
+#include <shobjidl.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -164,10 +166,14 @@ std::string rectText(HWND hwnd) {
     return buf;
 }
 
-// The message box of the vault on screen: a dialog of the system class with the caption "Quillory".
+// A message box of our programs on screen: a dialog of the system class captioned with the program's
+// title ("Quillory", the installer's "Setup", the uninstaller's "Uninstall").
 HWND findMessageBox() {
-    for (HWND hwnd : topLevelWindows())
-        if (IsWindowVisible(hwnd) && className(hwnd) == "#32770" && captionOf(hwnd) == "Quillory") return hwnd;
+    for (HWND hwnd : topLevelWindows()) {
+        if (!IsWindowVisible(hwnd) || className(hwnd) != "#32770") continue;
+        const std::string caption = captionOf(hwnd);
+        if (caption == "Quillory" || caption == "Setup" || caption == "Uninstall") return hwnd;
+    }
     return nullptr;
 }
 
@@ -955,6 +961,28 @@ int run(const std::vector<std::string>& args) {
             line += (i ? "\t" : "") + mark;
         }
         printLine(line);
+        return 0;
+    }
+    if (cmd == "link-target") {
+        // A shell link's target, read back through IShellLinkW and IPersistFile as the shell reads it.
+        need(args, 2, "link-target <path.lnk>");
+        if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) fail("no COM");
+        IShellLinkW* link = nullptr;
+        IPersistFile* file = nullptr;
+        wchar_t path[MAX_PATH + 1] = {};
+        std::wstring name(args[1].begin(), args[1].end()); // the scenarios' paths are ASCII
+        const bool read = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                                     reinterpret_cast<void**>(&link))) &&
+                          SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+                          SUCCEEDED(file->Load(name.c_str(), STGM_READ)) &&
+                          link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH) == S_OK;
+        if (file) file->Release();
+        if (link) link->Release();
+        CoUninitialize();
+        if (!read) fail("no readable shell link: " + args[1]);
+        std::string target;
+        for (const wchar_t* c = path; *c; ++c) target += *c < 0x80 ? static_cast<char>(*c) : '?';
+        printLine(target);
         return 0;
     }
     usage("unknown command " + cmd);
