@@ -2,9 +2,11 @@
 # Starts CUPS with a PDF queue "PDF" as the default printer, for the print tests under Wine. Each
 # print document becomes a PDF in the home folder of the job's user (root: /root/PDF). Idempotent.
 set -euo pipefail
-if ! lpstat -r >/dev/null 2>&1; then
+# "lpstat -r" succeeds either way; only its text tells whether the scheduler runs.
+running() { [ "$(lpstat -r 2>/dev/null)" = "scheduler is running" ]; }
+if ! running; then
   cupsd
-  for _ in $(seq 50); do lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 50); do running && break; sleep 0.1; done
 fi
 if ! lpstat -p PDF >/dev/null 2>&1; then
   lpadmin -p PDF -v cups-pdf:/ -E -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null

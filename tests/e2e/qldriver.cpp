@@ -621,7 +621,7 @@ int run(const std::vector<std::string>& args) {
     }
     if (cmd == "no-message") {
         // Succeeds when no message box of the vault shows up within the time.
-        if (HWND box = waitFor(timeoutArg(args, 1), findMessageBox)) fail("a message box is up");
+        if (waitFor(timeoutArg(args, 1), findMessageBox)) fail("a message box is up");
         return 0;
     }
     if (cmd == "answer") {

@@ -44,8 +44,9 @@ std::string setAsideText(const std::string& key) {
 } // namespace
 
 TfrmMain::TfrmMain(VaultServices services)
-    : ui::Form("frmMain"), Timer1(services.timers, 1000), Timer2(services.timers, 1000), Timer3(services.timers, 500),
-      frmReminder(services.timers, services.app), frmOptions(services.registry, services.files, services.dialogs),
+    : ui::Form("frmMain"), frmReminder(services.timers, services.app),
+      frmOptions(services.registry, services.files, services.dialogs), Timer1(services.timers, 1000),
+      Timer2(services.timers, 1000), Timer3(services.timers, 500),
       svc_(services), vault_(services.registry, services.kdf), settingsStore_(services.registry, services.files) {
     setCaption("Quillory");
     setVisible(false);

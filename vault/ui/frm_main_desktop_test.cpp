@@ -100,6 +100,24 @@ TEST_F(Desktop, SeveralBrowsersGoThroughTheChooser) {
     EXPECT_EQ(app.beeps, 3) << "a cancelled chooser makes no sound";
 }
 
+TEST_F(Desktop, TheAolAddressIsTheTextAfterKeywordOrTheFirstWebAddress) {
+    struct Case {
+        std::vector<std::string> texts;
+        std::string address; // empty: none found
+    } cases[] = {
+        {{"Menu", "Keyword", "aol://1"}, "aol://1"},
+        {{"http://first/", "after http"}, "after http"},
+        {{"https://first/", "after https"}, "after https"},
+        {{"HTTPS://first/", "keyword", "ftp://x", "no trigger"}, ""}, // exact, with case
+        {{"Menu", "Keyword"}, ""},                                    // nothing follows
+    };
+    for (const Case& c : cases) {
+        windows.windows = {{"America Online", c.texts}};
+        form->WMHotKey(1);
+        EXPECT_EQ(form->AOLAddress, c.address) << c.texts.front();
+    }
+}
+
 TEST_F(Desktop, ABrokenExchangeIsReportedAndTheOthersGoOn) {
     dde.servers["Netscape"].fails = true;
     dde.servers["IExplore"].reply = "http://ok/,ok";
