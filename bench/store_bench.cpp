@@ -223,29 +223,7 @@ const std::string kBareKey = std::string(kScratchKey) + "\\Bare";
 
 double bareWrite(const Values& v, std::size_t n) { return bench::bareWrite(kBareKey, v.names, v.sealed, n); }
 
-// Opens the key and reads every value, name and data in one RegEnumValueA call each.
-double bareEnumerate(std::size_t expected) {
-    std::size_t seen = 0;
-    double t = millisecondsOf([&] {
-        HKEY k = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, kBareKey.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) fail("RegOpenKeyExA failed");
-        DWORD maxName = 0, maxData = 0;
-        RegQueryInfoKeyA(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData, nullptr,
-                         nullptr);
-        std::vector<char> name(maxName + 1);
-        std::vector<BYTE> data(maxData + 1);
-        for (DWORD i = 0;; ++i) {
-            DWORD nameLen = static_cast<DWORD>(name.size()), dataLen = static_cast<DWORD>(data.size()), type = 0;
-            LONG rc = RegEnumValueA(k, i, name.data(), &nameLen, nullptr, &type, data.data(), &dataLen);
-            if (rc == ERROR_NO_MORE_ITEMS) break;
-            if (rc != ERROR_SUCCESS) fail("RegEnumValueA failed");
-            seen += type == REG_SZ && dataLen > 1;
-        }
-        RegCloseKey(k);
-    });
-    if (seen != expected) fail("RegEnumValueA read " + std::to_string(seen) + " of " + std::to_string(expected));
-    return t;
-}
+double bareEnumerate(std::size_t expected) { return bench::bareEnumerate(kBareKey, expected); }
 
 // The store's save and load beside the bare calls for values of the same names and sizes (v holds
 // c's values, and maybe more), run in turns so that drift in the machine's speed touches both alike.
@@ -271,7 +249,8 @@ void benchAgainstBare(Registry& reg, const VaultKey& key, const StoreContents& c
     line("load " + of, ms(load));
     line("bare RegSetValueExA x " + count(n), ms(write));
     line("bare RegEnumValueA x " + count(n), ms(enumerate));
-    line("save / bare write", ratio(save / write), "<= 1.25 x", save / write <= 1.25);
+    // The values are sealed on a second thread while the first writes them.
+    line("save / bare write", ratio(save / write), "<= 1.1 x", save / write <= 1.1);
     line("load / bare enumerate", ratio(load / enumerate), "<= 1.25 x", load / enumerate <= 1.25);
     std::printf("  the registry calls alone, through Win32Registry:\n");
     parts.print(n);

@@ -283,7 +283,8 @@ void checkSorted(const ui::ListView& list, int column, bool descending) {
 
 // ---- Refill and sort ----
 
-void benchLists(Vault& v) {
+// Returns the median refill for <All>.
+double benchLists(Vault& v) {
     TfrmMain& f = *v.form;
     std::size_t inWork = 0;
     for (int i = 0; i < f.MainView.rowCount(); ++i) inWork += f.MainView.row(i)[4] == "Work";
@@ -368,6 +369,45 @@ void benchLists(Vault& v) {
 #endif
     // Back to the order the vault starts in.
     while (f.lvwBookmarks.sortColumn() != 0 || f.lvwBookmarks.sortDescending()) f.lvwBookmarks.columnClicked(0);
+    return median(all);
+}
+
+// ---- The log-in against its parts ----
+
+// The log-in derives the key while it lists the stored values, then opens them and refills the list:
+// it is set against the larger of the two parts, each timed alone in the same run, and the refill.
+void benchLogIn(Vault& v, double logIn, double refill, const std::string& verifier) {
+    const int runs = std::min(gRuns, 3); // each derivation takes about half a second
+    bool right = true;
+    const double kdf = medianOf(runs, [&] { right = unlockVerifier(kPassword, verifier) && right; });
+    if (!right) fail("unlockVerifier refused the password of the store");
+    const std::string bookmarks = std::string(kVaultKey) + "\\Bookmarks";
+    std::vector<double> listings;
+    for (int run = 0; run < gRuns; ++run) {
+#ifdef _WIN32
+        (void)v;
+        listings.push_back(bareEnumerate(bookmarks, kBookmarks));
+#else
+        std::size_t seen = 0;
+        listings.push_back(millisecondsOf([&] {
+            v.svc.registry.openKey(RootKey::CurrentUser, bookmarks, false)
+                ->forEachValue([&](const std::string&, const std::optional<std::string>&) { ++seen; });
+        }));
+        if (seen != kBookmarks) fail("the listing saw " + std::to_string(seen) + " values");
+#endif
+    }
+    const double listing = median(listings);
+    const double target = 1.25 * std::max(kdf, listing) + refill;
+    std::printf("\nLog-in against its parts, each alone (unlockVerifier median of %d, listing median of %d)\n", runs,
+                gRuns);
+    line("unlockVerifier", ms(kdf));
+#ifdef _WIN32
+    line("bare RegEnumValueA x " + count(kBookmarks) + " of the store", ms(listing));
+#else
+    line("forEachValue x " + count(kBookmarks) + " of the store", ms(listing));
+#endif
+    line("refill for <All>", ms(refill));
+    line("log in / (larger part, refill)", ms(logIn), "<= " + ms(target), logIn <= target);
 }
 
 // ---- Adding one bookmark ----
@@ -660,8 +700,10 @@ int run(bool overwriteVault) {
     }
     std::printf("Main window with %s bookmarks in %zu groups, logged in through the login panel\n",
                 count(kBookmarks).c_str(), std::size(kGroups));
-    line("log in: Argon2id, load, full view", ms(v.logIn()));
-    benchLists(v);
+    const double logIn = v.logIn();
+    line("log in: Argon2id, load, full view", ms(logIn));
+    const double refill = benchLists(v);
+    benchLogIn(v, logIn, refill, verifier.text);
     benchAdd(v, verifier.key, contents);
     benchPaste(v);
 #ifdef _WIN32

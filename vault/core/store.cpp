@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <future>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
@@ -87,7 +89,8 @@ std::vector<Slot> numberedSlots(const char* prefix, const std::vector<std::pair<
 
 // Seals the values of a save on a thread of its own, in order, while the saving thread takes each one
 // as soon as it is ready and writes it. A failure on either side stops the other: take rethrows what
-// stopped the sealing, and the destructor stops the sealing thread and waits for it.
+// stopped the sealing, and the destructor stops the sealing thread and waits for it. The values are
+// handed over in batches: each handover locks, and under Wine a contended lock costs a server call.
 class Sealer {
 public:
     using SealOne = std::function<std::string(ValueCipher& cipher, std::size_t place)>;
@@ -105,22 +108,28 @@ public:
 
     // The value at place, once sealed; each is taken once.
     std::string take(std::size_t place) {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return done_ > place || failure_; });
-        if (done_ <= place) std::rethrow_exception(failure_);
+        if (place >= handedOver_) {
+            std::unique_lock lock(mutex_);
+            ready_.wait(lock, [&] { return done_ > place || failure_; });
+            if (done_ <= place) std::rethrow_exception(failure_);
+            handedOver_ = done_;
+        }
         return std::move(sealed_[place]);
     }
 
 private:
+    static constexpr std::size_t kBatch = 64;
+
     void run(const VaultKey& key) {
         try {
             ValueCipher cipher(key);
             for (std::size_t place = 0; place < sealed_.size(); ++place) {
-                std::string value = sealOne_(cipher, place);
+                // A place at or after done_ is the sealing thread's alone.
+                sealed_[place] = sealOne_(cipher, place);
+                if ((place + 1) % kBatch != 0 && place + 1 != sealed_.size()) continue;
                 std::lock_guard lock(mutex_);
                 if (stopping_) return;
-                sealed_[place] = std::move(value);
-                ++done_;
+                done_ = place + 1;
                 ready_.notify_one();
             }
         } catch (...) {
@@ -132,6 +141,7 @@ private:
 
     SealOne sealOne_;
     std::vector<std::string> sealed_;
+    std::size_t handedOver_ = 0; // the saving thread's: places below it are ready
     std::mutex mutex_;
     std::condition_variable ready_;
     std::size_t done_ = 0;
@@ -150,9 +160,9 @@ bool sameTextIgnoringCase(std::string_view a, std::string_view b) {
 
 void sortGroupNames(std::vector<std::string>& names) {
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return std::lexicographical_compare(
-            a.begin(), a.end(), b.begin(), b.end(),
-            [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+            return std::tolower(x) < std::tolower(y);
+        });
     });
 }
 
@@ -230,8 +240,7 @@ void BookmarkStore::save(const VaultKey& key, const StoreContents& contents, con
 
 bool BookmarkStore::append(const VaultKey& key, const Bookmark& bookmark) {
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, false);
-    if (!vault || vault->readDword("SaveCommitted") ||
-        reg_.keyExists(RootKey::CurrentUser, kBookmarks + kStagingSuffix))
+    if (!vault || vault->readDword("SaveCommitted") || reg_.keyExists(RootKey::CurrentUser, kBookmarks + kStagingSuffix))
         return false;
     auto live = reg_.openKey(RootKey::CurrentUser, kBookmarks, false);
     if (!live) return false;
@@ -282,14 +291,30 @@ LoadResult BookmarkStore::loadWith(const BookmarkOpener& openBookmark, const Gro
 }
 
 LoadResult BookmarkStore::openStoredValues(const VaultKey& key, StoredValues values) {
-    ValueCipher cipher(key);
-    return openWith(
-        std::move(values),
-        [&cipher](const std::string& data) -> std::optional<Bookmark> {
-            std::optional<std::string> plain = cipher.open("Favorite", data);
-            return plain ? parseRecord(*plain) : std::nullopt;
-        },
-        [&cipher](const std::string& data) { return cipher.open("Group", data); });
+    auto openUnder = [&key](StoredValues part) {
+        ValueCipher cipher(key);
+        return openWith(
+            std::move(part),
+            [&cipher](const std::string& data) -> std::optional<Bookmark> {
+                std::optional<std::string> plain = cipher.open("Favorite", data);
+                return plain ? parseRecord(*plain) : std::nullopt;
+            },
+            [&cipher](const std::string& data) { return cipher.open("Group", data); });
+    };
+    // Opening is what a log-in waits for once the key is there: the later half of the bookmarks is
+    // opened on a second thread meanwhile, and appended in its order.
+    StoredValues later;
+    const auto half = values.bookmarks.begin() + static_cast<std::ptrdiff_t>(values.bookmarks.size() / 2);
+    later.bookmarks.assign(std::make_move_iterator(half), std::make_move_iterator(values.bookmarks.end()));
+    values.bookmarks.erase(half, values.bookmarks.end());
+    std::future<LoadResult> laterOpened = std::async(std::launch::async, openUnder, std::move(later));
+    LoadResult result = openUnder(std::move(values));
+    LoadResult rest = laterOpened.get();
+    result.bookmarks.insert(result.bookmarks.end(), std::make_move_iterator(rest.bookmarks.begin()),
+                            std::make_move_iterator(rest.bookmarks.end()));
+    result.keptBookmarks.insert(result.keptBookmarks.end(), std::make_move_iterator(rest.keptBookmarks.begin()),
+                                std::make_move_iterator(rest.keptBookmarks.end()));
+    return result;
 }
 
 LoadResult BookmarkStore::load(const VaultKey& key) { return openStoredValues(key, readStoredValues()); }

@@ -93,7 +93,7 @@ VaultSession::Loaded VaultSession::load() {
         read = store_.loadLegacy(verifier_, legacy_->marker);
 
     Loaded out;
-    out.bookmarks = read.bookmarks;
+    out.bookmarks = std::move(read.bookmarks);
     out.groupRows = groupRowsOf(std::move(read.groups));
     out.unreadableBookmarks = read.keptBookmarks.size();
     out.unreadableGroups = read.keptGroups.size();
