@@ -691,16 +691,26 @@ int run(bool overwriteVault) {
     cryptoInit();
     const StoreContents contents = makeContents(kBookmarks);
     NewVerifier verifier = makeVerifier(kPassword);
-    Vault v(verifier.key);
-    {
-        // The store as a user's vault holds it, written before the vault starts.
-        BookmarkStore store(v.svc.registry);
+    // The store as a user's vault holds it, written before the vault starts.
+    auto writeStore = [&](Vault& vault) {
+        BookmarkStore store(vault.svc.registry);
         store.save(verifier.key, contents, &verifier.text);
         store.writeLastGroup(verifier.key, "<All>");
+    };
+    // A log-in happens once a run of the vault: each is timed in a vault of its own, the last one kept.
+    const int logInRuns = std::min(gRuns, 3);
+    std::vector<double> logIns;
+    for (int run = 1; run < logInRuns; ++run) {
+        Vault once(verifier.key);
+        writeStore(once);
+        logIns.push_back(once.logIn());
     }
-    std::printf("Main window with %s bookmarks in %zu groups, logged in through the login panel\n",
-                count(kBookmarks).c_str(), std::size(kGroups));
-    const double logIn = v.logIn();
+    Vault v(verifier.key);
+    writeStore(v);
+    logIns.push_back(v.logIn());
+    std::printf("Main window with %s bookmarks in %zu groups, logged in through the login panel (median of %d)\n",
+                count(kBookmarks).c_str(), std::size(kGroups), logInRuns);
+    const double logIn = median(logIns);
     line("log in: Argon2id, load, full view", ms(logIn));
     const double refill = benchLists(v);
     benchLogIn(v, logIn, refill, verifier.text);

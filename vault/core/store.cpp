@@ -269,11 +269,13 @@ LoadResult BookmarkStore::openWith(StoredValues values, const BookmarkOpener& op
                                    const GroupOpener& openGroup) {
     LoadResult result;
     result.bookmarks.reserve(values.bookmarks.size());
+    // Each stored value goes once it is opened, so that the opened ones take its memory.
     for (StoredValue& v : values.bookmarks) {
         if (auto b = openBookmark(v.data))
             result.bookmarks.push_back(std::move(*b));
         else
             result.keptBookmarks.push_back(std::move(v));
+        v = {};
     }
     for (StoredValue& v : values.groups) {
         if (auto group = openGroup(v.data)) {
@@ -281,6 +283,7 @@ LoadResult BookmarkStore::openWith(StoredValues values, const BookmarkOpener& op
         } else {
             result.keptGroups.push_back(std::move(v));
         }
+        v = {};
     }
     result.failure = std::move(values.failure);
     return result;
