@@ -161,7 +161,8 @@ inline double bareEnumerate(const std::string& path, std::size_t expected) {
     std::size_t seen = 0;
     double t = millisecondsOf([&] {
         HKEY k = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) fail("RegOpenKeyExA failed");
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
+            fail("RegOpenKeyExA failed");
         DWORD maxName = 0, maxData = 0;
         RegQueryInfoKeyA(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData, nullptr,
                          nullptr);

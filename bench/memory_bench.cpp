@@ -227,8 +227,7 @@ int run(bool overwriteVault) {
         PostMessageA(ok, BM_CLICK, 0, 0);
         try {
             vault.waitFor("full view with all bookmarks", 120000, [&]() -> HWND {
-                return caption(form) == "Quillory" && listCount(list) == static_cast<int>(kBookmarks) ? form
-                                                                                                      : nullptr;
+                return caption(form) == "Quillory" && listCount(list) == static_cast<int>(kBookmarks) ? form : nullptr;
             });
         } catch (...) {
             loggedIn = true;
