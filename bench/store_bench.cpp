@@ -169,6 +169,21 @@ void valueParts(const Bookmark* bookmarks, const VaultKey& key, const Values& v)
     line("  gcry_cipher_open + close (once per save/load)", each(openAndClose));
 }
 
+// Opening the listed values of a whole store once the key is there, which a log-in waits for.
+void opening(const VaultKey& key, const Values& v) {
+    const std::size_t n = v.names.size();
+    StoredValues listed;
+    for (std::size_t i = 0; i < n; ++i) listed.bookmarks.push_back({v.names[i], v.sealed[i]});
+    std::vector<double> times;
+    for (int run = 0; run < gRuns; ++run) {
+        StoredValues copy = listed; // outside the time: the load hands its listing over
+        LoadResult r;
+        times.push_back(millisecondsOf([&] { r = BookmarkStore::openStoredValues(key, std::move(copy)); }));
+        if (r.bookmarks.size() != n) fail("openStoredValues opened " + std::to_string(r.bookmarks.size()));
+    }
+    line("  openStoredValues of " + count(n) + " listed values", ms(median(times)));
+}
+
 // The registry calls of a save and a load through the Registry interface, once each, over the first
 // n values in keys under scratch: writing them into a fresh key, enumerating them, deleting the key
 // that holds them, renaming such a key.
@@ -284,6 +299,7 @@ int run(bool overwriteVault) {
     Win32Registry win32;
     for (std::size_t n : sizes) benchAgainstBare(win32, v.key, makeContents(n), values);
     valueParts(large.bookmarks.data(), v.key, values);
+    opening(v.key, values);
     deleteTree(kVaultKey);
 #else
     MemoryRegistry memory;
@@ -296,6 +312,7 @@ int run(bool overwriteVault) {
         line("load " + count(n) + " bookmarks", ms(t.load), targeted ? "< 50 ms" : "", targeted ? t.load < 50 : -1);
     }
     valueParts(large.bookmarks.data(), v.key, values);
+    opening(v.key, values);
     RegistryMedians parts;
     for (int i = 0; i < gRuns; ++i) parts.add(registryRound(memory, values, values.names.size(), kScratchKey));
     std::printf("  the registry calls alone (median of %d):\n", gRuns);

@@ -16,6 +16,7 @@
 #include "crypto.h"
 #include "frm_main.h"
 #include "store.h"
+#include "vault_session.h"
 
 #ifdef _WIN32
 #include "win32_key_names.h"
@@ -408,6 +409,24 @@ void benchLogIn(Vault& v, double logIn, double refill, const std::string& verifi
 #endif
     line("refill for <All>", ms(refill));
     line("log in / (larger part, refill)", ms(logIn), "<= " + ms(target), logIn <= target);
+
+    // The vault's steps of a log-in in a session of their own: the check (the key derived while the
+    // values are listed) and the load (opening them); the rest is the window's.
+    std::vector<double> checks, loads;
+    for (int run = 0; run < runs; ++run) {
+        VaultSession session(v.svc.registry);
+        session.open();
+        VaultSession::Check check = VaultSession::Check::Wrong;
+        checks.push_back(millisecondsOf([&] { check = session.checkPassword(kPassword); }));
+        if (check != VaultSession::Check::Right) fail("the session refused the password of the store");
+        VaultSession::Loaded loaded;
+        loads.push_back(millisecondsOf([&] { loaded = session.load(); }));
+        if (loaded.failure || loaded.bookmarks.size() != kBookmarks) fail("the session did not load the store whole");
+    }
+    std::printf("  where the time goes (median of %d):\n", runs);
+    line("  checkPassword: Argon2id while listing", ms(median(checks)));
+    line("  load: opening the values", ms(median(loads)));
+    line("  the rest: the lists, the full view", ms(logIn - median(checks) - median(loads)));
 }
 
 // ---- Adding one bookmark ----

@@ -7,8 +7,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
-#include <future>
-#include <iterator>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
@@ -293,31 +291,17 @@ LoadResult BookmarkStore::loadWith(const BookmarkOpener& openBookmark, const Gro
     return openWith(readStoredValues(), openBookmark, openGroup);
 }
 
+// On one thread: under Wine two threads that allocate as much as opening does wait on the heap's lock,
+// and take longer than one.
 LoadResult BookmarkStore::openStoredValues(const VaultKey& key, StoredValues values) {
-    auto openUnder = [&key](StoredValues part) {
-        ValueCipher cipher(key);
-        return openWith(
-            std::move(part),
-            [&cipher](const std::string& data) -> std::optional<Bookmark> {
-                std::optional<std::string> plain = cipher.open("Favorite", data);
-                return plain ? parseRecord(*plain) : std::nullopt;
-            },
-            [&cipher](const std::string& data) { return cipher.open("Group", data); });
-    };
-    // Opening is what a log-in waits for once the key is there: the later half of the bookmarks is
-    // opened on a second thread meanwhile, and appended in its order.
-    StoredValues later;
-    const auto half = values.bookmarks.begin() + static_cast<std::ptrdiff_t>(values.bookmarks.size() / 2);
-    later.bookmarks.assign(std::make_move_iterator(half), std::make_move_iterator(values.bookmarks.end()));
-    values.bookmarks.erase(half, values.bookmarks.end());
-    std::future<LoadResult> laterOpened = std::async(std::launch::async, openUnder, std::move(later));
-    LoadResult result = openUnder(std::move(values));
-    LoadResult rest = laterOpened.get();
-    result.bookmarks.insert(result.bookmarks.end(), std::make_move_iterator(rest.bookmarks.begin()),
-                            std::make_move_iterator(rest.bookmarks.end()));
-    result.keptBookmarks.insert(result.keptBookmarks.end(), std::make_move_iterator(rest.keptBookmarks.begin()),
-                                std::make_move_iterator(rest.keptBookmarks.end()));
-    return result;
+    ValueCipher cipher(key);
+    return openWith(
+        std::move(values),
+        [&cipher](const std::string& data) -> std::optional<Bookmark> {
+            std::optional<std::string> plain = cipher.open("Favorite", data);
+            return plain ? parseRecord(*plain) : std::nullopt;
+        },
+        [&cipher](const std::string& data) { return cipher.open("Group", data); });
 }
 
 LoadResult BookmarkStore::load(const VaultKey& key) { return openStoredValues(key, readStoredValues()); }
