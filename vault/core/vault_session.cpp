@@ -44,13 +44,19 @@ VaultSession::Check VaultSession::checkPassword(const std::string& typed) {
     if (verifier_.empty()) return Check::Wrong;
     if (isCurrentVerifier(verifier_)) {
         if (!isWellFormedVerifier(verifier_)) return Check::Damaged;
-        // The listing needs no key: it runs while the key is derived, and only it uses the registry
-        // meanwhile.
-        std::future<StoredValues> reading;
-        if (!loaded()) reading = std::async(std::launch::async, [this] { return readStoredValues(); });
-        std::optional<VaultKey> key = unlockVerifier(typed, verifier_);
+        std::optional<VaultKey> key;
         std::optional<StoredValues> read;
-        if (reading.valid()) read = reading.get();
+        if (loaded()) {
+            key = unlockVerifier(typed, verifier_);
+        } else {
+            // The stored values need no key: this thread lists them while a second one derives the
+            // key. The registry stays with this thread, and the many small blocks of the listing with
+            // its heap; the key derivation's one large block goes back to the system when freed.
+            std::future<std::optional<VaultKey>> deriving =
+                std::async(std::launch::async, [&] { return unlockVerifier(typed, verifier_); });
+            read = readStoredValues();
+            key = deriving.get();
+        }
         if (!key) return Check::Wrong;
         key_ = std::move(key);
         prefetched_ = std::move(read);

@@ -41,8 +41,8 @@ public:
 
     enum class Check { Right, Wrong, Damaged };
     // Right takes the key of the password for the run. Damaged: the verifier cannot be read, so no
-    // password can be checked. Before the store is loaded, the stored values are read on a second
-    // thread while the key is derived, and a right password keeps them for load.
+    // password can be checked. Before the store is loaded, the stored values are read while the key
+    // is derived on a second thread, and a right password keeps them for load.
     [[nodiscard]] Check checkPassword(const std::string& typed);
     // Whether typed is the password in force, taking nothing: the current password asked before a change.
     [[nodiscard]] bool isPassword(const std::string& typed) const;
