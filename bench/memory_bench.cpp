@@ -18,6 +18,7 @@
 #include "store.h"
 
 #include <win32_platform.h>
+#include <win32_test_names.h>
 #include <windows.h>
 
 #include <commctrl.h>
@@ -64,12 +65,7 @@ std::string besideThisProgram(const std::string& relative) {
     return p.substr(0, p.rfind('\\') + 1) + relative;
 }
 
-std::string modelName(HWND hwnd) {
-    auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "QlName")));
-    char buf[128] = "";
-    if (atom) GlobalGetAtomNameA(atom, buf, sizeof buf);
-    return buf;
-}
+std::string modelName(HWND hwnd) { return ql::win32::testName(hwnd); }
 
 // A top-level window of the process, or a descendant of parent, with that model name.
 struct Search {

@@ -18,9 +18,12 @@
 #include "store.h"
 #include "vault_session.h"
 
+#include <platform/text.h>
+
 #ifdef _WIN32
 #include "win32_key_names.h"
 #include <win32_platform.h>
+#include <win32_test_names.h>
 #include <win32_ui.h>
 #include <windows.h>
 
@@ -32,7 +35,6 @@
 #endif
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,7 +91,7 @@ struct Services {
     Win32KeyNames keyNames;
     Win32Timers timers;
     BenchDialogs dialogs;
-    std::unique_ptr<ui::Win32Ui> ui = std::make_unique<ui::Win32Ui>(GetModuleHandleA(nullptr));
+    std::unique_ptr<ui::Win32Ui> ui = std::make_unique<ui::Win32Ui>(GetModuleHandleA(nullptr), "Quillory");
     ui::Application& app() { return ui->application(); }
 };
 
@@ -101,9 +103,7 @@ struct NameSearch {
 
 BOOL CALLBACK matchName(HWND hwnd, LPARAM param) {
     auto* s = reinterpret_cast<NameSearch*>(param);
-    auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "QlName")));
-    char buf[128] = "";
-    if (atom && GlobalGetAtomNameA(atom, buf, sizeof buf) && std::strcmp(buf, s->name) == 0) {
+    if (ql::win32::testName(hwnd) == s->name) {
         s->found = hwnd;
         return FALSE;
     }
@@ -196,8 +196,8 @@ public:
             redraw();
         });
         if (form->pnlPassword.visible() || !form->bookmarksLoaded()) fail("the login did not reach the full view");
-        if (static_cast<std::size_t>(form->MainView.rowCount()) != kBookmarks)
-            fail("the login loaded " + std::to_string(form->MainView.rowCount()) + " bookmarks");
+        if (form->MainView.size() != kBookmarks)
+            fail("the login loaded " + std::to_string(form->MainView.size()) + " bookmarks");
         return t;
     }
 
@@ -250,9 +250,12 @@ public:
 
     // Removes the rows of that address from both lists, without saving: undoes an add between runs.
     void removeAddress(const std::string& address) {
-        for (ui::ListView* list : {&form->MainView, &form->lvwBookmarks})
-            for (int i = list->rowCount() - 1; i >= 0; --i)
-                if (list->row(i)[0] == address) list->deleteRow(i);
+        std::vector<Bookmark> kept;
+        for (const Bookmark& b : form->MainView.all())
+            if (b.site != address) kept.push_back(b);
+        form->MainView.assign(std::move(kept));
+        for (int i = form->lvwBookmarks.rowCount() - 1; i >= 0; --i)
+            if (form->lvwBookmarks.row(i)[0] == address) form->lvwBookmarks.deleteRow(i);
     }
 
     LoadResult readStore() { return BookmarkStore(svc.registry).load(key_); }
@@ -266,12 +269,6 @@ private:
     HWND main_ = nullptr;
 #endif
 };
-
-bool lessIgnoringCase(const std::string& p, const std::string& q) {
-    return std::lexicographical_compare(p.begin(), p.end(), q.begin(), q.end(), [](unsigned char m, unsigned char n) {
-        return std::tolower(m) < std::tolower(n);
-    });
-}
 
 void checkSorted(const ui::ListView& list, int column, bool descending) {
     for (int i = 1; i < list.rowCount(); ++i) {
@@ -288,7 +285,7 @@ void checkSorted(const ui::ListView& list, int column, bool descending) {
 double benchLists(Vault& v) {
     TfrmMain& f = *v.form;
     std::size_t inWork = 0;
-    for (int i = 0; i < f.MainView.rowCount(); ++i) inWork += f.MainView.row(i)[4] == "Work";
+    for (const Bookmark& b : f.MainView.all()) inWork += b.group == "Work";
 
     // A refill as the selector's change runs it (the group shown is recorded too), then drawn.
     auto refill = [&](const char* group) {
@@ -470,8 +467,7 @@ void benchAdd(Vault& v, const VaultKey& key, const StoreContents& c) {
             f.btnAddClick();
             v.redraw();
         }));
-        const int last = f.MainView.rowCount() - 1;
-        if (static_cast<std::size_t>(last) != kBookmarks || TfrmMain::bookmarkOf(f.MainView.row(last)) != added ||
+        if (f.MainView.size() != kBookmarks + 1 || f.MainView.all().back() != added ||
             f.lvwBookmarks.rowCount() != visibleBefore + 1 || v.viewRows() != visibleBefore + 1)
             fail("the add did not put the bookmark into both lists");
         if (run == 0) {
@@ -531,7 +527,7 @@ void benchPaste(Vault& v) {
             f.Paste1Click();
             v.redraw();
         });
-        if (f.lvwBookmarks.rowCount() != before + rows || static_cast<std::size_t>(f.MainView.rowCount()) != kBookmarks)
+        if (f.lvwBookmarks.rowCount() != before + rows || f.MainView.size() != kBookmarks)
             fail(std::string("the paste did not move the bookmarks of ") + from + " to " + to);
         return std::pair{t, rows};
     };
@@ -620,7 +616,7 @@ double timeCapture(Vault& v, bool withPages) {
     TfrmMain& f = *v.form;
     std::vector<double> times;
     for (int run = 0; run < gRuns; ++run) {
-        const int rowsBefore = f.MainView.rowCount();
+        const int rowsBefore = static_cast<int>(f.MainView.size());
         const int modalsBefore = v.svc.dialogs.modals;
         v.pump();
         times.push_back(millisecondsOf([&] {
@@ -628,8 +624,8 @@ double timeCapture(Vault& v, bool withPages) {
             v.redraw();
         }));
         if (withPages) {
-            if (f.MainView.rowCount() != rowsBefore + 2 || v.svc.dialogs.modals != modalsBefore + 1)
-                fail("the capture added " + std::to_string(f.MainView.rowCount() - rowsBefore) +
+            if (static_cast<int>(f.MainView.size()) != rowsBefore + 2 || v.svc.dialogs.modals != modalsBefore + 1)
+                fail("the capture added " + std::to_string(static_cast<int>(f.MainView.size()) - rowsBefore) +
                      " bookmarks of two browsers");
             if (run == 0 && v.readStore().bookmarks.size() != static_cast<std::size_t>(rowsBefore) + 2)
                 fail("the store read back after the capture lacks its pages");
@@ -638,7 +634,7 @@ double timeCapture(Vault& v, bool withPages) {
                     fail(std::string("the capture did not add the page of ") + p.service);
                 v.removeAddress(p.address); // each run captures into the same store
             }
-        } else if (f.MainView.rowCount() != rowsBefore || v.svc.dialogs.modals != modalsBefore) {
+        } else if (static_cast<int>(f.MainView.size()) != rowsBefore || v.svc.dialogs.modals != modalsBefore) {
             fail("the capture without browsers changed the list");
         }
     }
@@ -676,9 +672,7 @@ void benchCapture(Vault& v, const StoreContents& c) {
         large = timeCapture(v, true);
 
         // The same with a store of 100 bookmarks, the first of the 10,000.
-        std::vector<ui::ListView::Row> rows;
-        for (std::size_t i = 0; i < 100; ++i) rows.push_back(TfrmMain::rowOf(c.bookmarks[i]));
-        f.MainView.setRows(std::move(rows));
+        f.MainView.assign({c.bookmarks.begin(), c.bookmarks.begin() + 100});
         f.comboGroupChange(false);
         f.savebookmarks();
         small = timeCapture(v, true);

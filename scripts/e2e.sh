@@ -25,7 +25,7 @@ if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null || exit 1
 fi
-cmake --build "$build" --target qldriver qlfixture qlvault qlfakebrowser qlfakeaol >/dev/null || {
+cmake --build "$build" --target qldriver qlfixture qlvault qlfakebrowser qlfakeaol qlsetup unql >/dev/null || {
   echo "e2e: build failed" >&2
   exit 1
 }
@@ -34,6 +34,7 @@ export QL_FIXTURE="$build/tests/e2e/qlfixture.exe"
 export QL_VAULT="$build/vault/ui/win32/qlvault.exe"
 export QL_FAKE_BROWSER="$build/tests/fakes/qlfakebrowser.exe"
 export QL_FAKE_AOL="$build/tests/fakes/qlfakeaol.exe"
+export QL_SETUP="$build/setup/qlsetup.exe" QL_UNQL="$build/uninstall/unql.exe"
 
 # The base prefix, made once: a virtual desktop of 1024 x 768 named Quillory for every program of the
 # prefix (so the driver shares the vault's desktop), and no crash dialog (a crash prints a backtrace).

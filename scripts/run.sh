@@ -8,6 +8,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 QL_SKIP_WIN64=1 "$root/scripts/build.sh"
 source "$root/scripts/wine-env.sh"
 vault="$root/build/win32/vault/ui/win32/qlvault.exe"
+# --install: the one setup program's windows, which install the vault into the prefix and start it.
+if [ "${1:-}" == --install ]; then
+  [ -n "${DISPLAY:-}" ] || { echo "run.sh --install needs a display: the installer asks its questions there" >&2; exit 1; }
+  exec wine "$root/build/win32/setup/qlsetup.exe"
+fi
 if [ -n "${DISPLAY:-}" ]; then
   exec wine "$vault" "$@"
 fi

@@ -9,9 +9,13 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 status=0
 
 echo "== native unit tests"
-(cd "$root/build/native" && ctest --output-on-failure -j "$(nproc)") || status=1
+(cd "$root/build/native" && QL_REQUIRE_EXPORT_CHECK=1 ctest --output-on-failure -j "$(nproc)") || status=1
+
+echo "== fuzzing the AOL database reader (30 s)"
+"$root/scripts/fuzz.sh" 30 >"$root/build/fuzz.log" 2>&1 || { tail -40 "$root/build/fuzz.log"; status=1; }
 
 echo "== unit tests under Wine"
+"$root/scripts/printer.sh" || { echo "test: the PDF printer could not be set up" >&2; status=1; }
 export WINEPREFIX="$root/build/test-wineprefix"
 source "$root/scripts/wine-env.sh"
 (cd "$root/build/win32" && ctest --output-on-failure) || status=1

@@ -1,20 +1,11 @@
 #include <widgets/widgets.h>
 
+#include <platform/text.h>
 
 #include <algorithm>
-#include <cctype>
+#include <numeric>
 
 namespace ql::ui {
-namespace {
-// ASCII letters lower-cased through a table: sorting 10,000 rows compares a great many characters.
-struct LowerTable {
-    unsigned char map[256];
-    LowerTable() {
-        for (int c = 0; c < 256; ++c) map[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    }
-};
-const LowerTable kLower;
-} // namespace
 
 void runGuarded(Dialogs& dialogs, const std::function<void()>& handler) {
     try {
@@ -148,11 +139,7 @@ void ComboBox::setItem(int index, std::string item) {
 
 int ComboBox::indexOf(const std::string& text) const {
     for (int i = 0; i < itemCount(); ++i) {
-        const std::string& item = items_[static_cast<std::size_t>(i)];
-        if (item.size() == text.size() &&
-            std::equal(item.begin(), item.end(), text.begin(),
-                       [](unsigned char a, unsigned char b) { return kLower.map[a] == kLower.map[b]; }))
-            return i;
+        if (equalIgnoringCase(items_[static_cast<std::size_t>(i)], text)) return i;
     }
     return -1;
 }
@@ -190,20 +177,27 @@ bool ListView::before(const Row& a, const Row& b) const {
     static const std::string empty;
     const std::string& x = c < a.size() ? a[c] : empty;
     const std::string& y = c < b.size() ? b[c] : empty;
-    auto less = [](const std::string& p, const std::string& q) {
-        return std::lexicographical_compare(p.begin(), p.end(), q.begin(), q.end(), [](unsigned char m, unsigned char n) {
-            return kLower.map[m] < kLower.map[n];
-        });
-    };
-    return descending_ ? less(y, x) : less(x, y);
+    return descending_ ? lessIgnoringCase(y, x) : lessIgnoringCase(x, y);
 }
 
 void ListView::resort() {
-    std::stable_sort(rows_.begin(), rows_.end(), [this](const Item& a, const Item& b) { return before(a.cells, b.cells); });
+    // A whole sort compares each row many times: each row's key is made once, and the keys compared.
+    const auto c = static_cast<std::size_t>(sortColumn_);
+    std::vector<std::string> keys(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        keys[i] = sortKeyIgnoringCase(c < rows_[i].cells.size() ? rows_[i].cells[c] : std::string());
+    std::vector<std::size_t> order(rows_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return descending_ ? keys[b] < keys[a] : keys[a] < keys[b]; });
+    std::vector<Item> sorted;
+    sorted.reserve(rows_.size());
+    for (std::size_t i : order) sorted.push_back(std::move(rows_[i]));
+    rows_ = std::move(sorted);
 }
 
 int ListView::addRow(Row cells) {
-    cells.resize(std::max(cells.size(), columns.size()));
+    cells.resize(std::max(cells.size(), columns->size()));
     auto at = rows_.end();
     if (sorted)
         at = std::upper_bound(rows_.begin(), rows_.end(), cells,
@@ -215,7 +209,7 @@ int ListView::addRow(Row cells) {
 }
 
 int ListView::setRow(int index, Row cells) {
-    cells.resize(std::max(cells.size(), columns.size()));
+    cells.resize(std::max(cells.size(), columns->size()));
     auto at = rows_.begin() + index;
     if (sorted) {
         // The other rows are in order already: the row leaves its place and goes in where it now belongs.
@@ -249,7 +243,7 @@ void ListView::setRows(std::vector<Row> rows) {
     rows_.clear();
     rows_.reserve(rows.size());
     for (Row& r : rows) {
-        r.resize(std::max(r.size(), columns.size()));
+        r.resize(std::max(r.size(), columns->size()));
         rows_.push_back(Item{std::move(r), false});
     }
     if (sorted) resort();
@@ -430,8 +424,7 @@ bool isMnemonicOf(const Label& label, char letter) {
     const std::string& t = label.text();
     for (std::size_t i = 0; i + 1 < t.size(); ++i) {
         if (t[i] != '&') continue;
-        if (t[i + 1] != '&')
-            return kLower.map[static_cast<unsigned char>(t[i + 1])] == kLower.map[static_cast<unsigned char>(letter)];
+        if (t[i + 1] != '&') return startsWithIgnoringCase(std::string_view(t).substr(i + 1), std::string(1, letter));
         ++i; // "&&" is a plain "&"
     }
     return false;

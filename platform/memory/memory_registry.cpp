@@ -1,16 +1,14 @@
 #include "memory_registry.h"
 
+#include <platform/text.h>
+
 #include <algorithm>
-#include <cctype>
 
 namespace ql {
 namespace {
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
+// Names ignore case as the registry's do.
+std::string folded(std::string_view s) { return portable_text::upperCased(s); }
 
 std::string trimSlashes(const std::string& path) {
     std::size_t b = path.find_first_not_of('\\');
@@ -45,11 +43,11 @@ public:
     void deleteValue(const std::string& name) override {
         reg_.countWrite("Failed to delete value '" + name + "'");
         MemoryRegistry::Key& key = reg_.keyAt(path_);
-        auto it = key.index.find(lower(name));
+        auto it = key.index.find(folded(name));
         if (it == key.index.end()) return;
         key.values.erase(key.values.begin() + static_cast<std::ptrdiff_t>(it->second));
         key.index.clear();
-        for (std::size_t i = 0; i < key.values.size(); ++i) key.index[lower(key.values[i].first)] = i;
+        for (std::size_t i = 0; i < key.values.size(); ++i) key.index[folded(key.values[i].first)] = i;
     }
     std::size_t valueCount() override { return existing().values.size(); }
     void forEachValue(
@@ -75,12 +73,12 @@ private:
     }
     const MemoryRegistry::Value* find(const std::string& name) {
         MemoryRegistry::Key& key = reg_.keyAt(path_);
-        auto it = key.index.find(lower(name));
+        auto it = key.index.find(folded(name));
         return it == key.index.end() ? nullptr : &key.values[it->second].second;
     }
     MemoryRegistry::Value& set(const std::string& name) {
         MemoryRegistry::Key& key = reg_.keyAt(path_);
-        auto [it, added] = key.index.try_emplace(lower(name), key.values.size());
+        auto [it, added] = key.index.try_emplace(folded(name), key.values.size());
         if (added) key.values.emplace_back(name, MemoryRegistry::Value{});
         MemoryRegistry::Value& v = key.values[it->second].second;
         v = MemoryRegistry::Value{};
@@ -93,11 +91,13 @@ private:
 
 } // namespace
 
-std::string MemoryRegistry::fullPath(RootKey root, const std::string& path) {
-    static const char* const roots[] = {"hkcu", "hklm", "hkcr"};
+std::string MemoryRegistry::casedPath(RootKey root, const std::string& path) {
+    static const char* const roots[] = {"HKCU", "HKLM", "HKCR"};
     std::string p = trimSlashes(path);
-    return lower(std::string(roots[static_cast<int>(root)]) + (p.empty() ? "" : "\\" + p));
+    return std::string(roots[static_cast<int>(root)]) + (p.empty() ? "" : "\\" + p);
 }
+
+std::string MemoryRegistry::fullPath(RootKey root, const std::string& path) { return folded(casedPath(root, path)); }
 
 void MemoryRegistry::countWrite(const std::string& what) {
     journal_.push_back(what);
@@ -113,10 +113,17 @@ std::unique_ptr<RegistryKey> MemoryRegistry::openKey(RootKey root, const std::st
     if (!keys_.count(full)) {
         if (!create) return nullptr;
         countWrite("Failed to create key " + path);
-        // Parents exist whenever a child does, as in the real registry.
-        for (std::size_t pos = full.find('\\'); pos != std::string::npos; pos = full.find('\\', pos + 1))
-            keys_[full.substr(0, pos)];
-        keys_[full];
+        // Parents exist whenever a child does, as in the real registry. Folding keeps the backslashes
+        // where they are, so the cased path's parts stand beside the folded ones.
+        const std::string cased = casedPath(root, path);
+        auto make = [&](std::size_t foldedEnd, std::size_t casedEnd) {
+            Key& k = keys_[full.substr(0, foldedEnd)];
+            if (k.path.empty()) k.path = cased.substr(0, casedEnd);
+        };
+        for (std::size_t f = full.find('\\'), c = cased.find('\\'); f != std::string::npos;
+             f = full.find('\\', f + 1), c = cased.find('\\', c + 1))
+            make(f, c);
+        make(full.size(), cased.size());
     }
     return std::make_unique<MemoryKey>(*this, full);
 }
@@ -138,15 +145,18 @@ void MemoryRegistry::deleteKey(RootKey root, const std::string& path) {
 void MemoryRegistry::renameKey(RootKey root, const std::string& path, const std::string& newName) {
     std::string full = fullPath(root, path);
     std::string parent = full.substr(0, full.rfind('\\'));
-    std::string target = parent + "\\" + lower(newName);
+    std::string target = parent + "\\" + folded(newName);
     if (!keys_.count(full) || keys_.count(target))
         throw RegistryError("Failed to rename key " + path);
     countWrite("Failed to rename key " + path);
+    const std::string oldCased = keys_[full].path;
+    const std::string renamedCased = oldCased.substr(0, oldCased.rfind('\\') + 1) + newName;
     std::map<std::string, Key> moved;
     for (auto it = keys_.begin(); it != keys_.end();) {
         const std::string& k = it->first;
         if (k.compare(0, full.size(), full) == 0 && (k.size() == full.size() || k[full.size()] == '\\')) {
-            moved[target + k.substr(full.size())] = std::move(it->second);
+            Key& key = moved[target + k.substr(full.size())] = std::move(it->second);
+            key.path = renamedCased + key.path.substr(oldCased.size());
             it = keys_.erase(it);
         } else {
             ++it;
@@ -171,7 +181,7 @@ std::vector<std::string> MemoryRegistry::subkeyPaths(RootKey root) const {
     std::string prefix = fullPath(root, "");
     std::vector<std::string> out;
     for (const auto& [k, v] : keys_)
-        if (k.size() > prefix.size() && k.compare(0, prefix.size(), prefix) == 0) out.push_back(k.substr(prefix.size() + 1));
+        if (k.size() > prefix.size() && k.compare(0, prefix.size(), prefix) == 0) out.push_back(v.path.substr(v.path.find('\\') + 1));
     return out;
 }
 

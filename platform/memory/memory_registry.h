@@ -19,8 +19,9 @@ public:
         std::uint32_t number = 0;
     };
     struct Key {
+        std::string path; // "ROOT\PATH" with the letter case it was made with
         std::vector<std::pair<std::string, Value>> values; // in write order
-        std::unordered_map<std::string, std::size_t> index; // lower-case name -> position
+        std::unordered_map<std::string, std::size_t> index; // upper-cased name -> position
     };
 
     std::unique_ptr<RegistryKey> openKey(RootKey root, const std::string& path, bool create) override;
@@ -47,6 +48,7 @@ public:
     // Direct access for tests.
     [[nodiscard]] const Key* findKey(RootKey root, const std::string& path) const;
     [[nodiscard]] std::vector<std::string> valueNames(RootKey root, const std::string& path) const;
+    // Every key below the root, as "PATH" with the letter case it was made with.
     [[nodiscard]] std::vector<std::string> subkeyPaths(RootKey root) const;
 
     // Called before each write; throws when this write is the one chosen to fail.
@@ -60,7 +62,8 @@ public:
 
 private:
     static std::string fullPath(RootKey root, const std::string& path);
-    std::map<std::string, Key> keys_; // lower-case "root\path" -> key
+    static std::string casedPath(RootKey root, const std::string& path);
+    std::map<std::string, Key> keys_; // upper-cased "ROOT\PATH" -> key
     std::size_t writes_ = 0;
     std::optional<std::size_t> failAt_;
     std::optional<std::size_t> failListingAfter_;

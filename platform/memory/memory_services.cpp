@@ -1,7 +1,8 @@
 #include "memory_services.h"
 
+#include <platform/text.h>
+
 #include <algorithm>
-#include <cctype>
 
 namespace ql {
 
@@ -9,8 +10,7 @@ std::string MemoryFileSystem::normal(const std::string& path) {
     std::string p = path;
     std::replace(p.begin(), p.end(), '/', '\\');
     while (!p.empty() && p.back() == '\\') p.pop_back();
-    std::transform(p.begin(), p.end(), p.begin(), [](unsigned char c) { return std::tolower(c); });
-    return p;
+    return portable_text::upperCased(p); // names ignore case, as Windows's do
 }
 
 void MemoryFileSystem::addFolder(const std::string& path) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 namespace ql {
@@ -41,10 +42,10 @@ TEST_P(RegistryContract, KeysAreMadeOnlyWhenAsked) {
 
 TEST_P(RegistryContract, ValuesReadBackByTypeAndIgnoreCase) {
     auto key = reg->openKey(RootKey::CurrentUser, kBase, true);
-    key->writeString("Text", "h\xe9llo | world");
+    key->writeString("Text", "héllo | world");
     key->writeDword("Flag", 7);
     key->writeString("Empty", "");
-    EXPECT_EQ(key->readString("text"), "h\xe9llo | world");
+    EXPECT_EQ(key->readString("text"), "héllo | world");
     EXPECT_EQ(key->readDword("FLAG"), 7u);
     EXPECT_EQ(key->readString("Empty"), "");
     EXPECT_EQ(key->readString("Flag"), std::nullopt) << "a number is no text";
@@ -87,6 +88,26 @@ TEST_P(RegistryContract, EnumerationGivesEveryValueOnceWithItsData) {
         EXPECT_EQ(names[static_cast<std::size_t>(i)], name);
         EXPECT_EQ(data[name], std::string(static_cast<std::size_t>(i % 50), 'x') + std::to_string(i));
     }
+}
+
+// Names and texts are UTF-8, whatever the system's code page.
+TEST_P(RegistryContract, NamesAndTextsBeyondTheCodePageReadBack) {
+    const std::string text = "Café Grüße Ελληνικά 中文 😀";
+    auto key = reg->openKey(RootKey::CurrentUser, kBase + "\\Grüße 中文", true);
+    key->writeString("Ελληνικά", text);
+    key->writeString("😀", "x");
+    EXPECT_EQ(key->readString("ελληνικά"), text) << "value names ignore case beyond ASCII";
+    EXPECT_NE(reg->openKey(RootKey::CurrentUser, kBase + "\\GRÜßE 中文", false), nullptr)
+        << "key names ignore case beyond ASCII";
+    std::map<std::string, std::string> listed;
+    key->forEachValue([&](const std::string& name, const std::optional<std::string>& value) {
+        listed[name] = value.value_or("not text");
+    });
+    EXPECT_EQ(listed, (std::map<std::string, std::string>{{"Ελληνικά", text}, {"😀", "x"}}));
+    reg->renameKey(RootKey::CurrentUser, kBase + "\\Grüße 中文", "Été");
+    EXPECT_TRUE(reg->keyExists(RootKey::CurrentUser, kBase + "\\Été"));
+    reg->deleteKey(RootKey::CurrentUser, kBase + "\\Été");
+    EXPECT_FALSE(reg->keyExists(RootKey::CurrentUser, kBase + "\\Été"));
 }
 
 TEST_P(RegistryContract, DeleteAndRenameMoveWholeTrees) {
@@ -169,7 +190,7 @@ TEST(MemoryRegistry, FailsTheChosenListingOnceAndJournalsEveryWrite) {
     key->forEachValue([&](const std::string&, const std::optional<std::string>&) { ++seen; });
     EXPECT_EQ(seen, 2u) << "once";
     EXPECT_EQ(reg.journal(), (std::vector<std::string>{"Failed to create key K", "Failed to set data for 'a'",
-                                                       "Failed to set data for 'b'", "Failed to flush key hkcu\\k"}));
+                                                       "Failed to set data for 'b'", "Failed to flush key HKCU\\K"}));
     reg.failWriteAt(0);
     EXPECT_THROW(key->flush(), RegistryError) << "a flush can fail like a write";
 }
@@ -230,7 +251,7 @@ TEST(ClipboardContract, TextGoesInAndComesOutByteForByte) {
     boards.push_back(&real);
 #endif
     for (Clipboard* c : boards) {
-        const std::string block = "QLCOPYBEGIN\r\nhttp://a/\tA \xe9\t\t\t\r\nQLCOPYEND";
+        const std::string block = "QLCOPYBEGIN\r\nhttp://a/\tA é 中文 😀\t\t\t\r\nQLCOPYEND";
         ASSERT_TRUE(c->setText(block));
         EXPECT_EQ(c->text(), block);
         ASSERT_TRUE(c->setText(""));
@@ -258,6 +279,33 @@ TEST(ClipboardContract, EveryChangeMovesTheSequenceNumberAndClearEmpties) {
 }
 
 #ifdef _WIN32
+// The text goes as CF_UNICODETEXT, from which Windows makes CF_TEXT for older programs; text that such a
+// program put as CF_TEXT, in the system's code page, is read in UTF-8.
+TEST(Win32Clipboard, TextIsUnicodeForOtherProgramsAndCodePageTextIsConverted) {
+    Win32Clipboard clipboard;
+    ASSERT_TRUE(clipboard.setText("Café 中文"));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(data, nullptr);
+    const auto* wide = static_cast<const wchar_t*>(GlobalLock(data));
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(std::wstring(wide), L"Caf\u00e9 \u4e2d\u6587");
+    GlobalUnlock(data);
+    CloseClipboard();
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    ASSERT_TRUE(EmptyClipboard());
+    const char ansi[] = "Caf\xe9"; // Windows-1252, the system's code page under Wine here
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof ansi);
+    ASSERT_NE(block, nullptr);
+    std::memcpy(GlobalLock(block), ansi, sizeof ansi);
+    GlobalUnlock(block);
+    ASSERT_NE(SetClipboardData(CF_TEXT, block), nullptr);
+    CloseClipboard();
+    EXPECT_EQ(clipboard.text(), "Café");
+    ASSERT_TRUE(clipboard.clear());
+}
+
 TEST(Win32Clipboard, TheVaultsTextIsKeptOutOfHistoryAndCloud) {
     Win32Clipboard clipboard;
     ASSERT_TRUE(clipboard.setText("secret"));

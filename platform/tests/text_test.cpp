@@ -14,9 +14,13 @@ struct Rules {
     const char* name;
     bool (*equal)(std::string_view, std::string_view);
     int (*compare)(std::string_view, std::string_view);
+    std::string (*sortKey)(std::string_view);
 };
-const Rules kRules[] = {{"system", &equalIgnoringCase, &compareIgnoringCase},
-                        {"portable", &portable_text::equalIgnoringCase, &portable_text::compareIgnoringCase}};
+const Rules kRules[] = {{"system", &equalIgnoringCase, &compareIgnoringCase, &sortKeyIgnoringCase},
+                        {"portable", &portable_text::equalIgnoringCase, &portable_text::compareIgnoringCase,
+                         &portable_text::sortKeyIgnoringCase}};
+
+int sign(int n) { return (n > 0) - (n < 0); }
 
 TEST(Text, EqualityIgnoresCaseBeyondAscii) {
     struct Case {
@@ -44,6 +48,17 @@ TEST(Text, SortPutsAccentedLettersBesideTheirBase) {
         EXPECT_EQ(r.compare("WORK", "work"), 0) << r.name;
         EXPECT_LT(r.compare("work", "works"), 0) << r.name;
     }
+}
+
+TEST(Text, SortKeysOrderAsTheComparison) {
+    const std::vector<std::string> texts = {"",     "a",   "A",     "ab",   "Zoo", "Über", "über",
+                                            "Uhr",  "ábc", "apple", "été",  "ÉTÉ", "ete",  "Ελληνικά",
+                                            "中文", "😀",   "Café",  "cafe", "work"};
+    for (const Rules& r : kRules)
+        for (const std::string& a : texts)
+            for (const std::string& b : texts)
+                EXPECT_EQ(sign(r.sortKey(a).compare(r.sortKey(b))), sign(r.compare(a, b)))
+                    << r.name << ": " << a << " / " << b;
 }
 
 TEST(Text, StartsWithIgnoresCase) {

@@ -116,6 +116,30 @@ int compareIgnoringCase(std::string_view a, std::string_view b) {
     return 0;
 }
 
+std::string upperCased(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) appendUtf8(out, upper(nextCodePoint(text, i)));
+    return out;
+}
+
+std::string sortKeyIgnoringCase(std::string_view text) {
+    // The code points of each pass as three bytes each, counted from one, and a pass ended by three
+    // zeros, which a shorter text reaches first: byte order is then compareIgnoringCase's order.
+    std::string key;
+    key.reserve(text.size() * 6 + 6);
+    for (auto pass : {base, upper}) {
+        for (std::size_t i = 0; i < text.size();) {
+            const char32_t c = pass(nextCodePoint(text, i)) + 1;
+            key += static_cast<char>((c >> 16) & 0xFF);
+            key += static_cast<char>((c >> 8) & 0xFF);
+            key += static_cast<char>(c & 0xFF);
+        }
+        key.append(3, '\0');
+    }
+    return key;
+}
+
 std::string windows1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

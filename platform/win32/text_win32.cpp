@@ -51,6 +51,27 @@ int compareIgnoringCase(std::string_view a, std::string_view b) {
     return r - CSTR_EQUAL;
 }
 
+std::string sortKeyIgnoringCase(std::string_view text) {
+    const std::wstring w = win32::widen(text);
+    const DWORD flags = LCMAP_SORTKEY | LINGUISTIC_IGNORECASE;
+    auto mapInto = [&](std::string& key) {
+        return LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, w.data(), static_cast<int>(w.size()),
+                             reinterpret_cast<LPWSTR>(key.data()), static_cast<int>(key.size()), nullptr, nullptr, 0);
+    };
+    // Most keys fit a buffer of a few bytes a character, which spares the call that asks for the size.
+    std::string key(w.size() * 8 + 16, '\0');
+    int n = mapInto(key);
+    if (n == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+        key.assign(static_cast<std::size_t>(LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, w.data(),
+                                                          static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr, 0)),
+                   '\0');
+        n = key.empty() ? 0 : mapInto(key);
+    }
+    if (n <= 0) return portable_text::sortKeyIgnoringCase(text); // not expected; keep an order all the same
+    key.resize(static_cast<std::size_t>(n - 1));                 // the key ends in a zero, which is left off
+    return key;
+}
+
 std::string systemCodePageToUtf8(std::string_view bytes) {
     if (bytes.empty()) return {};
     const UINT page = win32::systemAnsiCodePage();

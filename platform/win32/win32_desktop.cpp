@@ -1,6 +1,8 @@
 #include "win32_compat.h"
 #include "win32_platform.h"
 
+#include <platform/text.h>
+
 #include <ddeml.h>
 
 namespace ql {
@@ -35,6 +37,8 @@ private:
 //   client -> server  WM_DDE_INITIATE (service, topic)      no answer: no conversation, no page
 //   client -> server  WM_DDE_REQUEST  (CF_TEXT, item)        within timeoutMs
 //   server -> client  WM_DDE_DATA     (text, NUL-terminated) or WM_DDE_ACK negative: no data
+// The browser's CF_TEXT is in the system's ANSI code page (the browser declares no UTF-8), so the
+// reply is converted from it.
 Win32DdeClient::~Win32DdeClient() {
     if (instance_) DdeUninitialize(instance_);
 }
@@ -61,7 +65,7 @@ DdeClient::Reply Win32DdeClient::request(const std::string& service, const std::
         std::string text(size, '\0');
         if (size) DdeGetData(data, reinterpret_cast<LPBYTE>(text.data()), size, 0);
         text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
-        reply.data = std::move(text);
+        reply.data = systemCodePageToUtf8(text);
         DdeFreeDataHandle(data);
     } else {
         // A refused request is no page; a broken exchange is a failure the user hears of.

@@ -1,5 +1,7 @@
+// Names and texts are UTF-8 on our side and UTF-16 in the registry: every call is a W call.
 #include "win32_compat.h"
 #include "win32_platform.h"
+#include "win32_text.h"
 
 #include <string>
 #include <vector>
@@ -22,20 +24,17 @@ std::string trimSlashes(const std::string& path) {
     return b == std::string::npos ? std::string() : path.substr(b, e - b + 1);
 }
 
-std::wstring wide(const std::string& s) {
-    if (s.empty()) return {};
-    int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
+using win32::narrow;
+using win32::widen;
 
-// Registry string data ends at its terminating zero (or zeros); what follows is not text.
+// Registry string data ends at its terminating zero (or zeros); what follows is not text. An odd
+// last byte is no whole character.
 std::string stringData(const BYTE* data, DWORD size) {
-    const char* p = reinterpret_cast<const char*>(data);
+    const auto* p = reinterpret_cast<const wchar_t*>(data);
+    const std::size_t count = size / sizeof(wchar_t);
     std::size_t len = 0;
-    while (len < size && p[len] != '\0') ++len;
-    return std::string(p, len);
+    while (len < count && p[len] != L'\0') ++len;
+    return narrow(std::wstring_view(p, len));
 }
 
 class Win32Key final : public RegistryKey {
@@ -44,42 +43,45 @@ public:
     ~Win32Key() override { RegCloseKey(key_); }
 
     std::optional<std::string> readString(const std::string& name) override {
+        const std::wstring wideName = widen(name);
         DWORD type = 0, size = 0;
-        if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+        if (RegQueryValueExW(key_, wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+            return std::nullopt;
         if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
         std::vector<BYTE> buf(size + 2);
         size = static_cast<DWORD>(buf.size());
-        if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, buf.data(), &size) != ERROR_SUCCESS) return std::nullopt;
+        if (RegQueryValueExW(key_, wideName.c_str(), nullptr, &type, buf.data(), &size) != ERROR_SUCCESS)
+            return std::nullopt;
         return stringData(buf.data(), size);
     }
     std::optional<std::uint32_t> readDword(const std::string& name) override {
         DWORD type = 0, value = 0, size = sizeof value;
-        if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+        if (RegQueryValueExW(key_, widen(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
                 ERROR_SUCCESS ||
             type != REG_DWORD)
             return std::nullopt;
         return value;
     }
     void writeString(const std::string& name, std::string_view value) override {
-        std::string data(value);
-        if (RegSetValueExA(key_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                           static_cast<DWORD>(data.size() + 1)) != ERROR_SUCCESS)
+        const std::wstring data = widen(value);
+        if (RegSetValueExW(key_, widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                           static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
             throw RegistryError("Failed to set data for '" + name + "'");
     }
     void writeDword(const std::string& name, std::uint32_t value) override {
         DWORD v = value;
-        if (RegSetValueExA(key_, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v) !=
+        if (RegSetValueExW(key_, widen(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v) !=
             ERROR_SUCCESS)
             throw RegistryError("Failed to set data for '" + name + "'");
     }
     void deleteValue(const std::string& name) override {
-        LONG rc = RegDeleteValueA(key_, name.c_str());
+        LONG rc = RegDeleteValueW(key_, widen(name).c_str());
         if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
             throw RegistryError("Failed to delete value '" + name + "'");
     }
     std::size_t valueCount() override {
         DWORD count = 0;
-        if (LONG rc = RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
+        if (LONG rc = RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr,
                                        nullptr, nullptr, nullptr);
             rc != ERROR_SUCCESS)
             throw listingError(rc);
@@ -88,16 +90,16 @@ public:
     void forEachValue(
         const std::function<void(const std::string&, const std::optional<std::string>&)>& visit) override {
         DWORD maxName = 0, maxData = 0;
-        if (LONG rc = RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName,
+        if (LONG rc = RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName,
                                        &maxData, nullptr, nullptr);
             rc != ERROR_SUCCESS)
             throw listingError(rc);
-        std::vector<char> name(maxName + 2);
+        std::vector<wchar_t> name(maxName + 2); // maxName in characters, maxData in bytes
         std::vector<BYTE> data(maxData + 2);
         for (DWORD index = 0;; ++index) {
             DWORD nameLen = static_cast<DWORD>(name.size()), dataLen = static_cast<DWORD>(data.size()), type = 0;
             // Name and data come back in the one call.
-            LONG rc = RegEnumValueA(key_, index, name.data(), &nameLen, nullptr, &type, data.data(), &dataLen);
+            LONG rc = RegEnumValueW(key_, index, name.data(), &nameLen, nullptr, &type, data.data(), &dataLen);
             if (rc == ERROR_MORE_DATA) {
                 name.resize(name.size() * 2 + 256);
                 data.resize(std::max<std::size_t>(data.size() * 2, dataLen + 2));
@@ -108,7 +110,7 @@ public:
             // look like all of it.
             if (rc == ERROR_NO_MORE_ITEMS) return;
             if (rc != ERROR_SUCCESS) throw listingError(rc);
-            std::string valueName(name.data(), nameLen);
+            const std::string valueName = narrow(std::wstring_view(name.data(), nameLen));
             if (type == REG_SZ || type == REG_EXPAND_SZ)
                 visit(valueName, stringData(data.data(), dataLen));
             else
@@ -134,15 +136,16 @@ private:
 std::unique_ptr<RegistryKey> Win32Registry::openKey(RootKey root, const std::string& path, bool create) {
     HKEY key = nullptr;
     std::string p = trimSlashes(path);
+    const std::wstring wideP = widen(p);
     REGSAM access = root == RootKey::ClassesRoot ? KEY_READ : KEY_READ | KEY_WRITE;
     if (create) {
-        if (RegCreateKeyExA(rootHandle(root), p.c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr) !=
+        if (RegCreateKeyExW(rootHandle(root), wideP.c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr) !=
             ERROR_SUCCESS)
             throw RegistryError("Failed to create key " + p);
     } else {
-        LONG rc = RegOpenKeyExA(rootHandle(root), p.c_str(), 0, access, &key);
+        LONG rc = RegOpenKeyExW(rootHandle(root), wideP.c_str(), 0, access, &key);
         // A key that may only be read (a machine-wide one for a limited user) is still read.
-        if (rc == ERROR_ACCESS_DENIED) rc = RegOpenKeyExA(rootHandle(root), p.c_str(), 0, KEY_READ, &key);
+        if (rc == ERROR_ACCESS_DENIED) rc = RegOpenKeyExW(rootHandle(root), wideP.c_str(), 0, KEY_READ, &key);
         if (rc != ERROR_SUCCESS) return nullptr;
     }
     return std::make_unique<Win32Key>(key, p);
@@ -150,13 +153,14 @@ std::unique_ptr<RegistryKey> Win32Registry::openKey(RootKey root, const std::str
 
 bool Win32Registry::keyExists(RootKey root, const std::string& path) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(rootHandle(root), trimSlashes(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(rootHandle(root), widen(trimSlashes(path)).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
     RegCloseKey(key);
     return true;
 }
 
 void Win32Registry::deleteKey(RootKey root, const std::string& path) {
-    std::wstring p = wide(trimSlashes(path));
+    std::wstring p = widen(trimSlashes(path));
     LONG rc = RegDeleteTreeW(rootHandle(root), p.c_str());
     if (rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND) {
         // RegDeleteTree empties the key; the key itself goes with RegDeleteKey.
@@ -167,7 +171,8 @@ void Win32Registry::deleteKey(RootKey root, const std::string& path) {
 }
 
 void Win32Registry::renameKey(RootKey root, const std::string& path, const std::string& newName) {
-    if (win32::regRenameKey(rootHandle(root), wide(trimSlashes(path)).c_str(), wide(newName).c_str()) != ERROR_SUCCESS)
+    if (win32::regRenameKey(rootHandle(root), widen(trimSlashes(path)).c_str(), widen(newName).c_str()) !=
+        ERROR_SUCCESS)
         throw RegistryError("Failed to rename key " + trimSlashes(path));
 }
 

@@ -1,5 +1,8 @@
 #include "win32_compat.h"
 #include "win32_platform.h"
+#include "win32_text.h"
+
+#include <platform/text.h>
 
 #include <shellapi.h>
 
@@ -60,18 +63,31 @@ private:
 };
 } // namespace
 
+// Windows makes each of CF_UNICODETEXT and CF_TEXT from the other, so the Unicode form is there whenever
+// text is; CF_TEXT alone is read as the system's code page.
 std::optional<std::string> Win32Clipboard::text() {
-    if (!IsClipboardFormatAvailable(CF_TEXT)) return std::nullopt;
+    const bool unicode = IsClipboardFormatAvailable(CF_UNICODETEXT);
+    if (!unicode && !IsClipboardFormatAvailable(CF_TEXT)) return std::nullopt;
     OpenClipboardGuard open;
     if (!open) return std::nullopt;
-    HANDLE data = GetClipboardData(CF_TEXT);
+    HANDLE data = GetClipboardData(unicode ? CF_UNICODETEXT : CF_TEXT);
     if (!data) return std::nullopt;
-    const char* p = static_cast<const char*>(GlobalLock(data));
+    const void* p = GlobalLock(data);
     if (!p) return std::nullopt;
     // The text ends at its zero or at the end of the block, whichever comes first.
-    std::size_t size = GlobalSize(data), n = 0;
-    while (n < size && p[n]) ++n;
-    std::string result(p, n);
+    const std::size_t size = GlobalSize(data);
+    std::string result;
+    if (unicode) {
+        const auto* w = static_cast<const wchar_t*>(p);
+        std::size_t n = 0;
+        while (n < size / sizeof(wchar_t) && w[n]) ++n;
+        result = win32::narrow(std::wstring_view(w, n));
+    } else {
+        const auto* c = static_cast<const char*>(p);
+        std::size_t n = 0;
+        while (n < size && c[n]) ++n;
+        result = systemCodePageToUtf8(std::string_view(c, n));
+    }
     GlobalUnlock(data);
     return result;
 }
@@ -112,7 +128,8 @@ bool markPrivate() {
 bool Win32Clipboard::setText(const std::string& text) {
     OpenClipboardGuard open;
     if (!open || !EmptyClipboard()) return false;
-    if (putBlock(CF_TEXT, text.c_str(), text.size() + 1) && markPrivate()) return true;
+    const std::wstring wide = win32::widen(text);
+    if (putBlock(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t)) && markPrivate()) return true;
     EmptyClipboard(); // no unmarked text stays behind
     return false;
 }

@@ -3,6 +3,8 @@
 //   (columns "Name", "Count"; rows "row 0" .. with the count 0, 10, 20 ...), menu File (Add Row, Exit).
 //   btnGo asks "Hello, <edtName>.\r\rAgain?" (Yes/No, caption "Quillory") and writes the answer into
 //   edtName; Enter in edtName writes "enter" there; File/Add Row adds a row; File/Exit and WM_CLOSE end it.
+#include <win32_test_names.h>
+
 #include <windows.h>
 
 #include <commctrl.h>
@@ -17,9 +19,7 @@ HWND edtName, lvwRows;
 int rowCount = 3;
 char cell[64];
 
-void name(HWND hwnd, const char* model) {
-    SetPropA(hwnd, "QlName", reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(GlobalAddAtomA(model))));
-}
+void name(HWND hwnd, const char* model) { (void)ql::win32::setTestName(hwnd, model); }
 
 std::string text(HWND hwnd) {
     char buf[256] = {};

@@ -40,6 +40,18 @@ fail() {
 
 ok() { echo "ok: $*"; }
 
+# shown TEXT: the bytes of TEXT as qldriver prints them, "\xNN" for each byte outside printable ASCII
+# (so UTF-8 text shows its bytes). Tabs and line feeds stay, as they join the cells and rows of list-rows.
+shown() {
+    local LC_ALL=C i c ch out=""
+    for ((i = 0; i < ${#1}; i++)); do
+        ch=${1:i:1}
+        c=$(($(printf '%d' "'$ch") & 0xFF))
+        if ((c >= 0x20 && c < 0x7F)) || ((c == 0x09 || c == 0x0A)); then out+=$ch; else out+=$(printf '\\x%02X' $c); fi
+    done
+    printf '%s' "$out"
+}
+
 # check WHAT EXPECTED qldriver-args...: the command succeeds and prints exactly EXPECTED.
 check() {
     local what=$1 want=$2 got

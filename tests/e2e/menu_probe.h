@@ -6,6 +6,7 @@
 enum MenuProbeMode : int {
     kMenuList = 0, // listing: the items under path ("" = the menu bar), one a line
     kMenuFind = 1, // id: the command of the item at path, "Top/Item"
+    kCodePage = 2, // listing: the process's GetACP()
 };
 
 enum MenuProbeStatus : int {

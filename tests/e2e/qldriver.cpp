@@ -3,14 +3,21 @@
 // Forms are named by their model name (the "QlName" window property) or by their caption; controls
 // by their model name. Texts are printed with CR, LF and CR LF as "\n", a tab as "\t" and any other
 // byte outside printable ASCII as "\xNN". Exit code 0 on success, 1 when the check or wait failed,
-// 2 on a usage error. Timeouts are in milliseconds.
+// 2 on a usage error. Timeouts are in milliseconds. Its manifest makes the A functions speak UTF-8,
+// as the vault's do; its arguments are read in UTF-8 too.
 #include "menu_probe.h"
 #include "scrambler.h"
+
+#include <platform/text.h>
+#include <win32_text.h>
+#include <win32_test_names.h>
 
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
+#include <shobjidl.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -87,13 +94,7 @@ std::string className(HWND hwnd) {
     return buf;
 }
 
-std::string modelName(HWND hwnd) {
-    const auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropA(hwnd, "QlName")));
-    if (!atom) return {};
-    char buf[256] = {};
-    GlobalGetAtomNameA(atom, buf, sizeof buf);
-    return buf;
-}
+std::string modelName(HWND hwnd) { return ql::win32::testName(hwnd); }
 
 BOOL CALLBACK collectWindow(HWND hwnd, LPARAM list) {
     reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
@@ -165,10 +166,14 @@ std::string rectText(HWND hwnd) {
     return buf;
 }
 
-// The message box of the vault on screen: a dialog of the system class with the caption "Quillory".
+// A message box of our programs on screen: a dialog of the system class captioned with the program's
+// title ("Quillory", the installer's "Setup", the uninstaller's "Uninstall").
 HWND findMessageBox() {
-    for (HWND hwnd : topLevelWindows())
-        if (IsWindowVisible(hwnd) && className(hwnd) == "#32770" && captionOf(hwnd) == "Quillory") return hwnd;
+    for (HWND hwnd : topLevelWindows()) {
+        if (!IsWindowVisible(hwnd) || className(hwnd) != "#32770") continue;
+        const std::string caption = captionOf(hwnd);
+        if (caption == "Quillory" || caption == "Setup" || caption == "Uninstall") return hwnd;
+    }
     return nullptr;
 }
 
@@ -350,9 +355,15 @@ MenuProbeBlock probeMenu(HWND form, int mode, const std::string& path) {
     return answer;
 }
 
-void writeRegistryString(HKEY key, const std::string& name, const std::string& data) {
-    if (RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                       static_cast<DWORD>(data.size() + 1)) != ERROR_SUCCESS)
+// As an earlier version wrote its values: bytes in the system's code page, through the A function of a
+// program without a UTF-8 manifest, which the registry keeps as their UTF-16.
+void writeOldFormString(HKEY key, const std::string& name, const std::string& bytes) {
+    const UINT page = ql::win32::systemAnsiCodePage();
+    const int n = MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring data(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(page, 0, bytes.data(), static_cast<int>(bytes.size()), data.data(), n);
+    if (RegSetValueExW(key, ql::win32::widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                       static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
         fail("cannot write " + name);
 }
 
@@ -371,31 +382,33 @@ std::string numbered(const char* kind, int n) {
 }
 
 // An old-form store: "Password" = scrambletext(password, password, marker), each record and group
-// name scrambled with that verifier text as key. The values hold raw bytes, so none may be zero.
+// name scrambled with that verifier text as key. The values hold raw bytes, so none may be zero. The
+// texts are given in UTF-8 and scrambled as the system code page's bytes, as an earlier version held them.
 int seedOldStore(const std::vector<std::string>& args) {
     if (args.size() < 3) usage("seed-old-store <password> <marker> [-g group | record]...");
-    const std::string& password = args[1];
+    const std::string password = ql::utf8ToSystemCodePage(args[1]);
     const long markerNumber = args[2].size() == 1 ? static_cast<unsigned char>(args[2][0]) : std::strtol(args[2].c_str(), nullptr, 0);
     if (markerNumber < 1 || markerNumber > 255) usage("the marker must be one character or a byte from 1 to 255");
     const char marker = static_cast<char>(markerNumber);
     auto scrambled = [&](const std::string& text, const std::string& key) {
-        std::string value = ql::scrambletext(text, key, marker);
+        std::string value = ql::scrambletext(ql::utf8ToSystemCodePage(text), key, marker);
         if (value.find('\0') != std::string::npos) fail("scrambling \"" + text + "\" gives a zero byte");
         return value;
     };
-    const std::string verifier = scrambled(password, password);
+    const std::string verifier = ql::scrambletext(password, password, marker);
+    if (verifier.find('\0') != std::string::npos) fail("scrambling the password gives a zero byte");
 
     HKEY vault = createKey("Software\\Korvath\\Bookmarks");
     HKEY bookmarks = createKey("Software\\Korvath\\Bookmarks\\Bookmarks");
     HKEY groups = createKey("Software\\Korvath\\Bookmarks\\Groups");
-    writeRegistryString(vault, "Password", verifier);
+    writeOldFormString(vault, "Password", verifier);
     int record = 0, group = 2;
     for (std::size_t i = 3; i < args.size(); ++i) {
         if (args[i] == "-g") {
             if (++i >= args.size()) usage("-g needs a group name");
-            writeRegistryString(groups, numbered("Group", group++), scrambled(args[i], verifier));
+            writeOldFormString(groups, numbered("Group", group++), scrambled(args[i], verifier));
         } else {
-            writeRegistryString(bookmarks, numbered("Favorite", record++), scrambled(args[i], verifier));
+            writeOldFormString(bookmarks, numbered("Favorite", record++), scrambled(args[i], verifier));
         }
     }
     RegCloseKey(groups);
@@ -638,6 +651,13 @@ int run(const std::vector<std::string>& args) {
         }
         return 0;
     }
+    if (cmd == "code-page") {
+        need(args, 2, "code-page <form>");
+        const MenuProbeBlock answer = probeMenu(requireForm(args[1]), kCodePage, "");
+        if (answer.status != kMenuOk) fail(answer.listing);
+        printLine(answer.listing);
+        return 0;
+    }
     if (cmd == "list-count") {
         need(args, 3, "list-count <form> <control>");
         printLine(std::to_string(sendTo(requireListView(args[1], args[2]), LVM_GETITEMCOUNT, 0, 0)));
@@ -688,10 +708,14 @@ int run(const std::vector<std::string>& args) {
         for (int i = 0; i < count; ++i) {
             const auto length = sendTo(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
             if (length < 0 || length >= kTextMax) fail("row " + std::to_string(i) + " too long");
-            // CB_GETLBTEXT is marshalled for combo boxes of other processes: a local buffer does.
-            std::vector<char> text(static_cast<std::size_t>(length) + 2, '\0');
-            sendTo(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-            printLine(escaped(text.data()));
+            // CB_GETLBTEXT is marshalled for combo boxes of other processes: a local buffer does. It is
+            // asked in UTF-16, since Wine cuts the A form's text short in a UTF-8 program.
+            std::vector<wchar_t> text(static_cast<std::size_t>(length) + 2, L'\0');
+            DWORD_PTR result = 0;
+            if (!SendMessageTimeoutW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()),
+                                     SMTO_ABORTIFHUNG, kSendTimeout, &result))
+                fail("the combo box does not answer");
+            printLine(escaped(ql::win32::narrow(text.data())));
         }
         return 0;
     }
@@ -741,14 +765,15 @@ int run(const std::vector<std::string>& args) {
         return 0;
     }
     if (cmd == "clipboard-text") {
+        // Read as CF_UNICODETEXT, in UTF-8, as a Unicode program reads it.
         if (!OpenClipboard(nullptr)) fail("cannot open the clipboard");
-        HANDLE data = GetClipboardData(CF_TEXT);
+        HANDLE data = GetClipboardData(CF_UNICODETEXT);
         if (!data) {
             CloseClipboard();
             fail("no text on the clipboard");
         }
-        const char* text = static_cast<const char*>(GlobalLock(data));
-        const std::string copy = text ? std::string(text) : std::string();
+        const auto* text = static_cast<const wchar_t*>(GlobalLock(data));
+        const std::string copy = text ? ql::win32::narrow(text) : std::string();
         GlobalUnlock(data);
         CloseClipboard();
         // Line ends print as they are, so that CR LF can be told from a lone LF.
@@ -858,10 +883,12 @@ int run(const std::vector<std::string>& args) {
         need(args, 2, "set-clipboard <text>");
         if (!OpenClipboard(nullptr)) fail("cannot open the clipboard");
         EmptyClipboard();
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, args[1].size() + 1);
-        std::memcpy(GlobalLock(block), args[1].c_str(), args[1].size() + 1);
+        const std::wstring text = ql::win32::widen(args[1]);
+        const std::size_t size = (text.size() + 1) * sizeof(wchar_t);
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+        std::memcpy(GlobalLock(block), text.c_str(), size);
         GlobalUnlock(block);
-        const bool set = SetClipboardData(CF_TEXT, block) != nullptr;
+        const bool set = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
         CloseClipboard();
         if (!set) fail("the clipboard took no text");
         return 0;
@@ -936,14 +963,40 @@ int run(const std::vector<std::string>& args) {
         printLine(line);
         return 0;
     }
+    if (cmd == "link-target") {
+        // A shell link's target, read back through IShellLinkW and IPersistFile as the shell reads it.
+        need(args, 2, "link-target <path.lnk>");
+        if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) fail("no COM");
+        IShellLinkW* link = nullptr;
+        IPersistFile* file = nullptr;
+        wchar_t path[MAX_PATH + 1] = {};
+        std::wstring name(args[1].begin(), args[1].end()); // the scenarios' paths are ASCII
+        const bool read = SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                                     reinterpret_cast<void**>(&link))) &&
+                          SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+                          SUCCEEDED(file->Load(name.c_str(), STGM_READ)) &&
+                          link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH) == S_OK;
+        if (file) file->Release();
+        if (link) link->Release();
+        CoUninitialize();
+        if (!read) fail("no readable shell link: " + args[1]);
+        std::string target;
+        for (const wchar_t* c = path; *c; ++c) target += *c < 0x80 ? static_cast<char>(*c) : '?';
+        printLine(target);
+        return 0;
+    }
     usage("unknown command " + cmd);
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main() {
     _setmode(_fileno(stdout), _O_BINARY);
-    std::vector<std::string> args(argv + 1, argv + argc);
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; argv && i < count; ++i) args.push_back(ql::win32::narrow(argv[i]));
+    LocalFree(argv);
     const int rc = run(args);
     std::fflush(stdout);
     return rc;

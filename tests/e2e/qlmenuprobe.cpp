@@ -35,6 +35,10 @@ void answer(MenuProbeBlock* block, int status, const std::string& text) {
 extern "C" __declspec(dllexport) DWORD WINAPI qlMenuProbe(void* argument) {
     auto* block = static_cast<MenuProbeBlock*>(argument);
     block->path[sizeof block->path - 1] = '\0';
+    if (block->mode == kCodePage) {
+        answer(block, kMenuOk, std::to_string(GetACP()));
+        return 0;
+    }
     HMENU menu = GetMenu(block->form);
     std::string path = block->path;
     std::string walked;

@@ -6,12 +6,16 @@
 // topic "WWW_GetWindowInfo", item "0xFFFFFFFF", format CF_TEXT with <reply> as NUL-terminated text,
 // after waiting ms first when --slow is given. It runs until its window is closed (WM_CLOSE) or it
 // is killed; a window captioned "qlfakebrowser <service>", visible but off the screen, shows that it is ready.
+// The reply is sent as the argument's UTF-8, except that "\xNN" stands for the byte NN, so that a reply
+// in a browser's own code page (for example "Caf\xE9" in Windows-1252) can be given.
 #include <windows.h>
 
 #include <ddeml.h>
+#include <shellapi.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,18 +45,49 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
+// The arguments as Windows hands them over, in UTF-8.
+std::vector<std::string> arguments() {
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 0; argv && i < count; ++i) {
+        const int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string a(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
+        if (n > 0) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, a.data(), n, nullptr, nullptr);
+        a.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
+        args.push_back(a);
+    }
+    LocalFree(argv);
+    return args;
+}
+
+std::string withByteEscapes(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\\x") == 0 && i + 4 <= text.size()) {
+            out += static_cast<char>(std::strtoul(text.substr(i + 2, 2).c_str(), nullptr, 16));
+            i += 3;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 } // namespace
 
-int main(int argc, char** argv) {
+int main() {
+    const std::vector<std::string> argv = arguments();
+    const std::size_t argc = argv.size();
     if (argc < 3) {
         std::fputs("usage: qlfakebrowser <service> <reply> [--slow ms]\n", stderr);
         return 2;
     }
-    g_reply = argv[2];
-    if (argc >= 5 && std::string(argv[3]) == "--slow") g_delayMs = static_cast<DWORD>(std::atoi(argv[4]));
+    g_reply = withByteEscapes(argv[2]);
+    if (argc >= 5 && argv[3] == "--slow") g_delayMs = static_cast<DWORD>(std::atoi(argv[4].c_str()));
     if (DdeInitializeA(&g_instance, serve, APPCLASS_STANDARD | CBF_SKIP_ALLNOTIFICATIONS, 0) != DMLERR_NO_ERROR)
         return 1;
-    g_service = DdeCreateStringHandleA(g_instance, argv[1], CP_WINANSI);
+    g_service = DdeCreateStringHandleA(g_instance, argv[1].c_str(), CP_WINANSI);
     g_topic = DdeCreateStringHandleA(g_instance, "WWW_GetWindowInfo", CP_WINANSI);
     g_item = DdeCreateStringHandleA(g_instance, "0xFFFFFFFF", CP_WINANSI);
     if (!DdeNameService(g_instance, g_service, nullptr, DNS_REGISTER)) return 1;
@@ -62,7 +97,7 @@ int main(int argc, char** argv) {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "QlFakeBrowser";
     RegisterClassA(&wc);
-    const std::string caption = std::string("qlfakebrowser ") + argv[1];
+    const std::string caption = "qlfakebrowser " + argv[1];
     CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, caption.c_str(), WS_POPUP | WS_VISIBLE, -200, -200, 10, 10,
                     nullptr, nullptr, wc.hInstance, nullptr);
     MSG msg;

@@ -11,7 +11,7 @@ namespace ql {
 
 // Readable failures: "Shift+Ctrl+Alt+0x50".
 void PrintTo(const Shortcut& s, std::ostream* os) {
-    *os << (s.shift ? "Shift+" : "") << (s.ctrl ? "Ctrl+" : "") << (s.alt ? "Alt+" : "") << "0x" << std::hex
+    *os << (s.has(ModShift) ? "Shift+" : "") << (s.has(ModCtrl) ? "Ctrl+" : "") << (s.has(ModAlt) ? "Alt+" : "") << "0x" << std::hex
         << int(s.key) << std::dec;
 }
 
@@ -73,8 +73,8 @@ TEST(ShortcutText, RoundTrips) {
     const std::uint8_t keys[] = {'A', 'P', 'Z', '0', '5', '9', 0x70, 0x7B, 0x87, 0x08, 0x0D, 0x20,
                                  0x21, 0x28, 0x2E, 0x6A, 0xBA, 0xDC, 0xBB, 0xDE};
     for (std::uint8_t key : keys) {
-        for (int mods = 0; mods < 8; ++mods) {
-            const Shortcut s{key, (mods & 1) != 0, (mods & 2) != 0, (mods & 4) != 0};
+        for (unsigned mods = 0; mods < 8; ++mods) {
+            const Shortcut s{key, mods};
             const std::string text = shortcutText(s, names);
             EXPECT_EQ(parseShortcut(text, names), s) << text;
         }
@@ -89,46 +89,48 @@ TEST(ShortcutText, Writing) {
         std::string text;
     };
     const std::vector<Case> cases = {
-        {{'P', true, true, true}, "Shift+Ctrl+Alt+P"},
-        {{'P', false, false, true}, "Alt+P"},
-        {{0x65, false, true, true}, "Ctrl+Alt+5"}, // a pad digit is written as the digit
-        {{0x60, false, false, false}, "0"},
-        {{0x7B, true, false, false}, "Shift+F12"},
-        {{0x87, false, false, false}, "F24"},
-        {{0x1B, false, true, false}, "Ctrl+Esc"},
-        {{0x2D, false, false, false}, "Ins"},
-        {{0x6A, false, true, false}, "Ctrl+Num *"},
+        {{'P', ModShift | ModCtrl | ModAlt}, "Shift+Ctrl+Alt+P"},
+        {{'P', ModAlt}, "Alt+P"},
+        {{0x65, ModCtrl | ModAlt}, "Ctrl+Alt+5"}, // a pad digit is written as the digit
+        {{0x60, 0}, "0"},
+        {{0x7B, ModShift}, "Shift+F12"},
+        {{0x87, 0}, "F24"},
+        {{0x1B, ModCtrl}, "Ctrl+Esc"},
+        {{0x2D, 0}, "Ins"},
+        {{0x6A, ModCtrl}, "Ctrl+Num *"},
         {{}, ""},
-        {{0, true, true, true}, ""},
-        {{0xE8, false, true, true}, ""}, // a key without a name
+        {{0, ModShift | ModCtrl | ModAlt}, ""},
+        {{0xE8, ModCtrl | ModAlt}, ""}, // a key without a name
     };
     for (const Case& c : cases) EXPECT_EQ(shortcutText(c.shortcut, names), c.text) << c.text;
 }
 
 TEST(ShortcutText, ReadingRules) {
     TableKeyNames names;
-    names.names = {{0x0C, "Num 5"}, {0x65, "Num 5"}, {0x6A, "Num *"}, {0x91, "Scroll Lock"},
-                   {0xC0, "Del"},   {0xBA, "\xdc"},  {0xDE, "\xdc"},  {0xDC, "^"}};
+    names.names = {{0x0C, "Num 5"}, {0x65, "Num 5"}, {0x6A, "Num *"}, {0x91, "Scroll Lock"}, {0xC0, "Del"},
+                   {0xBA, "\xdc"},  {0xDE, "\xdc"},  {0xDC, "^"},     {0xDB, "Ö"},           {0xE2, "Σ"}};
     struct Case {
         std::string text;
         Shortcut expected;
     };
     const std::vector<Case> cases = {
-        {"ctrl+alt+p", {'P', false, true, true}},
-        {"ALT+CTRL+P", {'P', false, true, true}},
-        {"^Alt+P", {'P', false, true, true}},
-        {"Shift+Ctrl+Alt+F12", {0x7B, true, true, true}},
-        {"alt+shift+ctrl+f12", {0x7B, true, true, true}},
-        {"Ctrl+Alt+5", {'5', false, true, true}},
-        {"Ctrl+Alt+Num 5", {0x0C, false, true, true}}, // the lowest key with that name
-        {"Ctrl+num *", {0x6A, false, true, false}},
-        {"Ctrl+scroll lock", {0x91, false, true, false}},
-        {"Ctrl+pgup", {0x21, false, true, false}},
-        {"Shift+DEL", {0x2E, true, false, false}}, // the fixed name before another key's
-        {"Alt+\xdc", {0xBA, false, false, true}},
-        {"^", {0xDC, false, false, false}},
-        {"Ctrl+^", {0xDC, false, true, false}},
-        {"^^", {0xDC, false, true, false}},
+        {"ctrl+alt+p", {'P', ModCtrl | ModAlt}},
+        {"ALT+CTRL+P", {'P', ModCtrl | ModAlt}},
+        {"^Alt+P", {'P', ModCtrl | ModAlt}},
+        {"Shift+Ctrl+Alt+F12", {0x7B, ModShift | ModCtrl | ModAlt}},
+        {"alt+shift+ctrl+f12", {0x7B, ModShift | ModCtrl | ModAlt}},
+        {"Ctrl+Alt+5", {'5', ModCtrl | ModAlt}},
+        {"Ctrl+Alt+Num 5", {0x0C, ModCtrl | ModAlt}}, // the lowest key with that name
+        {"Ctrl+num *", {0x6A, ModCtrl}},
+        {"Ctrl+scroll lock", {0x91, ModCtrl}},
+        {"Ctrl+pgup", {0x21, ModCtrl}},
+        {"Shift+DEL", {0x2E, ModShift}}, // the fixed name before another key's
+        {"Alt+\xdc", {0xBA, ModAlt}},
+        {"^", {0xDC, 0}},
+        {"Ctrl+^", {0xDC, ModCtrl}},
+        {"^^", {0xDC, ModCtrl}},
+        {"Ctrl+ö", {0xDB, ModCtrl}}, // key names in UTF-8, letter case beyond ASCII
+        {"alt+σ", {0xE2, ModAlt}},
         {"Ctrl+Nonsense", {}},
         {"", {}},
         {"Ctrl+", {}},

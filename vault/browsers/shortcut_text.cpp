@@ -1,5 +1,7 @@
 #include "shortcut_text.h"
 
+#include <platform/text.h>
+
 #include <algorithm>
 #include <array>
 
@@ -12,10 +14,6 @@ constexpr std::pair<std::uint8_t, const char*> kFixedNames[] = {
     {0x28, "Down"}, {0x2D, "Ins"},   {0x2E, "Del"},
 };
 
-unsigned char asciiLower(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
 // The name a key is written with: the fixed names first, then the one Windows gives.
 std::string keyName(std::uint8_t key, const KeyNames& names) {
     if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
@@ -26,17 +24,6 @@ std::string keyName(std::uint8_t key, const KeyNames& names) {
     return names.nameOf(key);
 }
 
-// Letter case is ASCII's: which other bytes are letters depends on the system's code page.
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return asciiLower(x) == asciiLower(y);
-           });
-}
-
-bool startsIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
 } // namespace
 
 std::string shortcutText(const Shortcut& s, const KeyNames& names) {
@@ -44,9 +31,9 @@ std::string shortcutText(const Shortcut& s, const KeyNames& names) {
     const std::string name = s.key ? keyName(s.key, names) : std::string();
     if (name.empty()) return {};
     std::string text;
-    if (s.shift) text += "Shift+";
-    if (s.ctrl) text += "Ctrl+";
-    if (s.alt) text += "Alt+";
+    if (s.has(ModShift)) text += "Shift+";
+    if (s.has(ModCtrl)) text += "Ctrl+";
+    if (s.has(ModAlt)) text += "Alt+";
     return text + name;
 }
 
@@ -57,19 +44,19 @@ Shortcut parseShortcut(std::string_view text, const KeyNames& names) {
     auto keyNamed = [&keyNames](std::string_view name) -> std::uint8_t {
         if (name.empty()) return 0;
         for (int key = 1; key < 256; ++key)
-            if (equalsIgnoringCase(keyNames[key], name)) return static_cast<std::uint8_t>(key);
+            if (equalIgnoringCase(keyNames[key], name)) return static_cast<std::uint8_t>(key);
         return 0;
     };
-    const std::pair<std::string_view, bool Shortcut::*> prefixes[] = {
-        {"Shift+", &Shortcut::shift}, {"Ctrl+", &Shortcut::ctrl}, {"Alt+", &Shortcut::alt}, {"^", &Shortcut::ctrl}};
+    const std::pair<std::string_view, KeyModifier> prefixes[] = {
+        {"Shift+", ModShift}, {"Ctrl+", ModCtrl}, {"Alt+", ModAlt}, {"^", ModCtrl}};
     Shortcut s;
     // The rest is tried as a key name before a prefix is taken off, so that a key that Windows names "^"
     // or "+" reads as that key.
     while (!(s.key = keyNamed(text))) {
         auto prefix = std::find_if(std::begin(prefixes), std::end(prefixes),
-                                   [text](const auto& p) { return startsIgnoringCase(text, p.first); });
+                                   [text](const auto& p) { return startsWithIgnoringCase(text, p.first); });
         if (prefix == std::end(prefixes)) return {};
-        s.*(prefix->second) = true;
+        s.modifiers |= prefix->second;
         text.remove_prefix(prefix->first.size());
     }
     return s;

@@ -1,18 +1,10 @@
 #include "launch.h"
 
+#include <platform/text.h>
+
 #include <algorithm>
-#include <cctype>
 
 namespace ql {
-
-namespace {
-// prefix is lower case; the address may be in any case.
-bool startsWithIgnoringCase(std::string_view address, std::string_view prefix) {
-    return address.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), address.begin(),
-                      [](char p, char a) { return p == std::tolower(static_cast<unsigned char>(a)); });
-}
-} // namespace
 
 bool isWebAddress(std::string_view address) {
     for (std::string_view prefix : {"http:", "https:", "ftp:", "aol:", "www."})

@@ -2,6 +2,8 @@
 
 #include "scrambler.h"
 
+#include <platform/text.h>
+
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
@@ -150,18 +152,9 @@ private:
 
 } // namespace
 
-bool sameTextIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
 void sortGroupNames(std::vector<std::string>& names) {
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-            return std::tolower(x) < std::tolower(y);
-        });
-    });
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return lessIgnoringCase(a, b); });
 }
 
 void BookmarkStore::completeSwap() {
@@ -317,34 +310,41 @@ void BookmarkStore::writeLastGroup(const VaultKey& key, const std::string& group
     reg_.openKey(RootKey::CurrentUser, kZovKey, true)->writeString("Lug", sealValue(key, "Lug", group));
 }
 
+// The earlier versions scrambled bytes in the system's code page, and the registry gives them back as
+// text: turned back into those bytes, they unscramble exactly. The password is typed in UTF-8, so it
+// is turned into the same code page, and the plain text read back into UTF-8.
 std::optional<char> BookmarkStore::legacyMarker(std::string_view oldVerifier, std::string_view password) {
-    if (password.empty() || oldVerifier.size() != password.size() + 1) return std::nullopt;
-    std::string plain = unscrambleBytes(oldVerifier, password);
-    if (std::string_view(plain).substr(1) != password) return std::nullopt;
+    const std::string key = utf8ToSystemCodePage(password), verifier = utf8ToSystemCodePage(oldVerifier);
+    if (key.empty() || verifier.size() != key.size() + 1) return std::nullopt;
+    std::string plain = unscrambleBytes(verifier, key);
+    if (std::string_view(plain).substr(1) != key) return std::nullopt;
     return plain[0];
 }
 
+namespace {
 // An empty result is the old scrambler's only failure signal.
+std::optional<std::string> openLegacy(std::string_view data, const std::string& key, char marker) {
+    const std::string plain = unscrambletext(utf8ToSystemCodePage(data), key, marker);
+    if (plain.empty()) return std::nullopt;
+    return systemCodePageToUtf8(plain);
+}
+} // namespace
+
 LoadResult BookmarkStore::loadLegacy(const std::string& oldVerifier, char marker) {
+    const std::string key = utf8ToSystemCodePage(oldVerifier);
     return loadWith(
         [&](const std::string& data) -> std::optional<Bookmark> {
-            std::string plain = unscrambletext(data, oldVerifier, marker);
-            return plain.empty() ? std::nullopt : parseLegacyRecord(plain);
+            const std::optional<std::string> plain = openLegacy(data, key, marker);
+            return plain ? parseLegacyRecord(*plain) : std::nullopt;
         },
-        [&](const std::string& data) -> std::optional<std::string> {
-            std::string name = unscrambletext(data, oldVerifier, marker);
-            if (name.empty()) return std::nullopt;
-            return name;
-        });
+        [&](const std::string& data) { return openLegacy(data, key, marker); });
 }
 
 std::optional<std::string> BookmarkStore::readLegacyLastGroup(const std::string& oldVerifier, char marker) {
     auto zov = reg_.openKey(RootKey::CurrentUser, kZovKey, false);
     auto value = zov ? zov->readString("Lug") : std::nullopt;
     if (!value) return std::nullopt;
-    std::string name = unscrambletext(*value, oldVerifier, marker);
-    if (name.empty()) return std::nullopt;
-    return name;
+    return openLegacy(*value, utf8ToSystemCodePage(oldVerifier), marker);
 }
 
 std::optional<std::string> BookmarkStore::setAsideStoredValues() {

@@ -134,7 +134,5 @@ private:
 
 // Alphabetical without regard to case, as the group selector's list is sorted.
 void sortGroupNames(std::vector<std::string>& names);
-// Case-insensitive equality, as the selector's searches compare.
-[[nodiscard]] bool sameTextIgnoringCase(std::string_view a, std::string_view b);
 
 } // namespace ql

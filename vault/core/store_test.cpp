@@ -3,6 +3,7 @@
 #include "scrambler.h"
 
 #include <memory_registry.h>
+#include <platform/text.h>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST_F(Store, SaveWritesNumberedValuesAndLoadReadsThemBack) {
     EXPECT_EQ(store.load(v.key).bookmarks, c.bookmarks);
     for (const std::string& path : reg.subkeyPaths(RootKey::CurrentUser))
         EXPECT_EQ(path.find(".new"), std::string::npos) << path;
-    EXPECT_FALSE(reg.findKey(RootKey::CurrentUser, kVaultKey)->index.count("savecommitted"));
+    EXPECT_FALSE(reg.findKey(RootKey::CurrentUser, kVaultKey)->index.count("SAVECOMMITTED"));
 }
 
 TEST_F(Store, LoadReadsInEnumerationOrderWhateverTheNames) {
@@ -85,6 +86,12 @@ TEST_F(Store, LoadReadsInEnumerationOrderWhateverTheNames) {
     EXPECT_EQ(r.groups, (std::vector<std::string>{"Zeta", "alpha"}));
     sortGroupNames(r.groups);
     EXPECT_EQ(r.groups, (std::vector<std::string>{"alpha", "Zeta"}));
+}
+
+TEST(GroupNames, SortBeyondAsciiWithoutRegardToCase) {
+    std::vector<std::string> names = {"Zoo", "été", "Über", "apple", "ÉTÉ", "Ελληνικά"};
+    sortGroupNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"apple", "été", "ÉTÉ", "Über", "Zoo", "Ελληνικά"}));
 }
 
 TEST_F(Store, ValuesThatDoNotDecryptAreKeptAsStoredAndTheRestIsRead) {
@@ -257,7 +264,7 @@ TEST_F(Store, TheStagingKeysAreFlushedBeforeTheCommitMark) {
     const std::size_t mark = at("Failed to set data for 'SaveCommitted'");
     ASSERT_LT(mark, journal.size());
     for (const char* staged :
-         {"hkcu\\software\\korvath\\bookmarks\\bookmarks.new", "hkcu\\software\\korvath\\bookmarks\\groups.new"}) {
+         {"HKCU\\SOFTWARE\\KORVATH\\BOOKMARKS\\BOOKMARKS.NEW", "HKCU\\SOFTWARE\\KORVATH\\BOOKMARKS\\GROUPS.NEW"}) {
         const std::size_t flush = at(std::string("Failed to flush key ") + staged);
         EXPECT_LT(flush, mark) << staged;
         EXPECT_LT(at("Failed to set data for 'PasswordNew'"), flush) << "the new verifier goes with the flush";
@@ -358,29 +365,64 @@ TEST_F(Store, LastGroupIsSealedUnderTheStoreKey) {
     EXPECT_EQ(store.readLastGroup(makeVerifier("other", kFast).key), std::nullopt);
 }
 
+// The earlier versions wrote their scrambled bytes through the A functions in the system's code page;
+// the registry gives them back as text (here UTF-8, as our registry layer reads it).
+std::string asOldVersionWroteIt(std::string_view bytes) { return systemCodePageToUtf8(bytes); }
+
 // A store of an earlier version, with a marker that the reader does not know in advance.
 TEST_F(Store, OldStoresAreReadWithTheMarkerOfTheirVerifier) {
     const char marker = '\x9e';
     const std::string password = "oldpass";
     const std::string oldVerifier = scrambletext(password, password, marker);
-    reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", oldVerifier);
+    reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", asOldVersionWroteIt(oldVerifier));
     auto k = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", true);
-    k->writeString("Favorite0", scrambletext("http://a/|||A&&&ann@@@pw***Work", oldVerifier, marker));
-    k->writeString("Favorite1", scrambletext("http://b/|||B&&&@@@***", oldVerifier, marker));
-    reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", true)
-        ->writeString("Group2", scrambletext("Work", oldVerifier, marker));
-    reg.openKey(RootKey::CurrentUser, "Software\\zov", true)->writeString("Lug", scrambletext("Work", oldVerifier, marker));
+    auto put = [&](RegistryKey& key, const char* name, const std::string& text) {
+        key.writeString(name, asOldVersionWroteIt(scrambletext(text, oldVerifier, marker)));
+    };
+    put(*k, "Favorite0", "http://a/|||A&&&ann@@@pw***Work");
+    put(*k, "Favorite1", "http://b/|||B&&&@@@***");
+    put(*reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", true), "Group2", "Work");
+    put(*reg.openKey(RootKey::CurrentUser, "Software\\zov", true), "Lug", "Work");
+    const std::string storedVerifier = *reg.openKey(RootKey::CurrentUser, kVaultKey, false)->readString("Password");
 
     EXPECT_FALSE(isCurrentVerifier(store.readVerifier()));
-    EXPECT_EQ(BookmarkStore::legacyMarker(oldVerifier, "wrongpw"), std::nullopt);
-    EXPECT_EQ(BookmarkStore::legacyMarker(oldVerifier, "oldpasX"), std::nullopt);
-    auto found = BookmarkStore::legacyMarker(oldVerifier, password);
+    EXPECT_EQ(BookmarkStore::legacyMarker(storedVerifier, "wrongpw"), std::nullopt);
+    EXPECT_EQ(BookmarkStore::legacyMarker(storedVerifier, "oldpasX"), std::nullopt);
+    auto found = BookmarkStore::legacyMarker(storedVerifier, password);
     ASSERT_EQ(found, marker);
-    LoadResult r = store.loadLegacy(oldVerifier, *found);
+    LoadResult r = store.loadLegacy(storedVerifier, *found);
     ASSERT_TRUE(whole(r));
     EXPECT_EQ(r.bookmarks, (std::vector<Bookmark>{{"http://a/", "A", "ann", "pw", "Work"}, {"http://b/", "B", "", "", ""}}));
     EXPECT_EQ(r.groups, std::vector<std::string>{"Work"});
-    EXPECT_EQ(store.readLegacyLastGroup(oldVerifier, marker), "Work");
+    EXPECT_EQ(store.readLegacyLastGroup(storedVerifier, marker), "Work");
+}
+
+// Bytes above 127 in the password and the texts: scrambled as the code page's bytes, they come back
+// exactly, and the texts are read as UTF-8.
+TEST_F(Store, OldStoresWithCodePageBytesOpenAndReadAsUtf8) {
+    const char marker = 'M';
+    // What an earlier version held: the texts in the system's code page.
+    const std::string password = utf8ToSystemCodePage("mötley€");
+    ASSERT_EQ(password, "m\xf6tley\x80");
+    const std::string oldVerifier = scrambletext(password, password, marker);
+    auto scrambled = [&](const char* text) {
+        return asOldVersionWroteIt(scrambletext(utf8ToSystemCodePage(text), oldVerifier, marker));
+    };
+    reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", asOldVersionWroteIt(oldVerifier));
+    reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", true)
+        ->writeString("Favorite0", scrambled("http://café.example/|||Café&&&Jürgen@@@pwé***Grüße"));
+    reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", true)
+        ->writeString("Group2", scrambled("Grüße"));
+    reg.openKey(RootKey::CurrentUser, "Software\\zov", true)->writeString("Lug", scrambled("Grüße"));
+    const std::string storedVerifier = *reg.openKey(RootKey::CurrentUser, kVaultKey, false)->readString("Password");
+
+    EXPECT_EQ(BookmarkStore::legacyMarker(storedVerifier, "motley€"), std::nullopt);
+    ASSERT_EQ(BookmarkStore::legacyMarker(storedVerifier, "mötley€"), marker);
+    LoadResult r = store.loadLegacy(storedVerifier, marker);
+    ASSERT_TRUE(whole(r));
+    EXPECT_EQ(r.bookmarks, (std::vector<Bookmark>{{"http://café.example/", "Café", "Jürgen", "pwé", "Grüße"}}));
+    EXPECT_EQ(r.groups, std::vector<std::string>{"Grüße"});
+    EXPECT_EQ(store.readLegacyLastGroup(storedVerifier, marker), "Grüße");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "scrambler.h"
 
 #include <memory_registry.h>
+#include <platform/text.h>
 
 #include <gtest/gtest.h>
 
@@ -94,13 +95,17 @@ TEST_F(Session, AFailedChangeOfPasswordThenASaveNeverLosesTheVault) {
 // write, the next save finishes it, and the password opens every bookmark either way.
 TEST_F(Session, AnOldStoreWhoseConversionFailsIsConvertedByTheNextSave) {
     const std::string oldVerifier = scrambletext("old password", "old password", 'M');
-    auto seed = [&oldVerifier](MemoryRegistry& reg) {
-        reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", oldVerifier);
+    // The scrambled bytes as the registry gives back what an earlier version wrote in the system's code page.
+    auto scrambled = [&oldVerifier](const char* text) {
+        return systemCodePageToUtf8(scrambletext(text, oldVerifier, 'M'));
+    };
+    auto seed = [&](MemoryRegistry& reg) {
+        reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", systemCodePageToUtf8(oldVerifier));
         auto k = reg.openKey(RootKey::CurrentUser, kBookmarks, true);
-        k->writeString("Favorite0", scrambletext("http://a/|||A&&&@@@***Work", oldVerifier, 'M'));
-        k->writeString("Favorite1", scrambletext("http://b/|||B&&&@@@***", oldVerifier, 'M'));
+        k->writeString("Favorite0", scrambled("http://a/|||A&&&@@@***Work"));
+        k->writeString("Favorite1", scrambled("http://b/|||B&&&@@@***"));
         k->writeString("Favorite2", "not scrambled with this key");
-        reg.openKey(RootKey::CurrentUser, kGroups, true)->writeString("Group2", scrambletext("Work", oldVerifier, 'M'));
+        reg.openKey(RootKey::CurrentUser, kGroups, true)->writeString("Group2", scrambled("Work"));
     };
     const std::vector<Bookmark> expected{{"http://a/", "A", "", "", "Work"}, {"http://b/", "B", "", "", ""}};
     std::size_t writesOfAConversion = 0;
@@ -153,8 +158,8 @@ TEST_F(Session, PasswordChecks) {
         {good.substr(0, good.size() - 6), VaultSession::Check::Damaged},   // the check cut short
         {"QV2$argon2id$m=64,t=1$AAAA$AAAA", VaultSession::Check::Damaged}, // a parameter missing
         {"QV2$something else", VaultSession::Check::Damaged},
-        {scrambletext("old password", "old password", 'M'), VaultSession::Check::Right}, // an old verifier
-        {scrambletext("other", "other", 'M'), VaultSession::Check::Wrong},
+        {systemCodePageToUtf8(scrambletext("old password", "old password", 'M')), VaultSession::Check::Right}, // old
+        {systemCodePageToUtf8(scrambletext("other", "other", 'M')), VaultSession::Check::Wrong},
         {"", VaultSession::Check::Wrong}, // none stored: no login
     };
     for (const Case& c : cases) {

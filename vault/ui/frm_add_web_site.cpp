@@ -51,17 +51,17 @@ void TfrmAddWebSite::FormShow() {
     setFocus(edtSiteAddress);
 }
 
-Bookmark TfrmAddWebSite::entered(const std::string& inGroup) const {
-    return {edtSiteAddress.text(), edtSiteDesc.text(), edtUserName.text(), edtPassword.text(), inGroup};
-}
 
-void TfrmAddWebSite::prepare(const std::string& title, const std::string& site, const std::string& description,
-                             const std::string& userName, const std::string& password) {
-    setCaption(title);
-    edtSiteAddress.setText(site);
-    edtSiteDesc.setText(description);
-    edtUserName.setText(userName);
-    edtPassword.setText(password);
+std::optional<Bookmark> askBookmark(ui::Dialogs& dialogs, TfrmAddWebSite& dialog, const std::string& caption,
+                                    const Bookmark& initial) {
+    dialog.setCaption(caption);
+    dialog.edtSiteAddress.setText(initial.site);
+    dialog.edtSiteDesc.setText(initial.description);
+    dialog.edtUserName.setText(initial.userName);
+    dialog.edtPassword.setText(initial.password);
+    if (dialogs.showModal(dialog) != ui::ModalResult::Ok) return std::nullopt;
+    return Bookmark{dialog.edtSiteAddress.text(), dialog.edtSiteDesc.text(), dialog.edtUserName.text(),
+                    dialog.edtPassword.text(), initial.group};
 }
 
 } // namespace ql

@@ -5,6 +5,8 @@
 
 #include <widgets/widgets.h>
 
+#include <optional>
+
 namespace ql {
 
 class TfrmAddWebSite : public ui::Form {
@@ -18,15 +20,12 @@ public:
     ui::Edit edtSiteAddress{"edtSiteAddress"}, edtSiteDesc{"edtSiteDesc"}, edtUserName{"edtUserName"},
         edtPassword{"edtPassword"};
     ui::Button btnOK{"btnOK"}, btnCancel{"btnCancel"};
-    // The group of the bookmark under edit, which the dialog does not change.
-    std::string group;
-
     void FormShow();
-    // Sets the caption and the four fields, ready to be shown.
-    void prepare(const std::string& caption, const std::string& site, const std::string& description,
-                 const std::string& userName, const std::string& password);
-    // The bookmark that the four edits hold, in the given group.
-    [[nodiscard]] Bookmark entered(const std::string& inGroup) const;
 };
+
+// Shows the dialog with that caption and the bookmark's four fields; on OK the bookmark as entered,
+// in the bookmark's own group, which the dialog does not change.
+[[nodiscard]] std::optional<Bookmark> askBookmark(ui::Dialogs& dialogs, TfrmAddWebSite& dialog,
+                                                  const std::string& caption, const Bookmark& initial);
 
 } // namespace ql

@@ -34,4 +34,15 @@ TfrmRename::TfrmRename() : ui::Form("frmRename") {
     };
 }
 
+std::optional<std::string> askGroupName(ui::Dialogs& dialogs, TfrmGroup& dialog) {
+    if (dialogs.showModal(dialog) != ui::ModalResult::Ok) return std::nullopt;
+    return dialog.edtGroupName.text();
+}
+
+std::optional<std::string> askGroupRename(ui::Dialogs& dialogs, TfrmRename& dialog, const std::string& old) {
+    dialog.oldName.setText(old);
+    if (dialogs.showModal(dialog) != ui::ModalResult::Ok) return std::nullopt;
+    return dialog.NewName.text();
+}
+
 } // namespace ql

@@ -3,6 +3,9 @@
 
 #include <widgets/widgets.h>
 
+#include <optional>
+#include <string>
+
 namespace ql {
 
 class TfrmGroup : public ui::Form {
@@ -21,5 +24,11 @@ public:
     ui::Edit NewName{"NewName"};
     ui::Button btnOK{"btnOK"}, btnCancel{"btnCancel"};
 };
+
+// The name typed for a new group; nullopt on Cancel.
+[[nodiscard]] std::optional<std::string> askGroupName(ui::Dialogs& dialogs, TfrmGroup& dialog);
+// The new name typed for the group named old; nullopt on Cancel.
+[[nodiscard]] std::optional<std::string> askGroupRename(ui::Dialogs& dialogs, TfrmRename& dialog,
+                                                        const std::string& old);
 
 } // namespace ql

@@ -2,6 +2,8 @@
 
 #include "frm_password.h"
 
+#include <platform/text.h>
+
 #include <algorithm>
 
 namespace ql {
@@ -114,8 +116,6 @@ TfrmMain::TfrmMain(VaultServices services)
     lvwBookmarks.onKeyDown = [this](int key) { lvwBookmarksKeyDown(key); };
     lvwBookmarks.onDoubleClick = [this] { lvwBookmarksDblClick(); };
     lvwBookmarks.popupMenu = &PopupMenu2;
-    MainView.columns = {{"Site", 270}, {"Description", 235}, {"User Name", 65}, {"Password", 62}, {"Group", 80}};
-    MainView.setVisible(false);
 
     // The panel comes last so that it stands in front of the toolbar.
     add(pnlToolbar);
@@ -254,9 +254,7 @@ void TfrmMain::initprogram() {
         comboGroupChange(true);
     }
     std::vector<std::string> args = svc_.app.arguments();
-    std::string first = args.empty() ? "" : args[0];
-    std::transform(first.begin(), first.end(), first.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (first == "/S")
+    if (!args.empty() && equalIgnoringCase(args[0], "/S"))
         setWindowState(ui::WindowState::Minimized);
     else if (firstRunStored_)
         Timer2.setEnabled(true);
@@ -278,7 +276,7 @@ void TfrmMain::runFirstRun() {
     if (setAside) ui::inform(svc_.dialogs, setAsideText(*setAside));
 
     const Bookmark sample{kMakerHomePage, "Korvath Software", "", "", ""};
-    MainView.addRow(rowOf(sample));
+    MainView.add(sample);
     lvwBookmarks.addRow(rowOf(sample));
 
     const std::string folder = pageFolder();
@@ -366,10 +364,7 @@ void TfrmMain::btnHelpClick() {
 
 void TfrmMain::loadbookmarks() {
     VaultSession::Loaded loaded = vault_.load();
-    std::vector<ui::ListView::Row> rows;
-    rows.reserve(loaded.bookmarks.size());
-    for (const Bookmark& b : loaded.bookmarks) rows.push_back(rowOf(b));
-    MainView.setRows(std::move(rows));
+    MainView.assign(std::move(loaded.bookmarks));
     comboGroup.setItems(std::move(loaded.groupRows));
     comboGroup.setItemIndex(lastusedgroup());
     comboGroupChange(false);

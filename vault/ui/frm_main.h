@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bookmark.h"
+#include "bookmark_list.h"
 #include "frm_add_web_site.h"
 #include "frm_desktop_dialogs.h"
 #include "frm_group.h"
@@ -59,7 +60,7 @@ public:
     ui::Label lblGroup{"lblGroup"};
     ui::ComboBox comboGroup{"comboGroup"};
     ui::ListView lvwBookmarks{"lvwBookmarks"};
-    ui::ListView MainView{"MainView"}; // the hidden master list, never shown
+    BookmarkList MainView; // the hidden master list: every bookmark, in stored order
     ui::MenuItem PopupMenu2{"", "PopupMenu2"}; // the visible list's context menu
     ui::MenuItem PopupMenu1{"", "PopupMenu1"}; // the notification-area icon's menu
     ui::TrayIcon KVTrayIcon;
@@ -159,7 +160,7 @@ public:
 
     [[nodiscard]] static Bookmark bookmarkOf(const ui::ListView::Row& row);
     [[nodiscard]] static ui::ListView::Row rowOf(const Bookmark& b);
-    [[nodiscard]] std::vector<Bookmark> masterBookmarks() const;
+    [[nodiscard]] const std::vector<Bookmark>& masterBookmarks() const { return MainView.all(); }
 
 private:
     void buildMenu();
@@ -175,11 +176,11 @@ private:
     [[nodiscard]] std::string pageFolder();
     void buildDesktop();
     void openAddress(const std::string& address);
-    void applyOptions();
+    void applyOptions(const VaultSettings& chosen);
     void showTrayIcon();
     void checkFontSizeItems();
     [[nodiscard]] StoreContents contents() const {
-        return StoreContents{masterBookmarks(), comboGroup.items(), {}, {}};
+        return StoreContents{MainView.all(), comboGroup.items(), {}, {}};
     }
 
     VaultServices svc_;

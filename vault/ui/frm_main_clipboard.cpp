@@ -2,9 +2,9 @@
 #include "clipboard_blocks.h"
 #include "frm_main.h"
 
-#include <cctype>
+#include <platform/text.h>
+
 #include <set>
-#include <unordered_set>
 
 namespace ql {
 
@@ -63,9 +63,6 @@ void TfrmMain::Paste1Click() {
 }
 
 // The bookmark lines lie between the first line and the last, which is taken as the end marker.
-// Pasted line by line, a cut line takes every other bookmark equal to its source out of the master
-// list: the stored ones and the copies pasted by earlier lines. The same result comes from one pass
-// with hashed lookups, which keeps a paste of 10,000 cut bookmarks quick.
 void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
     const std::string group = comboGroup.text();
     std::vector<Bookmark> pasted, sources;
@@ -77,26 +74,13 @@ void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
     }
 
     if (cut) {
-        const std::unordered_set<Bookmark, BookmarkHash> cutSources(sources.begin(), sources.end());
-        std::vector<ui::ListView::Row> rows;
-        rows.reserve(static_cast<std::size_t>(MainView.rowCount()) + pasted.size());
-        for (int r = 0; r < MainView.rowCount(); ++r) // the block holds fields in its own form
-            if (!cutSources.count(inBlockForm(bookmarkOf(MainView.row(r))))) rows.push_back(MainView.row(r));
-        std::vector<bool> keep(pasted.size());
-        std::unordered_set<Bookmark, BookmarkHash> laterSources;
-        for (std::size_t j = pasted.size(); j-- > 0;) {
-            keep[j] = !laterSources.count(pasted[j]);
-            laterSources.insert(sources[j]);
-        }
-        for (std::size_t j = 0; j < pasted.size(); ++j)
-            if (keep[j]) rows.push_back(rowOf(pasted[j]));
-        MainView.setRows(std::move(rows));
+        MainView.pasteCut(pasted, sources, &inBlockForm);
         // A cut pasted into the group it came from (or into "<Default>" from a blank group) took rows
         // that the visible list still shows: show what the filter shows now.
         comboGroupChange(false);
     } else {
         for (const Bookmark& b : pasted) {
-            MainView.addRow(rowOf(b));
+            MainView.add(b);
             lvwBookmarks.addRow(rowOf(b));
         }
     }
@@ -113,16 +97,15 @@ void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
 }
 
 void TfrmMain::pastePlainText(const std::string& firstLine) {
-    std::string start = firstLine.substr(0, 3);
-    for (char& c : start) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (start != "HTT" && start != "WWW" && start != "AOL" &&
+    const bool looksLikeAddress = startsWithIgnoringCase(firstLine, "HTT") ||
+                                  startsWithIgnoringCase(firstLine, "WWW") || startsWithIgnoringCase(firstLine, "AOL");
+    if (!looksLikeAddress &&
         !ui::confirm(svc_.dialogs, "The clipboard contains the text: " + firstLine +
                                        " This does not appear to be a valid web address, are you sure that you want "
                                        "to paste this to Quillory?"))
         return;
-    frmAddWebSite.prepare("New Bookmark", firstLine, "", "", "");
-    if (svc_.dialogs.showModal(frmAddWebSite) != ui::ModalResult::Ok) return;
-    addBookmark(frmAddWebSite.entered(comboGroup.text()));
+    if (auto b = askBookmark(svc_.dialogs, frmAddWebSite, "New Bookmark", {firstLine, "", "", "", comboGroup.text()}))
+        addBookmark(*b);
 }
 
 } // namespace ql

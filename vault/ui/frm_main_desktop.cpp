@@ -6,7 +6,7 @@
 #include "launch.h"
 #include "reply_parser.h"
 
-#include <cctype>
+#include <platform/text.h>
 
 namespace ql {
 namespace {
@@ -15,15 +15,6 @@ const char* const kTopic = "WWW_GetWindowInfo";
 const char* const kItem = "0xFFFFFFFF"; // the browser's window that is in front
 constexpr unsigned kDdeTimeoutMs = 10000;
 
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
-unsigned modifiersOf(const Shortcut& s) {
-    return (s.shift ? ui::ModShift : 0u) | (s.ctrl ? ui::ModCtrl : 0u) | (s.alt ? ui::ModAlt : 0u);
-}
 
 } // namespace
 
@@ -52,7 +43,7 @@ void TfrmMain::registerHotKeys() {
     for (auto [id, text] : {std::pair{0, &settings.activateKey}, std::pair{1, &settings.favoriteKey}}) {
         const Shortcut s = parseShortcut(*text, svc_.keyNames);
         // A text that names no key registers nothing; that is not a failure.
-        const bool inForce = s.key != 0 && svc_.app.registerHotKey(id, s.key, modifiersOf(s));
+        const bool inForce = s.key != 0 && svc_.app.registerHotKey(id, s.key, s.modifiers);
         if (s.key != 0 && !inForce) refused.push_back(shortcutText(s, svc_.keyNames));
         if (id == 0) unhideKeyInForce_ = inForce;
     }
@@ -183,7 +174,7 @@ void TfrmMain::capture() {
         if (!s.page || !chosen[static_cast<std::size_t>(i)]) continue;
         bool present = false;
         for (int r = 0; r < lvwBookmarks.rowCount() && !present; ++r)
-            present = sameIgnoringCase(lvwBookmarks.row(r)[0], s.page->address);
+            present = equalIgnoringCase(lvwBookmarks.row(r)[0], s.page->address);
         if (present) {
             svc_.app.bringToFront();
             ui::inform(svc_.dialogs, "This bookmark is already in your Quillory list.");
@@ -192,7 +183,7 @@ void TfrmMain::capture() {
                                  comboGroup.itemIndex() == 1 ? std::string() : comboGroup.text()};
             // The visible row is the master row's copy, group included, so that editing or
             // removing it finds its master row.
-            MainView.addRow(rowOf(added));
+            MainView.add(added);
             showAdded({lvwBookmarks.addRow(rowOf(added))});
             saveAddedBookmark();
             // Told once it is stored: a save that fails ends the capture with its own message instead.
@@ -255,29 +246,22 @@ void TfrmMain::openAddress(const std::string& stored) {
 
 void TfrmMain::btnOptionsClick() {
     if (frmOptions.cbxLoadOnStartup.checked()) settingsStore_.writeStartupCommand(svc_.app.programPath());
-    frmOptions.cbxLoadOnStartup.setChecked(!settingsStore_.readStartupCommand().empty());
+    // The stored hot keys and confirmation; the run's copies of the rest. The icon box shows the
+    // user's choice, not an icon shown for this run only because a hot key is missing.
     const VaultSettings stored = settingsStore_.readAll();
-    frmOptions.cbxConfirmBkMkAdd.setChecked(stored.messages);
-    // The box shows the user's choice, not an icon shown for this run only because a hot key is missing.
-    frmOptions.cbxShowTaskbarIcon.setChecked(settings.icon);
-    frmOptions.cbxRememberPassword.setChecked(settings.keepPass);
-    frmOptions.cbxShowUserName.setChecked(settings.showUser);
-    frmOptions.cbxHideWhenOpenBkMk.setChecked(settings.autoHide);
-    for (auto [edit, text] : {std::pair{&frmOptions.hotkeyUnhide, stored.activateKey},
-                              std::pair{&frmOptions.hotkeyAddBkMk, stored.favoriteKey}}) {
-        const Shortcut s = parseShortcut(text, svc_.keyNames);
-        edit->setHotKey(s.key, modifiersOf(s));
-    }
-    if (!settings.defBrowser.empty()) frmOptions.fileLUBrowser.setText(settings.defBrowser);
-    frmOptions.folderLUIEFavorites.setText(settings.ieFolder);
-    frmOptions.folderLuNSBkMks.setText(settings.netscapeFolder);
+    VaultSettings shown = settings;
+    shown.messages = stored.messages;
+    shown.activateKey = stored.activateKey;
+    shown.favoriteKey = stored.favoriteKey;
+    frmOptions.setValues({shown, !settingsStore_.readStartupCommand().empty()}, svc_.keyNames);
     const int fontBefore = settingsStore_.readFontSize();
 
     // While the dialog is open the hot keys are free, so that typing one into a hot-key field sets the
     // field instead of firing the key. The ones in force afterwards are registered again, whatever happens.
     unregisterHotKeys();
     try {
-        if (svc_.dialogs.showModal(frmOptions) == ui::ModalResult::Ok) applyOptions();
+        if (svc_.dialogs.showModal(frmOptions) == ui::ModalResult::Ok)
+            applyOptions(frmOptions.values(settings, svc_.keyNames).settings);
     } catch (...) {
         registerHotKeys();
         throw;
@@ -295,24 +279,8 @@ void TfrmMain::btnOptionsClick() {
 }
 
 // The settings are written first; the main window's copies change only when every write worked.
-void TfrmMain::applyOptions() {
-    auto text = [this](const ui::HotKeyEdit& edit) {
-        const unsigned m = edit.modifiers();
-        return shortcutText(Shortcut{edit.key(), (m & ui::ModShift) != 0, (m & ui::ModCtrl) != 0, (m & ui::ModAlt) != 0},
-                            svc_.keyNames);
-    };
-    // A new password was already written with the whole store under its key when it was chosen.
-    VaultSettings chosen = settings;
-    chosen.activateKey = text(frmOptions.hotkeyUnhide);
-    chosen.favoriteKey = text(frmOptions.hotkeyAddBkMk);
-    chosen.defBrowser = frmOptions.fileLUBrowser.text();
-    chosen.ieFolder = SettingsStore::withTrailingBackslash(frmOptions.folderLUIEFavorites.text());
-    chosen.netscapeFolder = SettingsStore::withTrailingBackslash(frmOptions.folderLuNSBkMks.text());
-    chosen.messages = frmOptions.cbxConfirmBkMkAdd.checked();
-    chosen.autoHide = frmOptions.cbxHideWhenOpenBkMk.checked();
-    chosen.icon = frmOptions.cbxShowTaskbarIcon.checked();
-    chosen.keepPass = frmOptions.cbxRememberPassword.checked();
-    chosen.showUser = frmOptions.cbxShowUserName.checked();
+// A new password was already written with the whole store under its key when it was chosen.
+void TfrmMain::applyOptions(const VaultSettings& chosen) {
     settingsStore_.writeAll(chosen);
     settings = chosen;
 }

@@ -1,38 +1,10 @@
-// Hot keys, capture of the browser's page, opening bookmarks and the Options dialog, driven
-// through the models with scripted browsers and windows.
-#include "vault_test_fixture.h"
+// Hot keys, capture of the browser's page, opening bookmarks, the tray icon and the clipboard's
+// clean-up, driven through the models with scripted browsers and windows.
+#include "desktop_test_fixture.h"
 
 namespace ql {
 namespace {
 
-class Desktop : public Vault {
-protected:
-    void SetUp() override {
-        form = loggedInAfterFirstRun("secret1");
-        ASSERT_TRUE(form->passwordEntered);
-    }
-
-    void show(const std::string& group) { form->comboGroup.itemIndexFromView(form->comboGroup.indexOf(group)); }
-
-    void addGroup(const std::string& name) {
-        std::vector<std::string> items = form->comboGroup.items();
-        items.push_back(name);
-        form->comboGroup.setItems(items);
-    }
-
-    void tick(std::vector<int> boxes, bool ok = true) {
-        dialogs.modalScripts.push_back([boxes, ok](ui::Form& f) {
-            auto& chooser = dynamic_cast<TfrmBoth&>(f);
-            ui::CheckBox* all[] = {&chooser.CheckBox1, &chooser.CheckBox2, &chooser.CheckBox3};
-            for (int b : boxes) all[b]->checkedFromView(true);
-            (ok ? chooser.btnOK : chooser.btnCancel).click();
-        });
-    }
-
-    std::vector<Bookmark> master() const { return form->masterBookmarks(); }
-
-    std::unique_ptr<TfrmMain> form;
-};
 
 TEST_F(Desktop, TheUnhideKeyHidesAndShows) {
     form->WMHotKey(0);
@@ -71,6 +43,15 @@ TEST_F(Desktop, OneBrowserAddsItsPageToTheGroupOnDisplay) {
     EXPECT_EQ(dialogs.shown.back().text, "This bookmark is already in your Quillory list.");
     EXPECT_EQ(master().size(), 2u);
     EXPECT_EQ(app.beeps, 2);
+
+    // Letter case beyond ASCII too.
+    dde.servers["IExplore"].reply = "http://café.example/,Café";
+    form->WMHotKey(1);
+    EXPECT_EQ(dialogs.shown.back().text, "http://café.example/ has been added to your Quillory.");
+    dde.servers["IExplore"].reply = "HTTP://CAFÉ.EXAMPLE/,Again";
+    form->WMHotKey(1);
+    EXPECT_EQ(dialogs.shown.back().text, "This bookmark is already in your Quillory list.");
+    EXPECT_EQ(master().size(), 3u);
 }
 
 TEST_F(Desktop, TheGroupFollowsTheSelectorAndMessagesCanBeOff) {
@@ -144,7 +125,7 @@ TEST_F(Desktop, CaptureBeforeTheStoreIsLoadedAsksForThePassword) {
 }
 
 TEST_F(Desktop, OpeningUsesTheBrowserOrTheShellAndShowsTheReminder) {
-    form->MainView.addRow(TfrmMain::rowOf({"http://site/a b", "", "me", "", ""}));
+    form->MainView.add({"http://site/a b", "", "me", "", ""});
     form->comboGroupChange(false);
     form->lvwBookmarks.selectionFromView({0}); // rows sort by address
     form->lvwBookmarksDblClick();
@@ -171,7 +152,7 @@ TEST_F(Desktop, OpeningUsesTheBrowserOrTheShellAndShowsTheReminder) {
 }
 
 TEST_F(Desktop, AnAddressThatIsNoWebAddressOpensOnlyWhenConfirmed) {
-    form->MainView.addRow(TfrmMain::rowOf({"C:\\Windows\\calc.exe", "", "", "", ""}));
+    form->MainView.add({"C:\\Windows\\calc.exe", "", "", "", ""});
     form->comboGroupChange(false);
     form->lvwBookmarks.selectionFromView({0});
     ASSERT_EQ(form->lvwBookmarks.row(0)[0], "C:\\Windows\\calc.exe");
@@ -192,151 +173,6 @@ TEST_F(Desktop, AutoHideHidesEvenWithoutASelection) {
     EXPECT_TRUE(shell.calls.empty());
 }
 
-TEST_F(Desktop, OptionsWriteOnOkAndKeepTheStartupBoxOnCancel) {
-    auto run = [&](std::function<void(TfrmOptions&)> fill, bool ok) {
-        dialogs.modalScripts.push_back([fill, ok](ui::Form& f) {
-            auto& o = dynamic_cast<TfrmOptions&>(f);
-            fill(o);
-            (ok ? o.btnOK : o.btnCancel).click();
-        });
-        form->btnOptionsClick();
-    };
-    run([](TfrmOptions& o) {
-        o.cbxLoadOnStartup.checkedFromView(false);
-        o.comboFontSize.itemIndexFromView(2);
-    }, false);
-    EXPECT_EQ(SettingsStore(reg, files).readStartupCommand(), "") << "Cancel still applies the start-up box";
-    EXPECT_EQ(SettingsStore(reg, files).readFontSize(), 12) << "the font size is not undone";
-    EXPECT_TRUE(form->menu.find("N121")->checked);
-
-    app.hotKeyLog.clear();
-    run([](TfrmOptions& o) {
-        o.cbxLoadOnStartup.checkedFromView(true);
-        o.cbxShowTaskbarIcon.checkedFromView(true);
-        o.cbxRememberPassword.checkedFromView(false);
-        o.hotkeyAddBkMk.hotKeyFromView('K', 0); // no modifier: Ctrl+Alt
-        o.folderLUIEFavorites.setText("");
-        o.folderLuNSBkMks.setText("D:\\ns");
-        o.fileLUBrowser.setText("C:\\b\\b.exe");
-    }, true);
-    auto vault = reg.openKey(RootKey::CurrentUser, kVaultKey, false);
-    EXPECT_EQ(vault->readString("FavoriteKey"), "Ctrl+Alt+K");
-    EXPECT_EQ(vault->readString("ActivateKey"), "Ctrl+Alt+P");
-    EXPECT_EQ(app.hotKeyLog, (std::vector<std::string>{"unregister 0", "unregister 1", "register 0 80 6", "register 1 75 6"}))
-        << "both keys are free while the dialog is open; the ones in force come back after it";
-    EXPECT_EQ(vault->readString("IEPath"), "Not Found");
-    EXPECT_EQ(vault->readString("NetscapePath"), "D:\\ns\\");
-    EXPECT_EQ(vault->readString("DefBrowser"), "C:\\b\\b.exe");
-    EXPECT_EQ(vault->readDword("Icon"), 1u);
-    EXPECT_EQ(vault->readDword("KeepPass"), 0u);
-    EXPECT_TRUE(form->KVTrayIcon.active());
-    EXPECT_FALSE(form->settings.keepPass);
-    EXPECT_EQ(SettingsStore(reg, files).readStartupCommand(), "\"C:\\Program Files\\Quillory\\qlvault.exe\" /S");
-}
-
-// Options opens from the File menu too; its folder pickers name what they look for and open at the
-// folder in the field.
-TEST_F(Desktop, OptionsOpenFromTheMenuAndTheFolderPickersStartAtTheField) {
-    dialogs.modalScripts.push_back([this](ui::Form& f) {
-        auto& o = dynamic_cast<TfrmOptions&>(f);
-        o.folderLuNSBkMks.setText("D:\\ns\\");
-        dialogs.chosenPaths.push_back(std::nullopt);
-        o.btnNSBkMks.click();
-        dialogs.chosenPaths.push_back("E:\\fav");
-        o.btnIEFavorites.click();
-        o.btnCancel.click();
-    });
-    form->menu.find("Options1")->click();
-    EXPECT_EQ(dialogs.modalCaptions.back(), form->frmOptions.caption());
-    ASSERT_EQ(dialogs.folderPickers.size(), 2u);
-    EXPECT_EQ(dialogs.folderPickers[0].title, "Location of Netscape Bookmarks");
-    EXPECT_EQ(dialogs.folderPickers[0].initial, "D:\\ns\\");
-    EXPECT_EQ(dialogs.folderPickers[1].title, "Location of Internet Explorer Favorites");
-    EXPECT_EQ(form->frmOptions.folderLUIEFavorites.text(), "E:\\fav\\");
-    EXPECT_EQ(form->menu.find("Help2")->caption, "&Help");
-}
-
-TEST_F(Desktop, TheBrowserIsProposedFromTheCommandForWebPages) {
-    reg.openKey(RootKey::ClassesRoot, "htmlfile\\shell\\open\\Command", true)
-        ->writeString("", "\"C:\\Program Files\\Web\\web.EXE\" -nohome %1");
-    TfrmOptions options(reg, files, dialogs);
-    EXPECT_EQ(options.fileLUBrowser.text(), "C:\\Program Files\\Web\\web.EXE");
-}
-
-// Options with one press of Change Password, whose dialog the steps fill; then Cancel.
-void changePasswordInOptions(ui::ScriptedDialogs& dialogs, TfrmMain& form,
-                             std::vector<std::function<void(TfrmPassword&)>> steps) {
-    dialogs.modalScripts.push_back([](ui::Form& f) {
-        auto& o = dynamic_cast<TfrmOptions&>(f);
-        o.btnChangePassword.click();
-        o.btnCancel.click();
-    });
-    for (auto& step : steps)
-        dialogs.modalScripts.push_back([step](ui::Form& f) { step(dynamic_cast<TfrmPassword&>(f)); });
-    form.btnOptionsClick();
-}
-
-std::function<void(TfrmPassword&)> typePasswords(std::string current, std::string first, std::string second) {
-    return [=](TfrmPassword& d) {
-        d.edtCurrent.setText(current);
-        d.edtPassword.setText(first);
-        d.edtPassConfirm.setText(second);
-        d.btnOK.click();
-    };
-}
-
-TEST_F(Desktop, ChangePasswordRewritesTheStoreAtOnce) {
-    changePasswordInOptions(dialogs, *form, {typePasswords("secret1", "newpass1", "newpass1")});
-    EXPECT_EQ(dialogs.modalCaptions.back(), "Change Password");
-    EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Information);
-    form.reset();
-    auto again = restartAndLogin("newpass1");
-    EXPECT_TRUE(again->passwordEntered) << "the new password holds although the dialog was cancelled";
-    EXPECT_EQ(again->MainView.rowCount(), 1);
-}
-
-TEST_F(Desktop, ChangePasswordAsksForTheCurrentOneAndCanBeCancelled) {
-    const std::string verifier = BookmarkStore(reg).readVerifier();
-    struct Case {
-        const char* name;
-        std::vector<std::function<void(TfrmPassword&)>> steps;
-        std::vector<std::string> messages;
-    };
-    const Case cases[] = {
-        {"a wrong current password, then Cancel",
-         {typePasswords("wrong12", "newpass1", "newpass1"),
-          [](TfrmPassword& d) {
-              EXPECT_EQ(d.edtCurrent.text(), "");
-              EXPECT_EQ(d.focused(), &d.edtCurrent);
-              d.btnCancel.click();
-          }},
-         {"The current password that you entered is not correct.  Please try again."}},
-        {"Esc", {[](TfrmPassword& d) { d.pressCancel(); }}, {}},
-        {"the close box", {[](TfrmPassword& d) { d.close(); }}, {}},
-        {"the current password without a new one, then Cancel",
-         {typePasswords("secret1", "new", "new"), [](TfrmPassword& d) { d.btnCancel.click(); }},
-         {"The passwords that you entered must be at least 5 characters.  Please try again."}},
-    };
-    for (const Case& c : cases) {
-        dialogs.shown.clear();
-        changePasswordInOptions(dialogs, *form, c.steps);
-        EXPECT_EQ(dialogs.texts(), c.messages) << c.name;
-        EXPECT_EQ(BookmarkStore(reg).readVerifier(), verifier) << c.name;
-        EXPECT_EQ(form->storedPassword(), verifier) << c.name;
-    }
-    // The unhide key pressed in the Options dialog changes none of this.
-    dialogs.modalScripts.push_back([&](ui::Form& f) {
-        form->WMHotKey(0);
-        auto& o = dynamic_cast<TfrmOptions&>(f);
-        o.btnChangePassword.click();
-        o.btnCancel.click();
-    });
-    dialogs.modalScripts.push_back(
-        [type = typePasswords("", "newpass1", "newpass1")](ui::Form& f) { type(dynamic_cast<TfrmPassword&>(f)); });
-    dialogs.modalScripts.push_back([](ui::Form& f) { dynamic_cast<TfrmPassword&>(f).btnCancel.click(); });
-    form->btnOptionsClick();
-    EXPECT_EQ(BookmarkStore(reg).readVerifier(), verifier);
-}
 
 TEST_F(Desktop, TheTrayIconsMenuOpensAndQuits) {
     form->hide();
@@ -353,8 +189,8 @@ TEST_F(Desktop, TheTrayIconsMenuOpensAndQuits) {
 
 TEST_F(Desktop, OpeningWwwAddressesLongAddressesAndFailedStarts) {
     auto open = [&](const std::string& site, const std::string& browser) {
-        form->MainView.clear();
-        form->MainView.addRow(TfrmMain::rowOf({site, "", "", "", ""}));
+        form->MainView.assign({});
+        form->MainView.add({site, "", "", "", ""});
         form->comboGroupChange(false);
         form->lvwBookmarks.selectionFromView({0});
         form->settings.defBrowser = browser;
@@ -435,144 +271,9 @@ TEST_F(Desktop, CopiedBookmarksLeaveTheClipboardOnLockAndExit) {
     EXPECT_EQ(clipboard.content, std::nullopt);
 }
 
-// Runs the Options dialog: fill, then OK (or Cancel).
-void runOptions(ui::ScriptedDialogs& dialogs, TfrmMain& form, std::function<void(TfrmOptions&)> fill, bool ok = true) {
-    dialogs.modalScripts.push_back([fill, ok](ui::Form& f) {
-        auto& o = dynamic_cast<TfrmOptions&>(f);
-        fill(o);
-        (ok ? o.btnOK : o.btnCancel).click();
-    });
-    form.btnOptionsClick();
-}
-
-TEST_F(Desktop, TheHotKeysAreFreeWhileOptionsIsOpenAndAnOkWithoutAWayBackIsRefused) {
-    std::size_t keysDuring = 99;
-    dialogs.modalScripts.push_back([&](ui::Form& f) {
-        auto& o = dynamic_cast<TfrmOptions&>(f);
-        keysDuring = app.hotKeys.size();
-        o.hotkeyUnhide.hotKeyFromView(0, 0); // the field emptied: "None"
-        o.cbxShowTaskbarIcon.checkedFromView(false);
-        o.btnOK.click();
-    });
-    dialogs.modalScripts.push_back([&](ui::Form& f) {
-        auto& o = dynamic_cast<TfrmOptions&>(f);
-        EXPECT_EQ(o.modalResult, ui::ModalResult::None) << "the dialog stays open";
-        o.cbxShowTaskbarIcon.checkedFromView(true);
-        o.btnOK.click();
-    });
-    form->btnOptionsClick();
-    EXPECT_EQ(keysDuring, 0u);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
-    EXPECT_NE(dialogs.shown[0].text.find("could not be shown again"), std::string::npos);
-    EXPECT_EQ(app.hotKeys.count(0), 0u) << "no unhide key now";
-    EXPECT_EQ(app.hotKeys.count(1), 1u);
-    EXPECT_TRUE(form->KVTrayIcon.active());
-
-    // Cancel brings back the keys in force.
-    runOptions(dialogs, *form, [](TfrmOptions& o) { o.hotkeyUnhide.hotKeyFromView('U', ui::ModCtrl | ui::ModAlt); }, false);
-    EXPECT_EQ(app.hotKeys.count(0), 0u);
-    EXPECT_EQ(app.hotKeys.count(1), 1u);
-}
-
-TEST_F(Desktop, AHotKeyHeldByAnotherProgramIsNamedAndTheIconShowsForTheRun) {
-    struct Case {
-        std::set<int> held;
-        std::string message;
-    };
-    const Case cases[] = {
-        {{0}, "The hot key Ctrl+Alt+P could not be registered: another program uses it."},
-        {{1}, "The hot key Ctrl+Alt+B could not be registered: another program uses it."},
-        {{0, 1}, "The hot keys Ctrl+Alt+P and Ctrl+Alt+B could not be registered: another program uses them."},
-    };
-    for (const Case& c : cases) {
-        form.reset();
-        dialogs.shown.clear();
-        app.heldElsewhere = c.held;
-        form = restartAndLogin("secret1");
-        ASSERT_FALSE(dialogs.shown.empty());
-        EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Warning);
-        EXPECT_EQ(dialogs.shown[0].text.substr(0, c.message.size()), c.message);
-        EXPECT_TRUE(form->KVTrayIcon.active());
-        EXPECT_FALSE(form->settings.icon);
-    }
-    // Options show the user's own choice, and an OK keeps it stored.
-    bool boxDuring = true;
-    runOptions(dialogs, *form, [&](TfrmOptions& o) { boxDuring = o.cbxShowTaskbarIcon.checked(); });
-    EXPECT_FALSE(boxDuring);
-    EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kVaultKey, false)->readDword("Icon"), 0u);
-    EXPECT_TRUE(form->KVTrayIcon.active()) << "the keys are still held";
-    // Once the keys are free again, the icon goes as the setting says.
-    app.heldElsewhere.clear();
-    dialogs.shown.clear();
-    runOptions(dialogs, *form, [](TfrmOptions&) {});
-    EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_FALSE(form->KVTrayIcon.active());
-}
-
-TEST_F(Desktop, AFailedOptionsWriteChangesNoCopyAndKeepsTheHotKeys) {
-    auto options = [](const VaultSettings& s) {
-        return std::tuple{s.activateKey, s.favoriteKey, s.defBrowser, s.messages, s.autoHide, s.icon, s.keepPass, s.showUser};
-    };
-    const auto before = options(form->settings);
-    auto fill = [](TfrmOptions& o) {
-        o.hotkeyAddBkMk.hotKeyFromView('K', 0);
-        o.fileLUBrowser.setText("C:\\b\\b.exe");
-        o.cbxConfirmBkMkAdd.checkedFromView(false);
-        o.cbxShowTaskbarIcon.checkedFromView(true);
-        o.cbxRememberPassword.checkedFromView(false);
-    };
-    // Every write of the OK in turn fails; the last run has no failure left to hit.
-    for (std::size_t n = 0;; ++n) {
-        reg.failWriteAt(n);
-        bool failed = false;
-        try {
-            runOptions(dialogs, *form, fill);
-        } catch (const RegistryError&) {
-            failed = true;
-        }
-        reg.clearFailure();
-        dialogs.modalScripts.clear();
-        if (!failed) break;
-        const auto now = options(form->settings);
-        if (now != before) {
-            EXPECT_EQ(options(SettingsStore(reg, files).readAll()), now) << "copies change only after every write, " << n;
-        }
-        EXPECT_EQ(form->KVTrayIcon.active(), form->settings.icon) << "write " << n;
-        EXPECT_EQ(app.hotKeys.size(), 2u) << "write " << n;
-        ASSERT_LT(n, 200u);
-    }
-    EXPECT_FALSE(form->settings.keepPass);
-    EXPECT_TRUE(form->KVTrayIcon.active());
-    EXPECT_EQ(form->settings.favoriteKey, "Ctrl+Alt+K");
-}
-
-// Hot keys arrive inside every modal loop; while a dialog or message box is up they only bring it to the front.
-TEST_F(Desktop, TheUnhideKeyOrTheIconDuringOptionsNeitherHidesNorLocks) {
-    form->settings.keepPass = false; // a hide or a show would lock
-    const std::pair<const char*, std::function<void()>> presses[] = {
-        {"the unhide key", [&] { form->WMHotKey(0); }},
-        {"a double click on the icon", [&] { form->KVTrayIcon.onDblClick(); }},
-    };
-    for (const auto& [name, press] : presses) {
-        bool shownDuring = false, lockedDuring = true;
-        dialogs.broughtToFront = 0;
-        dialogs.modalScripts.push_back([&, press = press](ui::Form& f) {
-            press();
-            shownDuring = form->visible();
-            lockedDuring = form->pnlPassword.visible();
-            dynamic_cast<TfrmOptions&>(f).btnCancel.click();
-        });
-        form->btnOptionsClick();
-        EXPECT_TRUE(shownDuring) << name;
-        EXPECT_FALSE(lockedDuring) << name;
-        EXPECT_EQ(dialogs.broughtToFront, 1) << name;
-        expectFullView(*form);
-    }
-}
 
 TEST_F(Desktop, ACaptureDuringTheEditDialogDoesNotHappen) {
-    form->MainView.addRow(TfrmMain::rowOf({"http://m/", "middle", "", "", ""}));
+    form->MainView.add({"http://m/", "middle", "", "", ""});
     form->comboGroupChange(false);
     const int edited = 0; // rows sort by address: "http://m/" before the sample's "http://www..."
     ASSERT_EQ(form->lvwBookmarks.row(edited)[0], "http://m/");

@@ -9,8 +9,6 @@ namespace {
 
 constexpr int kVkReturn = 0x0D, kVkInsert = 0x2D, kVkDelete = 0x2E;
 
-bool isBuiltInGroup(const std::string& text) { return text == "<Default>" || text == "<All>"; }
-
 } // namespace
 
 void TfrmMain::checkFontSizeItems() {
@@ -25,14 +23,7 @@ void TfrmMain::checkFontSizeItems() {
 void TfrmMain::comboGroupChange(bool recordLastGroup) {
     const std::string& shown = comboGroup.text();
     std::vector<ui::ListView::Row> rows;
-    for (int i = 0; i < MainView.rowCount(); ++i) {
-        const ui::ListView::Row& row = MainView.row(i);
-        const std::string& group = row[4];
-        // Three separate tests, each adding a copy: "<All>" shows a bookmark of group "<All>" twice.
-        if (shown == "<All>") rows.push_back(row);
-        if (group == shown) rows.push_back(row);
-        if (shown == "<Default>" && group.compare("   ") <= 0) rows.push_back(row); // compares unsigned bytes
-    }
+    for (const Bookmark& b : MainView.inGroup(shown)) rows.push_back(rowOf(b));
     lvwBookmarks.setRows(std::move(rows));
     lvwBookmarksClick(); // the refill cleared the selection
     if (recordLastGroup) vault_.setLastGroup(shown);
@@ -57,30 +48,17 @@ Bookmark TfrmMain::bookmarkOf(const ui::ListView::Row& row) { return Bookmark{ro
 
 ui::ListView::Row TfrmMain::rowOf(const Bookmark& b) { return {b.site, b.description, b.userName, b.password, b.group}; }
 
-std::vector<Bookmark> TfrmMain::masterBookmarks() const {
-    std::vector<Bookmark> out;
-    out.reserve(static_cast<std::size_t>(MainView.rowCount()));
-    for (int i = 0; i < MainView.rowCount(); ++i) out.push_back(bookmarkOf(MainView.row(i)));
-    return out;
-}
-
 int TfrmMain::findmasterrow(const Bookmark& b) const {
-    const ui::ListView::Row row = rowOf(b);
-    for (int i = 0; i < MainView.rowCount(); ++i)
-        if (MainView.row(i) == row) return i;
-    return -1;
+    const auto at = MainView.find(b);
+    return at ? static_cast<int>(*at) : -1;
 }
 
-void TfrmMain::removemasterrow(const Bookmark& b) {
-    if (int row = findmasterrow(b); row >= 0) MainView.deleteRow(row);
-}
+void TfrmMain::removemasterrow(const Bookmark& b) { MainView.remove(b); }
 
-void TfrmMain::removeallmatches(const Bookmark& b) {
-    for (int row; (row = findmasterrow(b)) >= 0;) MainView.deleteRow(row);
-}
+void TfrmMain::removeallmatches(const Bookmark& b) { MainView.removeAllMatches(b); }
 
 void TfrmMain::addBookmark(const Bookmark& b) {
-    MainView.addRow(rowOf(b));
+    MainView.add(b);
     showAdded({lvwBookmarks.addRow(rowOf(b))});
     saveAddedBookmark();
 }
@@ -96,29 +74,26 @@ void TfrmMain::btnAddClick() {
                                  "to add your bookmark to or create a new group by clicking on the \"ADD GROUP\" button.");
         return;
     }
-    frmAddWebSite.prepare("New Bookmark", "", "", "", "");
-    if (svc_.dialogs.showModal(frmAddWebSite) != ui::ModalResult::Ok) return;
-    addBookmark(frmAddWebSite.entered(comboGroup.text()));
+    if (auto b = askBookmark(svc_.dialogs, frmAddWebSite, "New Bookmark", {"", "", "", "", comboGroup.text()}))
+        addBookmark(*b);
 }
 
 void TfrmMain::btnEditClick() {
     const int selected = lvwBookmarks.firstSelected();
     if (selected < 0) return;
     const Bookmark before = bookmarkOf(lvwBookmarks.row(selected));
-    const int master = findmasterrow(before);
-    if (master < 0) {
+    if (findmasterrow(before) < 0) {
         // The two lists disagree; show the master list's truth again rather than edit a ghost.
         comboGroupChange(false);
         svc_.dialogs.message(ui::MessageKind::Warning, "The selected bookmark is no longer in the list.",
                              ui::MessageButtons::Ok);
         return;
     }
-    frmAddWebSite.prepare("Edit Bookmark", before.site, before.description, before.userName, before.password);
-    frmAddWebSite.group = before.group;
-    if (svc_.dialogs.showModal(frmAddWebSite) != ui::ModalResult::Ok) return;
-    const Bookmark after = frmAddWebSite.entered(frmAddWebSite.group);
+    const std::optional<Bookmark> edited = askBookmark(svc_.dialogs, frmAddWebSite, "Edit Bookmark", before);
+    if (!edited) return;
+    const Bookmark& after = *edited;
     showAdded({lvwBookmarks.setRow(selected, rowOf(after))});
-    MainView.setRow(master, rowOf(after));
+    MainView.replace(before, after);
     savebookmarks();
 }
 
@@ -139,8 +114,9 @@ void TfrmMain::btnRemoveClick() {
 }
 
 void TfrmMain::btnAddGroupClick() {
-    if (svc_.dialogs.showModal(frmGroup) != ui::ModalResult::Ok) return;
-    const std::string name = frmGroup.edtGroupName.text();
+    const std::optional<std::string> typed = askGroupName(svc_.dialogs, frmGroup);
+    if (!typed) return;
+    const std::string& name = *typed;
     if (name.compare("  ") <= 0) { // unsigned bytes: blanks, control characters and empty text
         ui::showError(svc_.dialogs, "You can not add a blank group.");
         return;
@@ -164,9 +140,9 @@ void TfrmMain::btnRenameGroupClick() {
         ui::inform(svc_.dialogs, "You can not rename the <Default> or <All> group.");
         return;
     }
-    frmRename.oldName.setText(old);
-    if (svc_.dialogs.showModal(frmRename) != ui::ModalResult::Ok) return;
-    const std::string name = frmRename.NewName.text();
+    const std::optional<std::string> typed = askGroupRename(svc_.dialogs, frmRename, old);
+    if (!typed) return;
+    const std::string& name = *typed;
     if (name.compare("  ") <= 0) {
         ui::showError(svc_.dialogs, "You can not give a group a blank name.");
         return;
@@ -175,12 +151,7 @@ void TfrmMain::btnRenameGroupClick() {
         ui::inform(svc_.dialogs, "Group: " + name + " already exists.");
         return;
     }
-    for (int i = 0; i < MainView.rowCount(); ++i) {
-        if (MainView.row(i)[4] != old) continue;
-        ui::ListView::Row row = MainView.row(i);
-        row[4] = name;
-        MainView.setRow(i, std::move(row));
-    }
+    MainView.renameGroup(old, name);
     const int index = comboGroup.itemIndex();
     comboGroup.setItem(index, name);
     savebookmarks();
@@ -200,8 +171,7 @@ void TfrmMain::btnRemoveGroupClick() {
     }
     if (!ui::confirm(svc_.dialogs, "Are you sure that you want to remove this group?")) return;
     lvwBookmarks.clear();
-    for (int i = MainView.rowCount() - 1; i >= 0; --i)
-        if (MainView.row(i)[4] == group) MainView.deleteRow(i);
+    MainView.removeGroup(group);
     comboGroup.deleteItem(comboGroup.indexOf(group));
     savebookmarks();
     comboGroup.setItemIndex(1);

@@ -13,7 +13,7 @@ protected:
 
     // Puts bookmarks into the master list directly, then shows group.
     void seed(const std::vector<Bookmark>& bookmarks, const std::vector<std::string>& groups = {}) {
-        for (const Bookmark& b : bookmarks) form->MainView.addRow(TfrmMain::rowOf(b));
+        for (const Bookmark& b : bookmarks) form->MainView.add(b);
         std::vector<std::string> rows{"<Default>", "<All>"};
         rows.insert(rows.end(), groups.begin(), groups.end());
         form->comboGroup.setItems(rows);
@@ -70,7 +70,7 @@ TEST_F(Lists, TheFilterRunsThreeSeparateTests) {
     const Bookmark blanks{"http://blanks/", "", "", "", "   "}, empty{"http://empty/", "", "", "", ""},
         def{"http://def/", "", "", "", "<Default>"}, all{"http://all/", "", "", "", "<All>"},
         work{"http://work/", "", "", "", "Work"}, control{"http://ctl/", "", "", "", " \x01z"};
-    form->MainView.clear();
+    form->MainView.assign({});
     seed({blanks, empty, def, all, work, control}, {"   ", "Work"});
     EXPECT_EQ(visible(*form).size(), 7u) << "<All> shows the bookmark of group <All> twice";
     show("<Default>");
@@ -136,7 +136,7 @@ TEST_F(Lists, RemoveTakesExactlyOneOfTwoIdenticalAndEditChangesTheFirst) {
     EXPECT_EQ(m[1], (Bookmark{"http://twin/", "edited", "", "", "Work"})) << "the group is kept";
     EXPECT_EQ(m[2], twin);
 
-    form->MainView.setRow(1, TfrmMain::rowOf(twin));
+    form->MainView.replace(m[1], twin);
     show("Work");
     selectVisible({0});
     dialogs.answers.push_back(MessageResult::Yes);
@@ -260,7 +260,7 @@ TEST_F(Lists, GroupsAreAddedRenamedAndRemovedWithTheirRefusals) {
     form->btnAddGroupClick();
     EXPECT_EQ(form->comboGroup.text(), "   ");
 
-    form->MainView.addRow(TfrmMain::rowOf({"http://w/", "", "", "", "Work"}));
+    form->MainView.add({"http://w/", "", "", "", "Work"});
     show("Work");
     nameGroup("Job");
     form->btnRenameGroupClick();

@@ -2,6 +2,8 @@
 #include "scrambler.h"
 #include "vault_test_fixture.h"
 
+#include <platform/text.h>
+
 namespace ql {
 namespace {
 
@@ -184,19 +186,19 @@ TEST_F(Vault, ASecondLoginKeepsChangesMadeSinceTheFirst) {
     { auto first = firstRun("secret1"); }
     reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeDword("KeepPass", 0);
     auto form = restartAndLogin("secret1");
-    form->MainView.addRow(TfrmMain::rowOf({"http://added/", "", "", "", ""}));
+    form->MainView.add({"http://added/", "", "", "", ""});
     form->hide();
     form->show();
     form->showloginpanel();
     form->Edit1.setText("secret1");
     form->btnPasswordOK.click();
-    EXPECT_EQ(form->MainView.rowCount(), 2) << "no reload";
+    EXPECT_EQ(form->MainView.size(), 2u) << "no reload";
 }
 
 TEST_F(Vault, ClosingFromTheFullViewSavesBeforeAsking) {
     { auto first = firstRun("secret1"); }
     auto form = restartAndLogin("secret1");
-    form->MainView.addRow(TfrmMain::rowOf({"http://new/", "", "", "", ""}));
+    form->MainView.add({"http://new/", "", "", "", ""});
     dialogs.answers.push_back(MessageResult::No);
     form->close();
     EXPECT_TRUE(form->visible()) << "No keeps the window";
@@ -238,18 +240,21 @@ TEST_F(Vault, AFailedSaveOnCloseShowsTheErrorAndKeepsTheWindow) {
 TEST_F(Vault, AnOldStoreOpensWithItsPasswordAndComesBackInTheNewForm) {
     const char marker = '~';
     const std::string oldVerifier = scrambletext("oldsecret", "oldsecret", marker);
-    reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", oldVerifier);
+    // The scrambled bytes as the registry gives back what an earlier version wrote in the system's code page.
+    auto scrambled = [&](const char* text) { return systemCodePageToUtf8(scrambletext(text, oldVerifier, marker)); };
+    reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", systemCodePageToUtf8(oldVerifier));
     auto k = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", true);
-    k->writeString("Favorite0", scrambletext("http://a/|||Alpha&&&ann@@@pw***Work", oldVerifier, marker));
-    k->writeString("Favorite1", scrambletext("http://b/|||Beta&&&@@@***", oldVerifier, marker));
+    k->writeString("Favorite0", scrambled("http://a/|||Alpha&&&ann@@@pw***Work"));
+    k->writeString("Favorite1", scrambled("http://b/|||Beta&&&@@@***"));
     reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", true)
-        ->writeString("Group2", scrambletext("Work", oldVerifier, marker));
-    reg.openKey(RootKey::CurrentUser, kZovKey, true)->writeString("Lug", scrambletext("Work", oldVerifier, marker));
+        ->writeString("Group2", scrambled("Work"));
+    reg.openKey(RootKey::CurrentUser, kZovKey, true)->writeString("Lug", scrambled("Work"));
 
     {
         auto form = restartAndLogin("wrongpass");
         EXPECT_FALSE(form->passwordEntered);
-        EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kVaultKey, false)->readString("Password"), oldVerifier);
+        EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kVaultKey, false)->readString("Password"),
+                  systemCodePageToUtf8(oldVerifier));
     }
     auto form = restartAndLogin("oldsecret");
     expectFullView(*form);
@@ -267,7 +272,7 @@ TEST_F(Vault, AnOldStoreOpensWithItsPasswordAndComesBackInTheNewForm) {
     EXPECT_EQ(stored.bookmarks.size(), 2u);
     EXPECT_EQ(stored.groups, std::vector<std::string>{"Work"});
     auto again = restartAndLogin("oldsecret");
-    EXPECT_EQ(again->MainView.rowCount(), 2);
+    EXPECT_EQ(again->MainView.size(), 2u);
 }
 
 // Values that do not decrypt are kept as stored through every save, and the user's changes are saved.
@@ -284,13 +289,13 @@ TEST_F(Vault, UnreadableValuesAreKeptAndChangesAreStillSaved) {
         EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Warning);
         EXPECT_EQ(dialogs.shown[0].text.rfind("Quillory could not read 2 bookmarks and 1 group of your store", 0), 0u)
             << dialogs.shown[0].text;
-        EXPECT_EQ(form->MainView.rowCount(), 1);
-        form->MainView.addRow(TfrmMain::rowOf({"http://x/", "", "", "", ""}));
+        EXPECT_EQ(form->MainView.size(), 1u);
+        form->MainView.add({"http://x/", "", "", "", ""});
         form->savebookmarks();
         form->changePassword("secret2");
     }
     auto form = restartAndLogin("secret2");
-    EXPECT_EQ(form->MainView.rowCount(), 2) << "the change was saved, under the new password too";
+    EXPECT_EQ(form->MainView.size(), 2u) << "the change was saved, under the new password too";
     EXPECT_EQ(dialogs.texts().back().rfind("Quillory could not read 2 bookmarks and 1 group", 0), 0u);
     auto k = reg.openKey(RootKey::CurrentUser, bookmarksKey, false);
     EXPECT_EQ(k->readString("Favorite00001"), "garbage that does not decrypt");
@@ -305,7 +310,7 @@ TEST_F(Vault, AFailedListingBlocksSavesThatWouldDropValues) {
     { auto first = firstRun("secret1"); }
     {
         auto form = restartAndLogin("secret1");
-        form->MainView.addRow(TfrmMain::rowOf({"http://two/", "", "", "", ""}));
+        form->MainView.add({"http://two/", "", "", "", ""});
         form->savebookmarks();
     }
     const std::vector<std::string> before =
@@ -315,11 +320,11 @@ TEST_F(Vault, AFailedListingBlocksSavesThatWouldDropValues) {
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Error);
     EXPECT_EQ(dialogs.shown.back().text.rfind("Quillory could not read all of your stored bookmarks", 0), 0u);
-    EXPECT_EQ(form->MainView.rowCount(), 1) << "what was read is shown";
+    EXPECT_EQ(form->MainView.size(), 1u) << "what was read is shown";
 
     const std::size_t writes = reg.writes();
     form->savebookmarks(); // nothing changed: nothing to refuse
-    form->MainView.addRow(TfrmMain::rowOf({"http://three/", "", "", "", ""}));
+    form->MainView.add({"http://three/", "", "", "", ""});
     EXPECT_THROW(form->savebookmarks(), SaveBlocked);
     EXPECT_THROW(form->changePassword("secret2"), SaveBlocked);
     EXPECT_EQ(reg.writes(), writes);
@@ -342,7 +347,7 @@ TEST_F(Vault, AFirstRunOverAStoreSetsItAsideAndSaysSo) {
     const std::string bookmarksKey = "Software\\Korvath\\Bookmarks\\Bookmarks";
     {
         auto form = loggedInAfterFirstRun("secret1");
-        form->MainView.addRow(TfrmMain::rowOf({"http://two/", "", "", "", ""}));
+        form->MainView.add({"http://two/", "", "", "", ""});
         form->savebookmarks();
     }
     const std::vector<std::string> names = reg.valueNames(RootKey::CurrentUser, bookmarksKey);
@@ -360,7 +365,7 @@ TEST_F(Vault, AFirstRunOverAStoreSetsItAsideAndSaysSo) {
         << dialogs.shown[0].text;
     timers.advance(1000);
     expectFullView(*form);
-    EXPECT_EQ(form->MainView.rowCount(), 1) << "the sample alone";
+    EXPECT_EQ(form->MainView.size(), 1u) << "the sample alone";
     EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, bookmarksKey).size(), 1u);
     const std::string aside = "Software\\Korvath\\Bookmarks\\Set aside 1\\Bookmarks";
     EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, aside), names);
@@ -417,14 +422,14 @@ TEST_F(Vault, ChangingThePasswordRewritesTheStoreInOneSave) {
     { auto first = firstRun("secret1"); }
     {
         auto form = restartAndLogin("secret1");
-        form->MainView.addRow(TfrmMain::rowOf({"http://two/", "", "", "", ""}));
+        form->MainView.add({"http://two/", "", "", "", ""});
         form->changePassword("secret2");
     }
     auto wrong = restartAndLogin("secret1");
     EXPECT_FALSE(wrong->passwordEntered);
     auto form = restartAndLogin("secret2");
     ASSERT_TRUE(form->passwordEntered);
-    EXPECT_EQ(form->MainView.rowCount(), 2);
+    EXPECT_EQ(form->MainView.size(), 2u);
 }
 
 TEST_F(Vault, FontSizeMenusFollowTheStoredSize) {

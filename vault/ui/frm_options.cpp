@@ -132,6 +132,39 @@ void TfrmOptions::FormShow() {
     setFocus(hotkeyUnhide);
 }
 
+void TfrmOptions::setValues(const OptionsValues& v, const KeyNames& names) {
+    const VaultSettings& s = v.settings;
+    cbxLoadOnStartup.setChecked(v.loadOnStartup);
+    cbxConfirmBkMkAdd.setChecked(s.messages);
+    cbxShowTaskbarIcon.setChecked(s.icon);
+    cbxRememberPassword.setChecked(s.keepPass);
+    cbxShowUserName.setChecked(s.showUser);
+    cbxHideWhenOpenBkMk.setChecked(s.autoHide);
+    for (auto [edit, text] : {std::pair{&hotkeyUnhide, s.activateKey}, std::pair{&hotkeyAddBkMk, s.favoriteKey}}) {
+        const Shortcut key = parseShortcut(text, names);
+        edit->setHotKey(key.key, key.modifiers);
+    }
+    if (!s.defBrowser.empty()) fileLUBrowser.setText(s.defBrowser);
+    folderLUIEFavorites.setText(s.ieFolder);
+    folderLuNSBkMks.setText(s.netscapeFolder);
+}
+
+OptionsValues TfrmOptions::values(const VaultSettings& base, const KeyNames& names) const {
+    OptionsValues v{base, cbxLoadOnStartup.checked()};
+    VaultSettings& s = v.settings;
+    s.activateKey = shortcutText(Shortcut{hotkeyUnhide.key(), hotkeyUnhide.modifiers()}, names);
+    s.favoriteKey = shortcutText(Shortcut{hotkeyAddBkMk.key(), hotkeyAddBkMk.modifiers()}, names);
+    s.defBrowser = fileLUBrowser.text();
+    s.ieFolder = SettingsStore::withTrailingBackslash(folderLUIEFavorites.text());
+    s.netscapeFolder = SettingsStore::withTrailingBackslash(folderLuNSBkMks.text());
+    s.messages = cbxConfirmBkMkAdd.checked();
+    s.autoHide = cbxHideWhenOpenBkMk.checked();
+    s.icon = cbxShowTaskbarIcon.checked();
+    s.keepPass = cbxRememberPassword.checked();
+    s.showUser = cbxShowUserName.checked();
+    return v;
+}
+
 void TfrmOptions::comboFontSizeChange() {
     const int index = comboFontSize.itemIndex();
     if (index >= 0 && onFontSize) onFontSize(std::stoi(comboFontSize.items()[static_cast<std::size_t>(index)]));

@@ -3,12 +3,19 @@
 #pragma once
 
 #include "settings.h"
+#include "shortcut_text.h"
 
 #include <platform/registry.h>
 #include <platform/services.h>
 #include <widgets/widgets.h>
 
 namespace ql {
+
+// What the dialog shows and what the user chose in it: the settings it owns and the start with Windows.
+struct OptionsValues {
+    VaultSettings settings;
+    bool loadOnStartup = false;
+};
 
 class TfrmOptions : public ui::Form {
 public:
@@ -32,6 +39,11 @@ public:
     std::function<void(int size)> onFontSize;
     std::function<void()> onChangePassword;
     std::function<void()> onOK; // before the dialog closes with OK
+
+    // Puts the values into the controls; the browser box keeps its text when none is set.
+    void setValues(const OptionsValues& values, const KeyNames& names);
+    // The controls' values over base, for the settings the dialog does not show.
+    [[nodiscard]] OptionsValues values(const VaultSettings& base, const KeyNames& names) const;
 
     void FormCreate();
     void FormShow();

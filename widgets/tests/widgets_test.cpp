@@ -8,6 +8,35 @@
 namespace ql::ui {
 namespace {
 
+// The changes a view was told of.
+struct RecordingView final : ControlView {
+    std::vector<Change> changes;
+    void changed(Change what) override { changes.push_back(what); }
+};
+
+TEST(Property, ANewValueTellsTheViewAndTheSameValueDoesNot) {
+    Edit e("e");
+    ListView l("l");
+    Form f("f");
+    RecordingView ev, lv, fv;
+    e.attach(&ev);
+    l.attach(&lv);
+    f.attach(&fv);
+    e.readOnly = true;
+    e.readOnly = true;
+    e.passwordChar = '*';
+    l.columns = {{"A", 10}};
+    l.columns = {{"A", 10}};
+    l.columns = {{"A", 20}};
+    f.topMost = true;
+    EXPECT_EQ(ev.changes, (std::vector<Change>{Change::ReadOnly, Change::PasswordChar}));
+    EXPECT_EQ(lv.changes, (std::vector<Change>{Change::Columns, Change::Columns})) << "a new width is a change";
+    EXPECT_EQ(fv.changes, (std::vector<Change>{Change::TopMost}));
+    EXPECT_TRUE(e.readOnly);
+    EXPECT_EQ(e.passwordChar, '*');
+    EXPECT_EQ(l.columns->at(0).width, 20);
+}
+
 TEST(ComboBox, SearchesIgnoreCaseAndTheSelectionFollowsInserts) {
     ComboBox c("c");
     c.setItems({"<Default>", "<All>", "Work"});
@@ -47,6 +76,42 @@ TEST(ListView, SortedRowsStayInOrderAndHeaderClicksReverse) {
     EXPECT_FALSE(l.sortDescending()) << "a new column sorts ascending";
     EXPECT_EQ(l.row(0)[1], "xB");
     EXPECT_EQ(l.row(0).size(), 2u);
+}
+
+TEST(ComboBox, SearchesIgnoreCaseBeyondAscii) {
+    ComboBox c("c");
+    c.setItems({"<Default>", "<All>", "Über", "été", "Ελληνικά"});
+    struct Case {
+        const char* text;
+        int index;
+    };
+    for (const Case& k : {Case{"über", 2}, Case{"ÉTÉ", 3}, Case{"ΕΛΛΗΝΙΚΆ", 4}, Case{"ete", -1}, Case{"Uber", -1}})
+        EXPECT_EQ(c.indexOf(k.text), k.index) << k.text;
+}
+
+// A whole sort (new rows, a header click) and a row put in its place must agree on one order.
+TEST(ListView, RowsSortBeyondAsciiWhetherSortedWholeOrAddedOneByOne) {
+    const std::vector<std::string> texts = {"Zoo", "中文", "Über", "apple", "ÉTÉ", "Uhr", "été", "Ελληνικά"};
+    const std::vector<std::string> expected = {"apple", "ÉTÉ", "été", "Über", "Uhr", "Zoo", "Ελληνικά", "中文"};
+    auto firsts = [](const ListView& l) {
+        std::vector<std::string> out;
+        for (int i = 0; i < l.rowCount(); ++i) out.push_back(l.row(i)[0]);
+        return out;
+    };
+    ListView whole("whole"), oneByOne("oneByOne");
+    for (ListView* l : {&whole, &oneByOne}) {
+        l->columns = {{"A", 10}};
+        l->sorted = true;
+    }
+    std::vector<ListView::Row> rows;
+    for (const std::string& t : texts) rows.push_back({t});
+    whole.setRows(rows);
+    for (const std::string& t : texts) oneByOne.addRow({t});
+    EXPECT_EQ(firsts(whole), expected) << "equal texts keep the order they came in";
+    EXPECT_EQ(firsts(oneByOne), expected);
+    whole.sortBy(0, true);
+    EXPECT_EQ(firsts(whole),
+              (std::vector<std::string>{"中文", "Ελληνικά", "Zoo", "Uhr", "Über", "ÉTÉ", "été", "apple"}));
 }
 
 TEST(ListView, ASetRowMovesToItsPlaceAndTheCurrentRowIsForgottenOnChanges) {

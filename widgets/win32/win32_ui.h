@@ -5,6 +5,7 @@
 #include <widgets/widgets.h>
 
 #include <memory>
+#include <string>
 
 struct HINSTANCE__;
 struct HWND__;
@@ -13,7 +14,9 @@ namespace ql::ui {
 
 class Win32Ui {
 public:
-    explicit Win32Ui(HINSTANCE__* instance);
+    // messageCaption: the caption of every message box, the program's name. One Win32Ui at a time:
+    // it registers the window classes of the forms.
+    Win32Ui(HINSTANCE__* instance, std::string messageCaption);
     ~Win32Ui();
     Win32Ui(const Win32Ui&) = delete;
     Win32Ui& operator=(const Win32Ui&) = delete;

@@ -16,6 +16,9 @@ namespace ql {
     return compareIgnoringCase(a, b) < 0;
 }
 [[nodiscard]] bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
+// Bytes whose order (as std::string compares them) is compareIgnoringCase's order: for sorting many
+// texts, each key is made once instead of each text being compared again and again.
+[[nodiscard]] std::string sortKeyIgnoringCase(std::string_view text);
 
 // Bytes in the system's ANSI code page (old stores, DDE text, files without a byte-order mark),
 // which GetACP no longer reports once a program declares UTF-8, to UTF-8 and back. Natively the
@@ -27,6 +30,10 @@ namespace portable_text {
 // The portable twin, in every build so that both can be tested side by side.
 [[nodiscard]] bool equalIgnoringCase(std::string_view a, std::string_view b);
 [[nodiscard]] int compareIgnoringCase(std::string_view a, std::string_view b);
+[[nodiscard]] std::string sortKeyIgnoringCase(std::string_view text);
+// Upper-cased code point by code point: texts equal ignoring case have the same one (a key for the
+// in-memory twins' names, which ignore case as the system's do).
+[[nodiscard]] std::string upperCased(std::string_view text);
 [[nodiscard]] std::string windows1252ToUtf8(std::string_view bytes);
 [[nodiscard]] std::string utf8ToWindows1252(std::string_view text);
 // Decodes one code point at pos and advances pos; an invalid byte reads as itself (Latin-1).

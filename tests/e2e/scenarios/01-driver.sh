@@ -16,6 +16,12 @@ must "set-text on a password edit" set-text frmFixture edtSecret s3cret
 check "get-text on a password edit" "s3cret" get-text frmFixture edtSecret
 check "password-char of a password edit" "*" password-char frmFixture edtSecret
 check "password-char of a plain edit" "" password-char frmFixture edtName
+check "the fixture's A functions speak UTF-8" "65001" code-page frmFixture
+must "set-text in UTF-8" set-text frmFixture edtName "Café"
+check "get-text prints UTF-8 bytes escaped" 'Caf\xC3\xA9' get-text frmFixture edtName
+must "set-text beyond ASCII" set-text frmFixture edtName "Café Ελληνικά 中文 😀"
+check "get-text beyond ASCII" "$(shown "Café Ελληνικά 中文 😀")" get-text frmFixture edtName
+must "set-text back" set-text frmFixture edtName "Ann Lee"
 
 check "list-style" "report ownerdata" list-style frmFixture lvwRows
 check "list-columns" $'Name\tCount' list-columns frmFixture lvwRows
@@ -61,21 +67,29 @@ scramble() { # text key marker -> raw bytes
     done
     printf '%s' "$out"
 }
-shown() { # raw bytes -> as qldriver prints them
-    local LC_ALL=C i c ch out=""
+# The earlier versions wrote those bytes in the system's code page (Windows-1252 here); the registry gives
+# them back as text, which the driver prints in UTF-8. Windows reads 0x80-0x9F by this table (the five
+# bytes that 1252 leaves undefined as themselves) and the other bytes as Latin-1.
+cp1252_high=(20AC 0081 201A 0192 201E 2026 2020 2021 02C6 2030 0160 2039 0152 008D 017D 008F
+             0090 2018 2019 201C 201D 2022 2013 2014 02DC 2122 0161 203A 0153 009D 017E 0178)
+from1252() {
+    local out="" c i code
+    local LC_ALL=C
     for ((i = 0; i < ${#1}; i++)); do
-        ch=${1:i:1}
-        c=$(($(printf '%d' "'$ch") & 0xFF))
-        if ((c >= 0x20 && c < 0x7F)); then out+=$ch; else out+=$(printf '\\x%02X' $c); fi
+        c=$(($(printf '%d' "'${1:i:1}") & 0xFF))
+        if ((c >= 0x80 && c < 0xA0)); then code=${cp1252_high[c - 0x80]}; else printf -v code '%04X' $c; fi
+        out+="\\u$code"
     done
-    printf '%s' "$out"
+    LC_ALL=C.UTF-8
+    printf "$out"
 }
+stored() { from1252 "$(scramble "$@")"; }
 verifier=$(scramble pass12345 pass12345 M)
 must "seed-old-store" seed-old-store pass12345 M 'http://a.example/|||A&&&u@@@p***G' -g G
-check "the old verifier" "$(shown "$verifier")" reg-read "$VAULT_KEY" Password
-check "the old record" "Favorite00000	REG_SZ	$(shown "$(scramble 'http://a.example/|||A&&&u@@@p***G' "$verifier" M)")" \
+check "the old verifier" "$(shown "$(stored pass12345 pass12345 M)")" reg-read "$VAULT_KEY" Password
+check "the old record" "Favorite00000	REG_SZ	$(shown "$(stored 'http://a.example/|||A&&&u@@@p***G' "$verifier" M)")" \
     reg-values "$BOOKMARKS_KEY"
-check "the old group" "Group00002	REG_SZ	$(shown "$(scramble G "$verifier" M)")" reg-values "$GROUPS_KEY"
+check "the old group" "Group00002	REG_SZ	$(shown "$(stored G "$verifier" M)")" reg-values "$GROUPS_KEY"
 must_not "reg-read of a missing value" reg-read "$VAULT_KEY" Nothing
 
 must "close" close frmFixture

@@ -11,30 +11,11 @@
 
 #include <string>
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    // Two copies would each rewrite the whole store and lose the other's changes.
-    ql::SingleInstance guard("Local\\KorvathQuilloryVault");
-    if (guard.outcome() == ql::SingleInstance::Outcome::Failed) {
-        const std::string text = "Quillory cannot start: it could not check whether another copy of it is running "
-                                 "(error " +
-                                 std::to_string(guard.error()) + ").";
-        MessageBoxA(nullptr, text.c_str(), "Quillory", MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
-        return 1;
-    }
-    if (guard.outcome() == ql::SingleInstance::Outcome::AlreadyRunning) {
-        ql::Win32Registry registry;
-        ql::Win32FileSystem files;
-        const std::string unhideKey = ql::SettingsStore(registry, files).readAll().activateKey;
-        MessageBoxA(nullptr, ql::alreadyRunningMessage(unhideKey).c_str(), "Quillory",
-                    MB_ICONINFORMATION | MB_OK | MB_SETFOREGROUND);
-        return 0;
-    }
-    try {
-        ql::cryptoInit();
-    } catch (const std::exception& e) {
-        MessageBoxA(nullptr, e.what(), "Quillory", MB_ICONERROR | MB_OK);
-        return 1;
-    }
+namespace {
+
+// Every window is made once, the main window first; the message loop runs until the vault closes.
+int runVault(HINSTANCE instance) {
+    ql::cryptoInit();
     ql::Win32Registry registry;
     ql::Win32FileSystem files;
     ql::Win32Shell shell;
@@ -44,12 +25,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ql::Win32WindowTexts windows;
     ql::Win32KeyNames keyNames;
     ql::Win32Timers timers;
-    ql::ui::Win32Ui ui(instance);
+    ql::ui::Win32Ui ui(instance, "Quillory");
     timers.guard = [&ui](const std::function<void()>& fn) { ql::ui::runGuarded(ui.dialogs(), fn); };
 
     ql::TfrmMain frmMain(ql::VaultServices{registry, files, shell, screen, clipboard, dde, windows, keyNames, timers,
                                            ui.dialogs(), ui.application()});
-    // Every window is made once, the main window first.
     ui.createView(frmMain, true);
     shell.setOwner(ui.windowOf(frmMain));
     for (ql::ui::Form* dialog : std::initializer_list<ql::ui::Form*>{&frmMain.frmAddWebSite, &frmMain.frmOptions,
@@ -60,4 +40,35 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const int exitCode = ui.run();
     ui.shutdown(); // the windows go before the forms that they show
     return exitCode;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // A failure that no handler caught (start-up, the windows' creation) is shown, not swallowed.
+    try {
+        // Two copies would each rewrite the whole store and lose the other's changes.
+        ql::SingleInstance guard("Local\\KorvathQuilloryVault");
+        if (guard.outcome() == ql::SingleInstance::Outcome::Failed) {
+            const std::string text = "Quillory cannot start: it could not check whether another copy of it is "
+                                     "running (error " + std::to_string(guard.error()) + ").";
+            MessageBoxA(nullptr, text.c_str(), "Quillory", MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
+            return 1;
+        }
+        if (guard.outcome() == ql::SingleInstance::Outcome::AlreadyRunning) {
+            ql::Win32Registry registry;
+            ql::Win32FileSystem files;
+            const std::string unhideKey = ql::SettingsStore(registry, files).readAll().activateKey;
+            MessageBoxA(nullptr, ql::alreadyRunningMessage(unhideKey).c_str(), "Quillory",
+                        MB_ICONINFORMATION | MB_OK | MB_SETFOREGROUND);
+            return 0;
+        }
+        return runVault(instance);
+    } catch (const std::exception& e) {
+        MessageBoxA(nullptr, e.what(), "Quillory", MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
+    } catch (...) {
+        MessageBoxA(nullptr, "Quillory stopped because of an unexpected error.", "Quillory",
+                    MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
+    }
+    return 1;
 }

@@ -2,6 +2,8 @@
 // The Win32 backend provides the real ones; tests provide scripted ones.
 #pragma once
 
+#include <platform/keys.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,7 +22,7 @@ enum class ModalResult { None, Ok, Cancel };
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // A message box with the caption "Quillory" and the icon of its kind.
+    // A message box with the program's caption and the icon of its kind.
     virtual MessageResult message(MessageKind kind, const std::string& text, MessageButtons buttons) = 0;
     // Shows form modally until its modal result is set; then hides it and returns the result.
     virtual ModalResult showModal(Form& form) = 0;
@@ -53,7 +55,10 @@ private:
 };
 
 // Modifiers of a global hot key.
-enum HotKeyModifier : unsigned { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
+using ql::KeyModifier;
+using ql::ModAlt;
+using ql::ModCtrl;
+using ql::ModShift;
 
 class Application {
 public:

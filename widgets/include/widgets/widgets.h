@@ -26,7 +26,28 @@ struct Size {
 };
 
 // Current: a list's current row moved (it gets the keyboard's focus mark and is scrolled into view).
-enum class Change { Text, Visible, Enabled, Bounds, Items, Selection, Checked, Font, Menu, Focus, Border, Current };
+// ReadOnly, PasswordChar, Columns and TopMost: a Property of that name was given a new value.
+enum class Change {
+    Text,
+    Visible,
+    Enabled,
+    Bounds,
+    Items,
+    Selection,
+    Checked,
+    Font,
+    Menu,
+    Focus,
+    Border,
+    Current,
+    ReadOnly,
+    PasswordChar,
+    Columns,
+    TopMost
+};
+
+// The kind of a control, by which a backend makes the view that draws it.
+enum class ControlKind { Label, Picture, Button, Edit, CheckBox, HotKeyEdit, Panel, ComboBox, ListView, Form };
 
 // Implemented by a backend; the model tells it what changed.
 class ControlView {
@@ -45,8 +66,29 @@ struct Font {
 
 enum class Align { Left, Center, Right };
 
+class Control;
 class Panel;
 class MenuItem;
+
+// A setting of a control that may change while its window exists: assigning a new value tells the
+// view, which applies it. It reads like the value it holds. The plain setting fields of the controls
+// (multiline, align, isDefault, editable, multiSelect, showInTaskbar, ...) are creation arguments:
+// the view reads them when it makes the window, so they are set before the form's view is made.
+template <typename T> class Property {
+public:
+    Property(Control& owner, Change what, T value = T{}) : owner_(owner), what_(what), value_(std::move(value)) {}
+    Property(const Property&) = delete;
+    Property& operator=(const Property&) = delete;
+    Property& operator=(T value);
+    operator const T&() const { return value_; }
+    [[nodiscard]] const T& get() const { return value_; }
+    const T* operator->() const { return &value_; }
+
+private:
+    Control& owner_;
+    Change what_;
+    T value_;
+};
 
 class Control {
 public:
@@ -54,6 +96,8 @@ public:
     virtual ~Control() = default;
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
+
+    [[nodiscard]] virtual ControlKind kind() const = 0;
 
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] bool visible() const { return visible_; }
@@ -83,6 +127,7 @@ protected:
 
 private:
     friend class Panel;
+    template <typename T> friend class Property;
     std::string name_;
     bool visible_ = true, enabled_ = true, tabStop_ = true;
     Rect bounds_;
@@ -91,9 +136,17 @@ private:
     ControlView* view_ = nullptr;
 };
 
+template <typename T> Property<T>& Property<T>::operator=(T value) {
+    if (value_ == value) return *this;
+    value_ = std::move(value);
+    owner_.notify(what_);
+    return *this;
+}
+
 class Label : public Control {
 public:
     using Control::Control;
+    [[nodiscard]] ControlKind kind() const override { return ControlKind::Label; }
     [[nodiscard]] const std::string& text() const { return text_; }
     void setText(std::string t);
     Align align = Align::Left;
@@ -109,12 +162,14 @@ private:
 class Picture : public Control {
 public:
     using Control::Control;
+    [[nodiscard]] ControlKind kind() const override { return ControlKind::Picture; }
     int iconResource = 1;
 };
 
 class Button : public Control {
 public:
     using Control::Control;
+    [[nodiscard]] ControlKind kind() const override { return ControlKind::Button; }
     [[nodiscard]] const std::string& caption() const { return caption_; }
     void setCaption(std::string c);
     bool isDefault = false; // Enter presses it
@@ -130,12 +185,13 @@ private:
 class Edit : public Control {
 public:
     using Control::Control;
+    [[nodiscard]] ControlKind kind() const override { return ControlKind::Edit; }
     [[nodiscard]] const std::string& text() const { return text_; }
     void setText(std::string t);
     // The user typed: the view reports the new text without being told back.
     void textFromView(std::string t);
-    char passwordChar = 0;
-    bool readOnly = false;
+    Property<char> passwordChar{*this, Change::PasswordChar};
+    Property<bool> readOnly{*this, Change::ReadOnly};
     bool multiline = false;
     Align align = Align::Left;
     std::function<void()> onChange;
@@ -147,6 +203,7 @@ private:
 class CheckBox : public Control {
 public:
     using Control::Control;
+    [[nodiscard]] ControlKind kind() const override { return ControlKind::CheckBox; }
     [[nodiscard]] const std::string& caption() const { return caption_; }
     void setCaption(std::string c);
     [[nodiscard]] bool checked() const { return checked_; }
@@ -162,6 +219,7 @@ private:
 class HotKeyEdit : public Control {
 public:
     using Control::Control;
+    [[nodiscard]] ControlKind kind() const override { return ControlKind::HotKeyEdit; }
     [[nodiscard]] std::uint8_t key() const { return key_; }
     [[nodiscard]] unsigned modifiers() const { return modifiers_; }
     void setHotKey(std::uint8_t key, unsigned modifiers);
@@ -175,6 +233,7 @@ private:
 class Panel : public Control {
 public:
     using Control::Control;
+    [[nodiscard]] ControlKind kind() const override { return ControlKind::Panel; }
     void add(Control& child) {
         child.parent_ = this;
         children_.push_back(&child);
@@ -189,6 +248,7 @@ private:
 class ComboBox : public Control {
 public:
     using Control::Control;
+    [[nodiscard]] ControlKind kind() const override { return ControlKind::ComboBox; }
     [[nodiscard]] const std::vector<std::string>& items() const { return items_; }
     [[nodiscard]] int itemCount() const { return static_cast<int>(items_.size()); }
     void setItems(std::vector<std::string> items);
@@ -218,6 +278,7 @@ private:
 struct Column {
     std::string caption;
     int width = 80;
+    friend bool operator==(const Column&, const Column&) = default;
 };
 
 // A report-style list over rows of texts: several rows selectable, sorted by text.
@@ -225,8 +286,9 @@ class ListView : public Control {
 public:
     using Control::Control;
     using Row = std::vector<std::string>;
+    [[nodiscard]] ControlKind kind() const override { return ControlKind::ListView; }
 
-    std::vector<Column> columns;
+    Property<std::vector<Column>> columns{*this, Change::Columns};
     bool multiSelect = true;
     bool boldHeader = false;
     // With sorted on, rows stay in order of sortColumn (ascending unless descending), also after a row is added or set.
@@ -336,6 +398,7 @@ class Form : public Panel {
 public:
     // A form starts hidden; show() brings it up and runs onShow.
     explicit Form(std::string name) : Panel(std::move(name)) { setVisible(false); }
+    [[nodiscard]] ControlKind kind() const override { return ControlKind::Form; }
 
     [[nodiscard]] const std::string& caption() const { return caption_; }
     void setCaption(std::string c);
@@ -353,7 +416,7 @@ public:
     Size minClientSize;
     bool centerOnShow = false; // every show puts the form in the middle of the screen
     bool showInTaskbar = true;
-    bool topMost = false;
+    Property<bool> topMost{*this, Change::TopMost};
     // The client area that the controls' bounds and anchors were laid out for.
     int designClientWidth = 0, designClientHeight = 0;
     unsigned backgroundColor = 0xFFFFFFFFu; // 0x00BBGGRR, or the system colour

@@ -1,7 +1,7 @@
 // Key names as Windows gives them (GetKeyNameText of the key's scan code), for the hot-key texts.
 #pragma once
 
-#include "shortcut_text.h"
+#include <platform/keys.h>
 
 namespace ql {
 

@@ -1,0 +1,27 @@
+// Other programs: starting one, and telling whether one is running by its window or its
+// single-instance mutex.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ql {
+
+class Programs {
+public:
+    virtual ~Programs() = default;
+    Programs() = default;
+    Programs(const Programs&) = delete;
+    Programs& operator=(const Programs&) = delete;
+
+    // Starts program in a normal window, with at most one argument. Both are quoted on the command
+    // line, so that a path with blanks names that program and that file, never another. False when
+    // the program could not be started.
+    [[nodiscard]] virtual bool start(const std::string& program, const std::optional<std::string>& argument) = 0;
+    // True when a top-level window with exactly this caption exists (shown or not).
+    [[nodiscard]] virtual bool windowExists(const std::string& caption) = 0;
+    // True when a mutex of that name exists in this session.
+    [[nodiscard]] virtual bool mutexExists(const std::string& name) = 0;
+};
+
+} // namespace ql

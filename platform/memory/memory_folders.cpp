@@ -1,0 +1,166 @@
+#include "memory_folders.h"
+#include "memory_registry.h"
+
+#include <platform/text.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace ql {
+
+struct MemoryFolders::Node {
+    std::string name;
+    bool isFolder = true;
+    std::string contents;
+    std::vector<std::unique_ptr<Node>> children; // in the order they were made
+
+    Node* child(std::string_view n) {
+        for (auto& c : children)
+            if (equalIgnoringCase(c->name, n)) return c.get();
+        return nullptr;
+    }
+};
+
+namespace {
+
+// "C:\a\b\" and "c:/a/b" give {"C:", "a", "b"}.
+std::vector<std::string> split(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '\\' || path[i] == '/') {
+            if (i > start) parts.push_back(path.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+} // namespace
+
+MemoryFolders::MemoryFolders() : root_(std::make_unique<Node>()) {}
+MemoryFolders::~MemoryFolders() = default;
+
+MemoryFolders::Node* MemoryFolders::find(const std::string& path) {
+    std::vector<std::string> parts = split(path);
+    if (parts.empty()) return nullptr;
+    Node* node = root_.get();
+    for (const std::string& part : parts) {
+        if (!node->isFolder) return nullptr;
+        node = node->child(part);
+        if (!node) return nullptr;
+    }
+    return node;
+}
+
+MemoryFolders::Node* MemoryFolders::make(const std::string& path, bool folder) {
+    std::vector<std::string> parts = split(path);
+    Node* node = root_.get();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        Node* next = node->child(parts[i]);
+        if (!next) {
+            node->children.push_back(std::make_unique<Node>());
+            next = node->children.back().get();
+            next->name = parts[i];
+            next->isFolder = !last || folder;
+        }
+        node = next;
+    }
+    return node;
+}
+
+void MemoryFolders::addFile(const std::string& path, std::string contents) {
+    Node* node = make(path, false);
+    node->isFolder = false;
+    node->children.clear();
+    node->contents = std::move(contents);
+}
+
+void MemoryFolders::addFolder(const std::string& path) { make(path, true); }
+
+void MemoryFolders::failAt(const std::string& path) { failing_.push_back(path); }
+
+bool MemoryFolders::failing(const std::string& path) {
+    // Compared as the paths would be found: the same parts, whatever their case and separators.
+    const std::vector<std::string> parts = split(path);
+    return std::any_of(failing_.begin(), failing_.end(), [&](const std::string& f) {
+        const std::vector<std::string> other = split(f);
+        return std::equal(parts.begin(), parts.end(), other.begin(), other.end(),
+                          [](const std::string& a, const std::string& b) { return equalIgnoringCase(a, b); });
+    });
+}
+
+std::optional<std::vector<FolderEntry>> MemoryFolders::list(const std::string& folder) {
+    countListing();
+    Node* node = find(folder);
+    if (!node || !node->isFolder || failing(folder)) return std::nullopt;
+    std::vector<FolderEntry> entries;
+    entries.reserve(node->children.size());
+    for (const auto& c : node->children) entries.push_back({c->name, c->isFolder});
+    return entries;
+}
+
+std::optional<std::string> MemoryFolders::readFile(const std::string& path) {
+    Node* node = find(path);
+    if (!node || node->isFolder || failing(path)) return std::nullopt;
+    return node->contents;
+}
+
+bool MemoryFolders::exists(const std::string& path) { return find(path) != nullptr; }
+
+bool MemoryFolders::replaceFile(const std::string& path, const std::string& contents) {
+    Node* node = find(path);
+    if ((node && node->isFolder) || failing(path)) return false;
+    std::vector<std::string> parts = split(path);
+    if (parts.size() < 2) return false;
+    parts.pop_back();
+    std::string parent;
+    for (const std::string& p : parts) parent += p + "\\";
+    Node* folder = find(parent);
+    if (!folder || !folder->isFolder) return false; // as on Windows, the folder must be there
+    addFile(path, contents);
+    return true;
+}
+
+bool MemoryFolders::deleteFile(const std::string& path) {
+    std::vector<std::string> parts = split(path);
+    Node* node = find(path);
+    if (!node || node->isFolder || failing(path)) return false;
+    parts.pop_back();
+    Node* parent = root_.get();
+    for (const std::string& p : parts) parent = parent->child(p);
+    auto& siblings = parent->children;
+    siblings.erase(std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == node; }));
+    return true;
+}
+
+std::vector<std::string> MemoryFolders::drives() {
+    std::vector<std::string> out;
+    for (const auto& d : root_->children) {
+        std::string name = d->name;
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        out.push_back(name);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::optional<std::vector<std::string>> MemoryRegistrySubkeys::subkeyNames(RootKey root, const std::string& path) {
+    if (!registry_.keyExists(root, path)) return std::nullopt;
+    std::string prefix = path;
+    while (!prefix.empty() && prefix.front() == '\\') prefix.erase(0, 1);
+    while (!prefix.empty() && prefix.back() == '\\') prefix.pop_back();
+    prefix = portable_text::upperCased(prefix);
+    if (!prefix.empty()) prefix += '\\';
+    std::vector<std::string> names;
+    for (const std::string& key : registry_.subkeyPaths(root)) {
+        // Compared as the registry compares names; given back with the letter case they were made with.
+        if (portable_text::upperCased(key).compare(0, prefix.size(), prefix) != 0) continue;
+        std::string rest = key.substr(prefix.size());
+        if (!rest.empty() && rest.find('\\') == std::string::npos) names.push_back(rest);
+    }
+    return names;
+}
+
+} // namespace ql

@@ -1,0 +1,14 @@
+// GetTempPathW and GetWindowsDirectoryW.
+#pragma once
+
+#include <platform/system_folders.h>
+
+namespace ql {
+
+class Win32SystemFolders final : public SystemFolders {
+public:
+    std::string tempFolder() override;
+    std::string windowsFolder() override;
+};
+
+} // namespace ql

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The import's benchmarks, built optimised, natively and for 32-bit Windows (run under Wine in a
+# prefix of their own), and in the same run two other readers of the same generated bookmark file:
+# Debian's buku importing it into a database of its own, and Python's html.parser only tokenising it.
+# Prints every figure with its unit and target, PASS or MISS; fails only on an error, not on a miss.
+# Extra arguments go to import_bench, for example: scripts/import_bench.sh --runs 9
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="$(nproc)"
+native="$root/build/bench-native"
+win32="$root/build/bench-win32"
+work="$root/build/import-bench"
+
+echo "Building the import benchmark (native Release without sanitizers; Windows MinSizeRel as shipped)..."
+cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQL_SANITIZE=OFF -DQL_TESTS=OFF >/dev/null
+cmake --build "$native" -j "$jobs" --target import_bench >/dev/null
+cmake --no-warn-unused-cli -S "$root" -B "$win32" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DQL_TESTS=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+cmake --build "$win32" -j "$jobs" --target import_bench >/dev/null
+
+echo
+echo "=== Native ($(uname -m)) ==="
+"$native/bench/import_bench" "$@"
+
+echo
+echo "=== Windows i686 under $(wine --version) ==="
+(
+  export WINEPREFIX="$root/build/import-bench-wineprefix"
+  # shellcheck source=scripts/wine-env.sh
+  source "$root/scripts/wine-env.sh"
+  # The prefix is the benchmark's own, so the vault keys in it may be overwritten.
+  wine "$win32/bench/import_bench.exe" --overwrite-vault "$@"
+  wineserver -k 2>/dev/null || true
+)
+
+echo
+echo "=== Other readers of the same file ==="
+rm -rf "$work"
+mkdir -p "$work"
+file="$work/bookmarks.html"
+"$native/bench/import_bench" --write-firefox-file "$file"
+printf '  %-48s %12s\n' "generated file" "$(stat -c %s "$file") bytes"
+# Debian's own Python, which buku runs on too.
+python=/usr/bin/python3
+if [ -x "$python" ]; then
+  "$python" - "$file" <<'PY'
+import html.parser, statistics, sys, time
+data = open(sys.argv[1], encoding="utf-8").read()
+class Tokens(html.parser.HTMLParser):
+    def handle_starttag(self, tag, attrs): pass
+times = []
+for _ in range(3):
+    start = time.perf_counter()
+    p = Tokens(convert_charrefs=False); p.feed(data); p.close()
+    times.append((time.perf_counter() - start) * 1000)
+ms = statistics.median(times)
+print("  %-48s %9.1f ms   %.1f MB/s" % ("Python html.parser, tokenising only", ms, len(data.encode()) / 1e6 / (ms / 1000)))
+PY
+fi
+if command -v buku >/dev/null 2>&1; then
+  start=$(date +%s.%N)
+  XDG_DATA_HOME="$work/buku-data" HOME="$work" buku --nostdin --tacit -i "$file" >/dev/null 2>&1
+  end=$(date +%s.%N)
+  rows=$(XDG_DATA_HOME="$work/buku-data" HOME="$work" "$python" -c \
+    "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute('select count(*) from bookmarks').fetchone()[0])" \
+    "$work/buku-data/buku/bookmarks.db")
+  awk -v v="$(buku --nostdin --version 2>/dev/null)" -v s="$start" -v e="$end" -v n="$rows" -v size="$(stat -c %s "$file")" \
+    'BEGIN { ms = (e - s) * 1000; printf "  %-48s %9.1f ms   %.2f MB/s (%d bookmarks)\n", "buku " v " import", ms, size / 1e6 / (ms / 1000), n }'
+else
+  echo "  buku is not installed (Debian's package: apt-get install buku)"
+fi

@@ -1,0 +1,61 @@
+// qlsetup.exe: the installer's windows over the real platform services. It carries the files it
+// installs and puts them into the temporary folder before its windows come up.
+#include "installer.h"
+#include "setup_forms.h"
+
+#include <install_files_win32.h>
+#include <programs_win32.h>
+#include <resources_win32.h>
+#include <shell_links_win32.h>
+#include <system_folders_win32.h>
+#include <win32_folders.h>
+#include <win32_platform.h>
+#include <win32_ui.h>
+
+#include <windows.h>
+
+namespace {
+
+int runSetup(HINSTANCE instance) {
+    ql::Win32Registry registry;
+    ql::Win32RegistrySubkeys subkeys;
+    ql::Win32Folders folders;
+    ql::Win32InstallFiles files;
+    ql::Win32ShellLinks links;
+    ql::Win32Programs programs;
+    ql::Win32SystemFolders system;
+    ql::Win32Resources resources;
+    ql::Win32Screen screen;
+    ql::Win32Timers timers;
+    ql::ui::Win32Ui ui(instance, "Setup"); // the application's title, the message boxes' caption
+    timers.guard = [&ui](const std::function<void()>& fn) { ql::ui::runGuarded(ui.dialogs(), fn); };
+
+    const auto unpacked = ql::setup::unpackPayload(resources, files, ql::setup::tempFolderOf(system));
+
+    ql::setup::SetupForms forms(ql::setup::SetupServices{
+        ql::setup::InstallerServices{registry, subkeys, folders, files, links, programs, system, ui.dialogs()}, folders,
+        timers, screen, ui.application()});
+    ui.createView(forms.form5, true);
+    for (ql::ui::Form* form : std::initializer_list<ql::ui::Form*>{&forms.form4, &forms.form1, &forms.form3})
+        ui.createView(*form);
+    forms.form5.show();
+    forms.form1.FormCreate();
+    const int exitCode = ui.run();
+    ui.shutdown();
+    ql::setup::removeUnpacked(files, unpacked);
+    return exitCode;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    try {
+        return runSetup(instance);
+    } catch (const std::exception& e) {
+        MessageBoxA(nullptr, e.what(), "Quillory Setup", MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
+    } catch (...) {
+        MessageBoxA(nullptr, "Quillory Setup stopped because of an unexpected error.", "Quillory Setup",
+                    MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
+    }
+    return 1;
+}

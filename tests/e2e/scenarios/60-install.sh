@@ -1,0 +1,75 @@
+# The one qlsetup.exe in a fresh prefix: the agreement, Browse to a folder several levels deep, both
+# shortcuts, Install. Then the files, the uninstaller, the registry entries, the shortcuts' targets,
+# the profile cache, the vault's password dialog and Notepad with the readme.
+source "$(dirname "$0")/../lib.sh"
+source "$(dirname "$0")/../install_lib.sh"
+
+# A Netscape profile for the search to find, and folders for the chooser to walk through.
+mkdir -p "$WINEPREFIX/drive_c/Program Files/Netscape/Users/john" "$WINEPREFIX/drive_c/Apps/Tools"
+echo '<DL><p>' >"$WINEPREFIX/drive_c/Program Files/Netscape/Users/john/bookmark.htm"
+
+started=$(date +%s.%N)
+start_setup
+agree
+check "the default folder" 'C:\Program Files\Qlvault' get-text Form1 Edit1
+check "the installation window's client area" "347 184" client Form1
+shot installation Form1
+shot backdrop
+
+must "Browse" click Form1 BitBtn1
+must "the folder chooser" wait-window "Choose Installation Directory" 10000
+check "the root of C: gives one backslash" 'C:\qlvault' get-text Form3 Edit1
+rows=$(drv list-rows Form3 DirectoryListBox1)
+row=$(printf '%s\n' "$rows" | grep -n -x 'Apps' | cut -d: -f1)
+[ -n "$row" ] || fail "the list shows no Apps folder: [$rows]"
+must "open Apps" list-dblclick Form3 DirectoryListBox1 $((row - 1))
+sleep 0.5
+check "the field follows" 'C:\Apps\qlvault' get-text Form3 Edit1
+check "the list shows .. and Tools" $'..\nTools' list-rows Form3 DirectoryListBox1
+must "open Tools" list-dblclick Form3 DirectoryListBox1 1
+sleep 0.5
+check "the field follows again" 'C:\Apps\Tools\qlvault' get-text Form3 Edit1
+must "a folder below it, typed" set-text Form3 Edit1 'C:\Apps\Tools\Quillory\Vault'
+must "OK" click Form3 BitBtn1
+sleep 0.5
+check "the folder is handed to the installation window" 'C:\Apps\Tools\Quillory\Vault' get-text Form1 Edit1
+
+ticks_and_install
+answer_profile_search
+finish_install
+echo "install took $(echo "$(date +%s.%N) - $started" | bc) s (with the windows and the drive search)"
+
+install_unix="$WINEPREFIX/drive_c/Apps/Tools/Quillory/Vault"
+for f in qlvault.exe qlhelp.htm readme.txt; do
+    [ -f "$install_unix/$f" ] || fail "$f is not in the install folder"
+done
+cmp -s "$install_unix/qlvault.exe" "$QL_VAULT" || fail "the installed vault is not the one built"
+ok "the three files are in the install folder, the vault as built"
+[ -f "$WINEPREFIX/drive_c/windows/unql.exe" ] && ok "unql.exe is in the Windows folder" || fail "no unql.exe in the Windows folder"
+for f in qlvault.exe qlhelp.htm readme.txt unql.exe; do
+    [ -e "$USER_DIR/Temp/$f" ] && fail "$f was left in the temporary folder"
+done
+ok "the temporary folder is clean"
+
+check "installdir" 'C:\Apps\Tools\Quillory\Vault' reg-read "$VAULT_KEY" installdir
+check "the uninstall entry's name" "Quillory" reg-read "$UNINSTALL_KEY" Displayname
+check "its command" 'C:\windows\unql.exe' reg-read "$UNINSTALL_KEY" UninstallString
+check "its icon" 'C:\Apps\Tools\Quillory\Vault\qlvault.exe' reg-read "$UNINSTALL_KEY" DisplayIcon
+check "its folder" 'C:\Apps\Tools\Quillory\Vault' reg-read "$UNINSTALL_KEY" InstallLocation
+check "no change offered" "1" reg-read "$UNINSTALL_KEY" NoModify
+
+check "the desktop shortcut" 'C:\Apps\Tools\Quillory\Vault\qlvault.exe' link-target "$DESKTOP\\Quillory.lnk"
+[ -f "$HOME/Quillory.lnk" ] && ok "it lies in the test's home" || fail "no Quillory.lnk in HOME"
+check "the Start menu's vault" 'C:\Apps\Tools\Quillory\Vault\qlvault.exe' link-target "$START_GROUP\\Quillory.lnk"
+check "its help page" 'C:\Apps\Tools\Quillory\Vault\qlhelp.htm' link-target "$START_GROUP\\qlhelp.lnk"
+check "its readme" 'C:\Apps\Tools\Quillory\Vault\readme.txt' link-target "$START_GROUP\\ReadMe.lnk"
+check "its uninstaller" 'C:\windows\unql.exe' link-target "$START_GROUP\\Uninstall.lnk"
+[ -e "$HOME/qlvault.lnk" ] || [ -e "$START_GROUP_UNIX/qlvault.lnk" ] && fail "a shortcut kept its first name"
+ok "no shortcut kept its first name"
+
+check_match "the profile cache" $'^1\\. john\tREG_SZ\tC:\\\\Program Files\\\\Netscape\\\\Users\\\\john\\\\bookmark\\.htm$' \
+    reg-values 'HKCU\Software\Korvath\Netscape'
+
+must "the vault asks for its first password" wait-window "Enter Password Information" 30000
+must "Notepad shows the readme" wait-window "readme.txt - Notepad" 30000
+shot completion

@@ -1,0 +1,120 @@
+#include "import_merge.h"
+
+#include <platform/text.h>
+
+namespace ql {
+
+// Two texts equal without regard to case pair off code point by code point, each pair upper-casing
+// alike. So the hash takes only ASCII characters, upper-cased, which nothing but their own other case
+// upper-cases into; every byte from 128 on is left out. So are i and s in either case: Unicode's table
+// upper-cases the dotless i and the long s into I and S (Windows' and the portable twin's do not), and
+// leaving them out keeps the hash right whichever table the system has.
+std::size_t CaseBlindHash::operator()(std::string_view s) const noexcept {
+    auto h = static_cast<std::size_t>(14695981039346656037ull);
+    for (unsigned char c : s) {
+        if (c >= 0x80) continue;
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        if (c == 'I' || c == 'S') continue;
+        h = (h ^ c) * static_cast<std::size_t>(1099511628211ull);
+    }
+    return h;
+}
+
+// Texts of ASCII alone are equal without regard to case exactly when they are letter for letter, A to Z
+// folded; only the others need the system's rules.
+bool CaseBlindEqual::operator()(std::string_view a, std::string_view b) const {
+    bool ascii = a.size() == b.size();
+    for (std::size_t i = 0; ascii && i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80)
+            ascii = false;
+        else if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z'))
+            return false;
+    }
+    return ascii || equalIgnoringCase(a, b);
+}
+
+bool passesGroupTest(std::string_view group) {
+    return std::string_view(group).compare("     ") > 0; // char_traits<char> compares as unsigned char
+}
+
+ImportMerge::ImportMerge(const std::vector<Bookmark>& master, const std::vector<std::string>& groupRows,
+                         const std::vector<std::string>& visibleSites)
+    : master_(master), visibleSites_(visibleSites), selector_(groupRows.begin(), groupRows.end()) {}
+
+std::unordered_set<const Bookmark*, ImportMerge::Hash, ImportMerge::Equal>& ImportMerge::vault() {
+    if (!vaultMade_) {
+        vaultMade_ = true;
+        vault_.reserve(master_.size() + added_.size());
+        for (const Bookmark& b : master_) vault_.insert(&b);
+        for (const Bookmark& b : added_) vault_.insert(&b);
+    }
+    return vault_;
+}
+
+CaseBlindViews& ImportMerge::onDisplay() {
+    if (!onDisplayMade_) {
+        onDisplayMade_ = true;
+        onDisplay_.reserve(visibleSites_.size());
+        onDisplay_.insert(visibleSites_.begin(), visibleSites_.end());
+    }
+    return onDisplay_;
+}
+
+void ImportMerge::add(const Bookmark& b) {
+    added_.push_back(b);
+    if (vaultMade_) vault_.insert(&added_.back());
+    if (passesGroupTest(b.group) && !selector_.count(b.group)) selector_.insert(groups_.emplace_back(b.group));
+}
+
+bool ImportMerge::addFavorite(const ImportedFavorite& favorite) {
+    if (favorite.address.empty()) return false;
+    const Bookmark b{favorite.address, favorite.caption, "", "", favorite.group};
+    if (!vault().count(&b)) add(b);
+    return true;
+}
+
+bool ImportMerge::addUnlessOnDisplay(const Bookmark& bookmark) {
+    if (onDisplay().count(bookmark.site)) return false;
+    add(bookmark);
+    return true;
+}
+
+ImportPlan planImport(const std::vector<Bookmark>& master, const std::vector<std::string>& groupRows,
+                      const std::vector<std::string>& visibleSites, const ImportSources& sources) {
+    ImportMerge merge(master, groupRows, visibleSites);
+    ImportPlan plan;
+    for (const ImportedFavorite& f : sources.favorites)
+        if (merge.addFavorite(f) && sources.removeFromBrowser) plan.removal.favoriteFiles.push_back(f.fileName);
+    for (const NetscapeBookmark& n : sources.netscape) {
+        (void)merge.addUnlessOnDisplay({n.address, n.description, "", "", n.group});
+        // Rows on display are in the vault already, so they leave the file too.
+        if (sources.removeFromBrowser) plan.removal.netscapeAddresses.push_back(n.address);
+    }
+    if (sources.removeFromBrowser && !sources.netscapeFile.empty() && !plan.removal.netscapeAddresses.empty())
+        plan.removal.netscapeFile = sources.netscapeFile;
+    plan.bookmarks = merge.bookmarks();
+    plan.groups = merge.groups();
+    return plan;
+}
+
+RemovalOutcome saveThenRemove(const ImportPlan& plan, const std::function<bool()>& save, Folders& folders) {
+    RemovalOutcome outcome;
+    outcome.saved = save();
+    if (!outcome.saved) return outcome;
+    for (const std::string& file : plan.removal.favoriteFiles)
+        if (!folders.deleteFile(file)) outcome.favoritesKept.push_back(file);
+    if (!plan.removal.netscapeFile.empty()) {
+        const std::optional<std::string> bytes = folders.readFile(plan.removal.netscapeFile);
+        if (!bytes) {
+            outcome.netscapeFailed = true;
+        } else if (std::optional<std::string> text = removeLinkLines(*bytes, plan.removal.netscapeAddresses)) {
+            outcome.netscapeChanged = folders.replaceFile(plan.removal.netscapeFile, *text);
+            outcome.netscapeFailed = !outcome.netscapeChanged;
+        }
+    }
+    return outcome;
+}
+
+} // namespace ql

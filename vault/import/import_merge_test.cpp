@@ -1,0 +1,272 @@
+#include "import_merge.h"
+
+#include <memory_folders.h>
+#include <platform/text.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace ql {
+namespace {
+
+const std::vector<std::string> kSelector = {"<Default>", "<All>", "News"};
+
+ImportedFavorite favorite(std::string caption, std::string address, std::string group = "") {
+    return {caption, "C:\\Fav\\" + caption + ".url", group, address};
+}
+
+TEST(ImportMerge, FavoritesAreDuplicatesOnlyWhenEqualInAllFields) {
+    const std::vector<Bookmark> master = {{"http://a/", "A", "", "", "News"}, {"http://b/", "B", "me", "", ""}};
+    ImportSources sources;
+    sources.favorites = {
+        favorite("A", "http://a/", "News"),      // equal in all five fields: not again
+        favorite("A", "http://a/", "Sport"),     // another group
+        favorite("Other name", "http://a/", ""), // another description
+        favorite("B", "http://b/"),              // the vault's has a user name
+        favorite("C", "http://c/"),
+        favorite("C", "http://c/"), // the same favorite twice: once
+        favorite("Empty", ""),      // no address: nothing
+    };
+    const ImportPlan plan = planImport(master, kSelector, {}, sources);
+    EXPECT_EQ(plan.bookmarks, (std::vector<Bookmark>{{"http://a/", "A", "", "", "Sport"},
+                                                     {"http://a/", "Other name", "", "", ""},
+                                                     {"http://b/", "B", "", "", ""},
+                                                     {"http://c/", "C", "", "", ""}}));
+    EXPECT_EQ(plan.groups, (std::vector<std::string>{"Sport"}));
+    EXPECT_TRUE(plan.removal.empty()) << "removal was not asked for";
+}
+
+TEST(ImportMerge, NetscapeRowsAreSkippedOnlyWhenTheirAddressIsOnDisplay) {
+    const std::vector<Bookmark> master = {{"http://shown/", "S", "", "", "News"},
+                                          {"http://hidden/", "H", "", "", "Work"}};
+    const std::vector<std::string> onDisplay = {"HTTP://Shown/"};
+    ImportSources sources;
+    sources.netscape = {
+        {"http://shown/", "News", "letter case aside, on display"},
+        {"http://hidden/", "Work", "in a group not on display: again"},
+        {"http://twice/", "One", "first"},
+        {"http://twice/", "Two", "second: the list on display is the one the import began with"},
+        {"http://nogroup/", "", "before the first folder"},
+    };
+    const ImportPlan plan = planImport(master, kSelector, onDisplay, sources);
+    EXPECT_EQ(plan.bookmarks,
+              (std::vector<Bookmark>{
+                  {"http://hidden/", "in a group not on display: again", "", "", "Work"},
+                  {"http://twice/", "first", "", "", "One"},
+                  {"http://twice/", "second: the list on display is the one the import began with", "", "", "Two"},
+                  {"http://nogroup/", "before the first folder", "", "", ""}}));
+    EXPECT_EQ(plan.groups, (std::vector<std::string>{"Work", "One", "Two"}));
+}
+
+TEST(ImportMerge, NewGroupTest) {
+    const struct {
+        std::string group;
+        bool added;
+    } cases[] = {
+        {"", false},
+        {"     ", false},
+        {"  ", false},
+        {"\t", false},
+        {"      ", true},
+        {"     x", true},
+        {"!", true},
+        {"news", false},
+        {"NEWS", false},
+        {"<default>", false},
+        {"<All>", false},
+        {"Caf\xc3\xa9", true},
+        {"\xc3\xa9t\xc3\xa9", true},
+    };
+    const std::vector<Bookmark> master;
+    const std::vector<std::string> onDisplay;
+    for (const auto& c : cases) {
+        ImportMerge merge(master, kSelector, onDisplay);
+        ASSERT_TRUE(merge.addUnlessOnDisplay({"http://x/", "", "", "", c.group}));
+        EXPECT_EQ(merge.groups(), c.added ? std::vector<std::string>{c.group} : std::vector<std::string>{})
+            << '"' << c.group << '"';
+        EXPECT_EQ(merge.bookmarks().at(0).group, c.group) << "the bookmark keeps its own letter case";
+    }
+    ImportMerge merge(master, kSelector, onDisplay);
+    (void)merge.addUnlessOnDisplay({"http://1/", "", "", "", "Caf\xc3\xa9"});
+    (void)merge.addUnlessOnDisplay({"http://2/", "", "", "", "CAF\xc3\x89"});
+    EXPECT_EQ(merge.groups(), (std::vector<std::string>{"Caf\xc3\xa9"})) << "a group added once, whatever its case";
+}
+
+// The hashed sets must answer as the linear finds do: equal without regard to case means found.
+TEST(ImportMerge, CaseBlindSetAgreesWithEqualIgnoringCase) {
+    const std::vector<std::string> texts = {
+        "http://a/",
+        "HTTP://A/",
+        "http://a",
+        "\xc3\xa9t\xc3\xa9",
+        "\xc3\x89T\xc3\x89",
+        "\xc4\xb1",
+        "I",
+        "i",
+        "\xc5\xbf",
+        "S",
+        "s",
+        "\xce\xa3",
+        "\xcf\x83",
+        "\xcf\x82",
+        "\xd0\x96",
+        "\xd0\xb6",
+        "stra\xc3\x9f",
+        "STRASS",
+        "k",
+        "\xe2\x84\xaa",
+        "\xff",
+        "\xc3",
+        "",
+        "x\x80",
+        "x\x81",
+    };
+    for (const std::string& a : texts) {
+        const CaseBlindSet set = {a};
+        for (const std::string& b : texts)
+            EXPECT_EQ(set.count(b) == 1, equalIgnoringCase(a, b)) << '"' << a << "\" vs \"" << b << '"';
+    }
+}
+
+TEST(ImportMerge, AFavoriteSeesTheRowsAddedBeforeIt) {
+    const std::vector<Bookmark> master = {{"http://a/", "A", "", "", ""}};
+    const std::vector<std::string> onDisplay;
+    ImportMerge merge(master, kSelector, onDisplay);
+    EXPECT_TRUE(merge.addUnlessOnDisplay({"http://n/", "N", "", "", "G"}));
+    EXPECT_TRUE(merge.addFavorite(favorite("N", "http://n/", "G"))) << "its address is in the vault";
+    EXPECT_TRUE(merge.addFavorite(favorite("A", "http://a/")));
+    EXPECT_EQ(merge.bookmarks(), (std::vector<Bookmark>{{"http://n/", "N", "", "", "G"}}));
+    EXPECT_TRUE(merge.addFavorite(favorite("M", "http://m/", "G")));
+    EXPECT_TRUE(merge.addFavorite(favorite("M", "http://m/", "G")));
+    EXPECT_EQ(merge.bookmarks().size(), 2u);
+    EXPECT_EQ(merge.groups(), (std::vector<std::string>{"G"}));
+}
+
+// The merge as the rules read, with linear finds: the hashed sets must give the same bookmarks and groups.
+ImportPlan linearPlan(const std::vector<Bookmark>& master, std::vector<std::string> selector,
+                      const std::vector<std::string>& onDisplay, const ImportSources& sources) {
+    ImportPlan plan;
+    std::vector<Bookmark> all = master;
+    const auto add = [&](const Bookmark& b) {
+        all.push_back(b);
+        plan.bookmarks.push_back(b);
+        if (!passesGroupTest(b.group)) return;
+        for (const std::string& g : selector)
+            if (equalIgnoringCase(g, b.group)) return;
+        selector.push_back(b.group);
+        plan.groups.push_back(b.group);
+    };
+    for (const ImportedFavorite& f : sources.favorites) {
+        const Bookmark b{f.address, f.caption, "", "", f.group};
+        if (!f.address.empty() && std::find(all.begin(), all.end(), b) == all.end()) add(b);
+    }
+    for (const NetscapeBookmark& n : sources.netscape) {
+        if (std::none_of(onDisplay.begin(), onDisplay.end(),
+                         [&](const std::string& site) { return equalIgnoringCase(site, n.address); }))
+            add({n.address, n.description, "", "", n.group});
+    }
+    return plan;
+}
+
+TEST(ImportMerge, HashedSetsAnswerAsLinearFinds) {
+    // Few distinct texts in several letter cases, so that duplicates of every kind are frequent.
+    const std::vector<std::string> sites = {"http://a/",        "HTTP://A/",        "http://\xc3\xa9/",
+                                            "http://\xc3\x89/", "http://i/",        "http://\xc4\xb1/",
+                                            "http://s/",        "http://\xc5\xbf/", ""};
+    const std::vector<std::string> words = {"News", "news", "NEWS",      "Caf\xc3\xa9", "CAF\xc3\x89",
+                                            "",     "   ",  "<default>", "\xd0\x96",    "\xd0\xb6"};
+    std::uint32_t state = 7;
+    const auto pick = [&](const std::vector<std::string>& from) {
+        state = state * 1664525u + 1013904223u;
+        return from[(state >> 8) % from.size()];
+    };
+    for (int round = 0; round < 50; ++round) {
+        std::vector<Bookmark> master;
+        std::vector<std::string> onDisplay;
+        for (int i = 0; i < 6; ++i) master.push_back({pick(sites), pick(words), "", "", pick(words)});
+        for (int i = 0; i < 3; ++i) onDisplay.push_back(pick(sites));
+        ImportSources sources;
+        for (int i = 0; i < 10; ++i) {
+            sources.favorites.push_back({pick(words), "C:\\f.url", pick(words), pick(sites)});
+            sources.netscape.push_back({pick(sites), pick(words), pick(words)});
+        }
+        const ImportPlan hashed = planImport(master, kSelector, onDisplay, sources);
+        const ImportPlan linear = linearPlan(master, kSelector, onDisplay, sources);
+        EXPECT_EQ(hashed.bookmarks, linear.bookmarks) << "round " << round;
+        EXPECT_EQ(hashed.groups, linear.groups) << "round " << round;
+    }
+}
+
+class SaveThenRemove : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folders.addFile("C:\\Fav\\A.url", "[InternetShortcut]\r\nURL=http://a/\r\n");
+        folders.addFile("C:\\Fav\\Unreadable.url", "no section");
+        folders.addFile("C:\\NS\\bookmark.htm", kNetscapeFile);
+        sources.removeFromBrowser = true;
+        sources.favorites = {{"A", "C:\\Fav\\A.url", "", "http://a/"},
+                             {"Unreadable", "C:\\Fav\\Unreadable.url", "", ""}};
+        sources.netscape = {{"http://n/", "", "N"}};
+        sources.netscapeFile = "C:\\NS\\bookmark.htm";
+    }
+    static constexpr const char* kNetscapeFile =
+        "<DL><p>\n<DT><A HREF=\"http://n/\">N</A>\n<DT><A HREF=\"http://m/\">M</A>\n</DL><p>\n";
+    MemoryFolders folders;
+    ImportSources sources;
+};
+
+TEST_F(SaveThenRemove, AFailedSaveRemovesNothingFromAnyBrowser) {
+    const ImportPlan plan = planImport({}, kSelector, {}, sources);
+    ASSERT_FALSE(plan.removal.empty());
+    const RemovalOutcome outcome = saveThenRemove(
+        plan, [] { return false; }, folders);
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_TRUE(folders.exists("C:\\Fav\\A.url"));
+    EXPECT_EQ(folders.readFile("C:\\NS\\bookmark.htm"), kNetscapeFile);
+}
+
+TEST_F(SaveThenRemove, AfterTheSaveOnlyWhatIsInTheVaultGoes) {
+    const ImportPlan plan = planImport({}, kSelector, {}, sources);
+    bool saved = false;
+    const RemovalOutcome outcome = saveThenRemove(
+        plan,
+        [&] {
+            // Nothing is removed before the save.
+            EXPECT_TRUE(folders.exists("C:\\Fav\\A.url"));
+            EXPECT_EQ(folders.readFile("C:\\NS\\bookmark.htm"), kNetscapeFile);
+            return saved = true;
+        },
+        folders);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(outcome.saved);
+    EXPECT_FALSE(folders.exists("C:\\Fav\\A.url"));
+    EXPECT_TRUE(folders.exists("C:\\Fav\\Unreadable.url")) << "its address could not be read, so it was not imported";
+    EXPECT_TRUE(outcome.netscapeChanged);
+    EXPECT_EQ(folders.readFile("C:\\NS\\bookmark.htm"), "<DL><p>\r\n<DT><A HREF=\"http://m/\">M</A>\r\n</DL><p>\r\n");
+}
+
+TEST_F(SaveThenRemove, TheNetscapeFileIsWrittenOnlyWhenALineGoes) {
+    sources.netscape = {{"http://elsewhere/", "", "E"}};
+    RemovalOutcome outcome = saveThenRemove(
+        planImport({}, kSelector, {}, sources), [] { return true; }, folders);
+    EXPECT_FALSE(outcome.netscapeChanged);
+    EXPECT_FALSE(outcome.netscapeFailed);
+    EXPECT_EQ(folders.readFile("C:\\NS\\bookmark.htm"), kNetscapeFile) << "line ends as they were";
+
+    sources.netscape.clear();
+    EXPECT_TRUE(planImport({}, kSelector, {}, sources).removal.netscapeFile.empty()) << "no ticked row, no file";
+}
+
+TEST_F(SaveThenRemove, FailuresAreReportedAndLeaveTheFiles) {
+    folders.failAt("C:\\Fav\\A.url");
+    folders.failAt("C:\\NS\\bookmark.htm");
+    const RemovalOutcome outcome = saveThenRemove(
+        planImport({}, kSelector, {}, sources), [] { return true; }, folders);
+    EXPECT_EQ(outcome.favoritesKept, (std::vector<std::string>{"C:\\Fav\\A.url"}));
+    EXPECT_TRUE(outcome.netscapeFailed);
+    EXPECT_FALSE(outcome.netscapeChanged);
+}
+
+} // namespace
+} // namespace ql

@@ -1,0 +1,313 @@
+#include "netscape_bookmarks.h"
+
+#include <platform/text.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <unordered_set>
+
+#if defined(_WIN32) && (defined(__i386__) || defined(__x86_64__))
+#include <emmintrin.h>
+#define QL_SSE2_SCAN 1
+#endif
+
+namespace ql {
+namespace {
+
+#ifdef QL_SSE2_SCAN
+// The C runtime's memchr that a Windows program gets goes a byte at a time; this goes sixteen.
+// Built for SSE2 on its own, so that the 32-bit program still starts on a processor without it.
+__attribute__((target("sse2"))) const char* findByteSse2(const char* p, const char* end, char c) {
+    const __m128i needle = _mm_set1_epi8(c);
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(block, needle))) return p + __builtin_ctz(mask);
+    }
+    for (; p < end; ++p)
+        if (*p == c) return p;
+    return nullptr;
+}
+#endif
+
+// The first c in [p, end), or nullptr.
+const char* findByte(const char* p, const char* end, char c) {
+#ifdef QL_SSE2_SCAN
+    static const bool sse2 = __builtin_cpu_supports("sse2");
+    if (sse2) return findByteSse2(p, end, c);
+#endif
+    return static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+}
+
+// Where "</A" first stands in s, or npos.
+std::size_t findEndTag(std::string_view s) {
+    const char* const end = s.data() + s.size();
+    for (const char* p = s.data(); (p = findByte(p, end, '<')) != nullptr; ++p)
+        if (end - p >= 3 && p[1] == '/' && p[2] == 'A') return static_cast<std::size_t>(p - s.data());
+    return std::string_view::npos;
+}
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kFolderTag = "<DT><H3";
+constexpr std::string_view kLinkTag = "<DT><A HREF=\"";
+constexpr std::string_view kListStart = "<DL>";
+constexpr std::string_view kListEnd = "</DL>";
+constexpr std::string_view kSeparator = "<HR>";
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.remove_suffix(1);
+    return s;
+}
+
+// The line's content after any separator tags in front of it.
+std::string_view withoutSeparators(std::string_view t) {
+    while (startsWith(t, kSeparator)) t = trimmed(t.substr(kSeparator.size()));
+    return t;
+}
+
+// Splits at CR LF, lone CR and lone LF. Where each kind of line end next stands is remembered, so
+// that a file of one kind is scanned once, not once per line.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : text_(text), nextLf_(find('\n')), nextCr_(find('\r')) {}
+    bool next(std::string_view& line) {
+        if (pos_ >= text_.size()) return false;
+        if (nextLf_ < pos_) nextLf_ = find('\n');
+        if (nextCr_ < pos_) nextCr_ = find('\r');
+        const std::size_t end = std::min(nextLf_, nextCr_);
+        line = text_.substr(pos_, end - pos_);
+        pos_ = end + 1;
+        if (end == nextCr_ && end + 1 == nextLf_) pos_ = end + 2;
+        return true;
+    }
+
+private:
+    [[nodiscard]] std::size_t find(char c) const {
+        const char* at = findByte(text_.data() + pos_, text_.data() + text_.size(), c);
+        return at ? static_cast<std::size_t>(at - text_.data()) : text_.size();
+    }
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::size_t nextLf_, nextCr_;
+};
+
+bool equalAsciiLower(std::string_view s, std::string_view lower) {
+    if (s.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
+// The declaration "charset=UTF-8" (any case, blanks and a quotation mark allowed) in the heading,
+// which ends where the first entry starts.
+bool declaresUtf8(std::string_view bytes) {
+    std::string_view head = bytes.substr(0, std::min<std::size_t>(bytes.find("<DT>"), std::size_t{64} * 1024));
+    for (std::size_t at = 0; at + 7 <= head.size(); ++at) {
+        if (!equalAsciiLower(head.substr(at, 7), "charset")) continue;
+        std::size_t p = at + 7;
+        auto skipBlanks = [&] {
+            while (p < head.size() && (head[p] == ' ' || head[p] == '\t')) ++p;
+        };
+        skipBlanks();
+        if (p >= head.size() || head[p] != '=') continue;
+        ++p;
+        skipBlanks();
+        if (p < head.size() && (head[p] == '"' || head[p] == '\'')) ++p;
+        std::size_t end = p;
+        while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '-')) ++end;
+        const std::string_view name = head.substr(p, end - p);
+        return equalAsciiLower(name, "utf-8") || equalAsciiLower(name, "utf8");
+    }
+    return false;
+}
+
+// The file's text in UTF-8: a view of the bytes themselves when they are UTF-8, else the converted copy.
+std::string_view fileText(std::string_view bytes, std::string& converted) {
+    if (startsWith(bytes, kBom)) return bytes.substr(kBom.size());
+    if (declaresUtf8(bytes)) return bytes;
+    converted = systemCodePageToUtf8(bytes);
+    return converted;
+}
+
+std::optional<char32_t> namedReference(std::string_view name) {
+    static const std::pair<std::string_view, char32_t> names[] = {{"amp", '&'},  {"lt", '<'},    {"gt", '>'},
+                                                                  {"quot", '"'}, {"apos", '\''}, {"nbsp", 0xA0}};
+    for (const auto& [n, c] : names)
+        if (n == name) return c;
+    return std::nullopt;
+}
+
+std::optional<char32_t> numericReference(std::string_view digits) {
+    const bool hex = !digits.empty() && (digits.front() == 'x' || digits.front() == 'X');
+    if (hex) digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 8) return std::nullopt;
+    char32_t value = 0;
+    for (char c : digits) {
+        unsigned d;
+        if (c >= '0' && c <= '9')
+            d = static_cast<unsigned>(c - '0');
+        else if (hex && c >= 'a' && c <= 'f')
+            d = static_cast<unsigned>(c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F')
+            d = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return std::nullopt;
+        value = value * (hex ? 16 : 10) + d;
+    }
+    if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000)) return std::nullopt;
+    return value;
+}
+
+// The group a folder line names (the text between its tag's ">" and the next "<"), or nullopt
+// when the line does not hold it whole.
+std::optional<std::string_view> folderName(std::string_view t) {
+    std::string_view u = t.substr(kFolderTag.size());
+    if (u.empty()) return std::nullopt;
+    u.remove_suffix(1);
+    const std::size_t gt = u.find('>');
+    if (gt == std::string_view::npos) return std::nullopt;
+    std::string_view v = u.substr(gt + 1);
+    if (v.empty()) return std::nullopt;
+    v.remove_suffix(1);
+    const std::size_t lt = v.find('<');
+    if (lt == std::string_view::npos) return std::nullopt;
+    return v.substr(0, lt);
+}
+
+// The raw address of a link line's text t, or nullopt when it has no closing quotation mark.
+std::optional<std::string_view> linkAddress(std::string_view u) {
+    const std::size_t quote = u.find('"');
+    if (quote == std::string_view::npos) return std::nullopt;
+    return u.substr(0, quote);
+}
+
+// u of a link line: the text after "<DT><A HREF=\"" without the line's last character.
+std::string_view linkRest(std::string_view t) {
+    std::string_view u = t.substr(kLinkTag.size());
+    if (!u.empty()) u.remove_suffix(1);
+    return u;
+}
+
+} // namespace
+
+bool bookmarkFileIsUtf8(std::string_view bytes) { return startsWith(bytes, kBom) || declaresUtf8(bytes); }
+
+std::string decodeHtmlCharacters(std::string_view text) {
+    std::size_t amp = text.find('&');
+    if (amp == std::string_view::npos) return std::string(text);
+    std::string out;
+    out.reserve(text.size()); // a reference never decodes to more than it takes
+    out.append(text.substr(0, amp));
+    while (amp != std::string_view::npos) {
+        const std::size_t semi = text.find(';', amp + 1);
+        std::optional<char32_t> c;
+        if (semi != std::string_view::npos && semi - amp <= 10) {
+            const std::string_view ref = text.substr(amp + 1, semi - amp - 1);
+            c = !ref.empty() && ref.front() == '#' ? numericReference(ref.substr(1)) : namedReference(ref);
+        }
+        std::size_t resume;
+        if (c) {
+            portable_text::appendUtf8(out, *c);
+            resume = semi + 1;
+        } else {
+            out += '&';
+            resume = amp + 1;
+        }
+        amp = text.find('&', resume);
+        out.append(text.substr(resume, (amp == std::string_view::npos ? text.size() : amp) - resume));
+    }
+    return out;
+}
+
+std::string_view LinkDescription(std::string_view u) {
+    const std::size_t end = findEndTag(u);
+    if (end == std::string_view::npos || end == 0) return {};
+    const std::size_t gt = u.rfind('>', end - 1);
+    if (gt == std::string_view::npos) return {};
+    return u.substr(gt + 1, end - gt - 1);
+}
+
+std::vector<NetscapeBookmark> LoadNSBookmarks(std::string_view fileBytes) {
+    std::string converted;
+    const std::string_view text = fileText(fileBytes, converted);
+    const bool nested = text.find(kListStart) != std::string_view::npos;
+
+    std::vector<NetscapeBookmark> rows;
+    std::vector<std::string> open; // the group of each list that has started and not ended
+    std::string lastFolder;        // the folder line read last: the group of its list to come
+    bool folderPending = false;
+    const auto currentGroup = [&]() -> const std::string& {
+        static const std::string none;
+        if (!nested) return lastFolder;
+        return open.empty() ? none : open.back();
+    };
+
+    Lines lines(text);
+    std::string_view line;
+    while (lines.next(line)) {
+        const std::string_view t = withoutSeparators(trimmed(line));
+        if (t.size() < 4 || t[0] != '<') continue;
+        if (startsWith(t, kLinkTag)) {
+            const std::string_view u = linkRest(t);
+            if (startsWith(u, "file:")) continue;
+            const std::optional<std::string_view> address = linkAddress(u);
+            if (!address) continue;
+            rows.push_back({decodeHtmlCharacters(*address), currentGroup(), decodeHtmlCharacters(LinkDescription(u))});
+        } else if (startsWith(t, kFolderTag)) {
+            // A name that runs into the next line leaves the group as it was.
+            if (const std::optional<std::string_view> name = folderName(t))
+                lastFolder = decodeHtmlCharacters(*name);
+            else
+                lastFolder = currentGroup();
+            folderPending = true;
+        } else if (startsWith(t, kListStart)) {
+            // A list without a folder line before it (the outermost one) adds no folder.
+            open.push_back(folderPending ? lastFolder : currentGroup());
+            folderPending = false;
+        } else if (startsWith(t, kListEnd)) {
+            if (!open.empty()) open.pop_back();
+        }
+    }
+    return rows;
+}
+
+std::optional<std::string> removeLinkLines(std::string_view fileBytes, const std::vector<std::string>& addresses) {
+    const std::unordered_set<std::string> gone(addresses.begin(), addresses.end());
+    const bool bom = startsWith(fileBytes, kBom);
+    const std::string_view body = bom ? fileBytes.substr(kBom.size()) : fileBytes;
+    const bool utf8 = bom || declaresUtf8(fileBytes);
+
+    std::string out;
+    out.reserve(fileBytes.size() + fileBytes.size() / 32);
+    if (bom) out += kBom;
+    bool removed = false;
+    Lines lines(body);
+    std::string_view line;
+    while (lines.next(line)) {
+        const std::string_view t = withoutSeparators(trimmed(line));
+        if (startsWith(t, kLinkTag)) {
+            if (const std::optional<std::string_view> raw = linkAddress(linkRest(t))) {
+                const std::string address = decodeHtmlCharacters(utf8 ? std::string(*raw) : systemCodePageToUtf8(*raw));
+                if (gone.count(address)) {
+                    removed = true;
+                    // A separator that stood before the link stays, with its indent.
+                    std::string_view before = line.substr(0, static_cast<std::size_t>(t.data() - line.data()));
+                    while (!before.empty() && static_cast<unsigned char>(before.back()) <= 32) before.remove_suffix(1);
+                    if (!before.empty()) out.append(before).append("\r\n");
+                    continue;
+                }
+            }
+        }
+        out.append(line).append("\r\n");
+    }
+    if (!removed) return std::nullopt;
+    return out;
+}
+
+} // namespace ql

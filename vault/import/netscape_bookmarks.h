@@ -1,0 +1,51 @@
+// Reading a Netscape bookmark file (the HTML list that Netscape, Firefox and Chromium-based
+// browsers write), and removing link lines from one.
+//
+// The file is a list of lines, split at CR LF, at a lone CR and at a lone LF. Each line is looked
+// at without blanks and control characters (codes 0 to 32) at its ends and without the separator
+// tags "<HR>" that may stand before its content (Firefox writes a separator and the next link on
+// one line). Lines are recognised by their beginning, in exact letter case:
+//     <DT><H3 ...>Name</H3>                  a folder line; the folder's list follows
+//     <DL><p>  and  </DL><p>                 a list's start and end
+//     <DT><A HREF="address" ...>text</A>     a link line
+// Everything else (the heading, descriptions "<DD>...", separators) is passed over. A link belongs
+// to the innermost folder whose list encloses it; a link outside every folder has no group. (A
+// file without any list start line takes the folder line read last.) Addresses whose first five
+// characters are "file:" are left out. Addresses, folder names and link texts have their HTML
+// character references decoded ("&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&nbsp;" and numeric
+// ones). The file is UTF-8 after a UTF-8 byte-order mark or when its heading declares
+// "charset=UTF-8"; otherwise it is in the system's code page.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ql {
+
+struct NetscapeBookmark {
+    std::string address, group, description;
+    friend bool operator==(const NetscapeBookmark&, const NetscapeBookmark&) = default;
+};
+
+// True when the file's bytes are UTF-8 (a byte-order mark, or a charset declaration in its heading).
+[[nodiscard]] bool bookmarkFileIsUtf8(std::string_view bytes);
+
+// The text with its HTML character references decoded; an unknown or malformed one stays as it is.
+[[nodiscard]] std::string decodeHtmlCharacters(std::string_view text);
+
+// The link text of u, the part of a link line after "<DT><A HREF=\"": the text between the last ">"
+// before the first "</A" and that "</A"; empty when either is missing. Not decoded.
+[[nodiscard]] std::string_view LinkDescription(std::string_view u);
+
+// The bookmarks of a bookmark file's bytes, in file order.
+[[nodiscard]] std::vector<NetscapeBookmark> LoadNSBookmarks(std::string_view fileBytes);
+
+// The file without the link lines whose (decoded) address is one of addresses, every line followed
+// by CR LF; a separator in front of a removed link stays. nullopt when no line goes, so that the
+// file need not be written.
+[[nodiscard]] std::optional<std::string> removeLinkLines(std::string_view fileBytes,
+                                                         const std::vector<std::string>& addresses);
+
+} // namespace ql

@@ -1,0 +1,252 @@
+// The Win32 views against their models, in hidden windows of a real Win32Ui (under Wine here).
+#include <win32_error.h>
+#include <win32_platform.h>
+#include <win32_test_names.h>
+#include <win32_ui.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ql::ui {
+namespace {
+
+int px(int v) { return MulDiv(v, screenDpi(), 96); }
+
+struct Found {
+    std::string name;
+    HWND hwnd = nullptr;
+};
+
+BOOL CALLBACK matchName(HWND hwnd, LPARAM param) {
+    auto& found = *reinterpret_cast<Found*>(param);
+    if (win32::testName(hwnd) != found.name) return TRUE;
+    found.hwnd = hwnd;
+    return FALSE;
+}
+
+// The child window of form named after its model.
+HWND child(HWND form, const std::string& name) {
+    Found found{name};
+    EnumChildWindows(form, matchName, reinterpret_cast<LPARAM>(&found));
+    return found.hwnd;
+}
+
+std::vector<int> selectedRows(HWND list) {
+    std::vector<int> rows;
+    for (int i = -1; (i = ListView_GetNextItem(list, i, LVNI_SELECTED)) >= 0;) rows.push_back(i);
+    return rows;
+}
+
+// The sort mark that the header shows on a column: 0 up, 1 down, -1 none.
+int sortMark(HWND list, int column) {
+    HDITEMA item{};
+    item.mask = HDI_FORMAT | HDI_IMAGE;
+    SendMessageA(ListView_GetHeader(list), HDM_GETITEMA, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    return (item.fmt & HDF_IMAGE) ? item.iImage : -1;
+}
+
+class TestForm : public Form {
+public:
+    TestForm() : Form("frmTest") {
+        setBounds({10, 10, 400, 300});
+        designClientWidth = 400;
+        designClientHeight = 300;
+        list.setBounds({0, 0, 300, 200});
+        list.columns = {{"Name", 100}, {"Group", 80}};
+        list.sorted = true;
+        edit.setBounds({0, 210, 200, 22});
+        add(list);
+        add(edit);
+    }
+    ListView list{"lvwRows"};
+    Edit edit{"edtText"};
+};
+
+class Win32Views : public testing::Test {
+protected:
+    void SetUp() override {
+        ui.createView(form, true);
+        window = ui.windowOf(form);
+        list = child(window, "lvwRows");
+        edit = child(window, "edtText");
+        ASSERT_TRUE(window && list && edit);
+        form.list.setRows({{"b", "2"}, {"a", "1"}, {"c", "3"}});
+    }
+    void TearDown() override { ui.shutdown(); }
+
+    Win32Ui ui{GetModuleHandleA(nullptr), "Widget test"};
+    TestForm form;
+    HWND window = nullptr, list = nullptr, edit = nullptr;
+};
+
+TEST_F(Win32Views, TheListShowsTheModelsRowsInOrder) {
+    EXPECT_EQ(ListView_GetItemCount(list), 3);
+    char text[16] = "";
+    ListView_GetItemText(list, 0, 0, text, sizeof text);
+    EXPECT_STREQ(text, "a") << "sorted by the first column";
+    ListView_GetItemText(list, 2, 1, text, sizeof text);
+    EXPECT_STREQ(text, "3");
+    form.list.addRow({"d", "4"});
+    EXPECT_EQ(ListView_GetItemCount(list), 4);
+    form.list.deleteRow(0);
+    form.list.deleteRow(0);
+    EXPECT_EQ(ListView_GetItemCount(list), 2);
+    form.list.clear();
+    EXPECT_EQ(ListView_GetItemCount(list), 0);
+}
+
+TEST_F(Win32Views, TheSortMarkFollowsTheModel) {
+    EXPECT_EQ(sortMark(list, 0), 0) << "ascending by the first column";
+    EXPECT_EQ(sortMark(list, 1), -1);
+    form.list.columnClicked(0);
+    EXPECT_EQ(sortMark(list, 0), 1) << "descending after a second click";
+    form.list.sortBy(1, false);
+    EXPECT_EQ(sortMark(list, 0), -1);
+    EXPECT_EQ(sortMark(list, 1), 0);
+}
+
+TEST_F(Win32Views, SelectionsGoBothWays) {
+    int reports = 0;
+    form.list.onSelectionChanged = [&] { ++reports; };
+    form.list.selectRows({0, 2});
+    EXPECT_EQ(selectedRows(list), (std::vector<int>{0, 2})) << "the model's selection shown";
+    EXPECT_EQ(reports, 0) << "the view's own changes are not the user's";
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), 0) << "the first row is the current one";
+
+    // As the user selects: through the window.
+    ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
+    ListView_SetItemState(list, 1, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(form.list.selectedCount(), 1);
+    EXPECT_TRUE(form.list.isSelected(1));
+    EXPECT_GT(reports, 0);
+    form.list.selectAll();
+    EXPECT_EQ(selectedRows(list), (std::vector<int>{0, 1, 2}));
+    form.list.clearSelection();
+    EXPECT_TRUE(selectedRows(list).empty());
+}
+
+TEST_F(Win32Views, AHeaderClickReachesTheModel) {
+    HWND header = ListView_GetHeader(list);
+    RECT second{};
+    ASSERT_TRUE(Header_GetItemRect(header, 1, &second));
+    const LPARAM at = MAKELPARAM((second.left + second.right) / 2, (second.top + second.bottom) / 2);
+    for (int click = 0; click < 2; ++click) {
+        SendMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(header, WM_LBUTTONUP, 0, at);
+    }
+    EXPECT_EQ(form.list.sortColumn(), 1);
+    EXPECT_TRUE(form.list.sortDescending()) << "the second click reverses";
+    EXPECT_EQ(sortMark(list, 1), 1);
+    char text[16] = "";
+    ListView_GetItemText(list, 0, 1, text, sizeof text);
+    EXPECT_STREQ(text, "3");
+}
+
+// Settings that change after the window exists take effect in it.
+TEST_F(Win32Views, SettingsChangedLaterTakeEffect) {
+    const auto style = [](HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE)); };
+    const auto exStyle = [](HWND h) { return static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE)); };
+    form.edit.readOnly = true;
+    EXPECT_TRUE(style(edit) & ES_READONLY);
+    form.edit.readOnly = false;
+    EXPECT_FALSE(style(edit) & ES_READONLY);
+
+    form.edit.passwordChar = '*';
+    EXPECT_EQ(SendMessageA(edit, EM_GETPASSWORDCHAR, 0, 0), '*');
+    form.edit.passwordChar = 0;
+    EXPECT_EQ(SendMessageA(edit, EM_GETPASSWORDCHAR, 0, 0), 0);
+
+    form.topMost = true;
+    EXPECT_TRUE(exStyle(window) & WS_EX_TOPMOST);
+    form.topMost = false;
+    EXPECT_FALSE(exStyle(window) & WS_EX_TOPMOST);
+
+    form.list.columns = {{"Site", 120}, {"User", 60}, {"Note", 60}};
+    HWND header = ListView_GetHeader(list);
+    ASSERT_EQ(Header_GetItemCount(header), 3);
+    char caption[16] = "";
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = caption;
+    column.cchTextMax = sizeof caption;
+    ASSERT_TRUE(ListView_GetColumn(list, 2, &column));
+    EXPECT_STREQ(caption, "Note");
+    EXPECT_EQ(ListView_GetColumnWidth(list, 0), px(120));
+    EXPECT_EQ(sortMark(list, 0), 0) << "the sort mark is on the new columns too";
+}
+
+// The frame around a client size is the system's, whatever the border (and with a menu bar).
+TEST_F(Win32Views, AClientSizeIsExactInEveryFrame) {
+    struct Case {
+        BorderStyle border;
+        bool menu;
+    };
+    for (const Case& c :
+         {Case{BorderStyle::Sizeable, false}, Case{BorderStyle::Sizeable, true}, Case{BorderStyle::Dialog, false},
+          Case{BorderStyle::DialogWithClose, false}, Case{BorderStyle::Single, true}}) {
+        form.menu.items.clear();
+        if (c.menu) form.menu.add("File").add("Exit");
+        form.menuChanged();
+        form.setBorder(c.border);
+        form.setClientSize(Size{320 + c.menu, 180});
+        RECT client{};
+        GetClientRect(window, &client);
+        EXPECT_EQ(client.right, px(320 + c.menu)) << static_cast<int>(c.border) << " menu " << c.menu;
+        EXPECT_EQ(client.bottom, px(180)) << static_cast<int>(c.border) << " menu " << c.menu;
+    }
+}
+
+BOOL CALLBACK findMessageBox(HWND hwnd, LPARAM found) {
+    char cls[16] = "";
+    GetClassNameA(hwnd, cls, sizeof cls);
+    if (lstrcmpA(cls, "#32770") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = hwnd;
+    return FALSE;
+}
+
+// The caption of a message box is the one the program gave.
+TEST_F(Win32Views, MessageBoxesCarryTheProgramsCaption) {
+    std::atomic<bool> sawCaption{false};
+    const DWORD thread = GetCurrentThreadId();
+    std::thread answer([&] {
+        for (int i = 0; i < 100; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            HWND box = nullptr;
+            EnumThreadWindows(thread, findMessageBox, reinterpret_cast<LPARAM>(&box));
+            if (!box) continue;
+            char caption[64] = "";
+            GetWindowTextA(box, caption, sizeof caption);
+            sawCaption = std::string(caption) == "Widget test";
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+            return;
+        }
+    });
+    ui.dialogs().message(MessageKind::Information, "Hello", MessageButtons::Ok);
+    answer.join();
+    EXPECT_TRUE(sawCaption);
+}
+
+// A failure of the system is an exception with its code: here the window classes, which one
+// Win32Ui at a time registers.
+TEST_F(Win32Views, ASecondUiFailsWithTheSystemsCode) {
+    try {
+        Win32Ui second(GetModuleHandleA(nullptr), "Second");
+        ADD_FAILURE() << "a second Win32Ui registered the classes again";
+    } catch (const Win32Error& e) {
+        EXPECT_EQ(e.code(), static_cast<unsigned long>(ERROR_CLASS_ALREADY_EXISTS));
+        EXPECT_NE(std::string(e.what()).find("(error 1410)"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ListView_GetItemCount(list), 3) << "the first one works on";
+}
+
+} // namespace
+} // namespace ql::ui

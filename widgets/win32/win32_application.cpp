@@ -1,0 +1,80 @@
+#include "win32_application.h"
+
+#include "win32_error.h"
+#include "win32_form.h"
+#include "win32_hot_keys.h"
+
+#include <shellapi.h>
+
+namespace ql::ui {
+
+HWND Win32Application::mainWindow() const { return ui_.mainForm() ? ui_.mainForm()->hwnd() : nullptr; }
+
+void Win32Application::bringToFront() {
+    HWND main = mainWindow();
+    if (main && IsWindowVisible(main)) SetForegroundWindow(main);
+}
+
+void Win32Application::bringFormToFront(Form& form) {
+    FormView* v = ui_.formView(form);
+    if (!v || !IsWindowVisible(v->hwnd())) return;
+    SetForegroundWindow(v->hwnd());
+    if (form.topMost)
+        check(SetWindowPos(v->hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE),
+              "A window cannot be put on top");
+}
+
+void Win32Application::restore() {
+    HWND main = mainWindow();
+    if (main && IsIconic(main)) ShowWindow(main, SW_RESTORE);
+}
+
+std::vector<std::string> Win32Application::arguments() {
+    int count = 0;
+    LPWSTR* argv = checked(CommandLineToArgvW(GetCommandLineW(), &count), "The program's arguments cannot be read");
+    std::vector<std::string> args;
+    for (int i = 1; i < count; ++i) {
+        int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string a(static_cast<std::size_t>(std::max(n, 1)), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, a.data(), n, nullptr, nullptr);
+        a.resize(static_cast<std::size_t>(std::max(n - 1, 0)));
+        args.push_back(a);
+    }
+    LocalFree(argv);
+    return args;
+}
+
+std::string Win32Application::programPath() {
+    char path[MAX_PATH * 2];
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n == sizeof path) throwLastError("The program's path cannot be read");
+    return std::string(path, n);
+}
+
+void Win32Application::lockDrawing(Form* form) {
+    FormView* v = form ? ui_.formView(*form) : nullptr;
+    // Fails only while another window is locked: drawing is then merely not held.
+    LockWindowUpdate(v ? v->hwnd() : nullptr);
+}
+
+bool Win32Application::registerHotKey(int id, std::uint8_t key, unsigned modifiers) {
+    HWND main = mainWindow();
+    if (!main || !key) return false;
+    if (!hotKeyField_)
+        hotKeyField_.reset(
+            checked(CreateWindowExA(0, HOTKEY_CLASSA, "", WS_CHILD, 0, 0, 0, 0, main, nullptr, ui_.instance(), nullptr),
+                    "The hot-key field cannot be made"));
+    // The shortcut goes through a hot-key control and is read back, as the user would have typed it.
+    SendMessageA(hotKeyField_.get(), HKM_SETHOTKEY, MAKEWORD(key, toHotKeyFlags(modifiers)), 0);
+    const auto value = static_cast<WORD>(SendMessageA(hotKeyField_.get(), HKM_GETHOTKEY, 0, 0));
+    // Held down, a hot key would repeat: one press is one action.
+    const UINT mods = MOD_NOREPEAT | toRegisterModifiers(fromHotKeyFlags(HIBYTE(value)));
+    return RegisterHotKey(main, id, mods, LOBYTE(value)) != FALSE;
+}
+
+void Win32Application::unregisterHotKey(int id) {
+    // Fails only for a key that was not registered, which leaves nothing to undo.
+    if (HWND main = mainWindow()) UnregisterHotKey(main, id);
+}
+
+} // namespace ql::ui

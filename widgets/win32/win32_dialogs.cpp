@@ -1,0 +1,145 @@
+#include "win32_dialogs.h"
+
+#include "win32_error.h"
+#include "win32_form.h"
+#include "win32_message_loop.h"
+
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include <algorithm>
+
+namespace ql::ui {
+
+MessageResult Win32Dialogs::message(MessageKind kind, const std::string& text, MessageButtons buttons) {
+    ModalScope scope(*this);
+    UINT flags = buttons == MessageButtons::YesNo ? MB_YESNO : MB_OK;
+    switch (kind) {
+    case MessageKind::Information: flags |= MB_ICONINFORMATION; break;
+    case MessageKind::Warning: flags |= MB_ICONWARNING; break;
+    case MessageKind::Error: flags |= MB_ICONERROR; break;
+    case MessageKind::Confirmation: flags |= MB_ICONQUESTION; break;
+    case MessageKind::Plain: break;
+    }
+    HWND owner = ui_.ownerWindow();
+    // With no window of ours on screen the box must still come to the front.
+    if (!owner) flags |= MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST;
+    // A box that cannot be shown (0) is not an error of its own: this is where errors are shown. No
+    // answer counts as No.
+    const int r = MessageBoxA(owner, crlf(text).c_str(), ui_.messageCaption().c_str(), flags);
+    if (buttons == MessageButtons::Ok) return MessageResult::Ok;
+    return r == IDYES ? MessageResult::Yes : MessageResult::No;
+}
+
+ModalResult Win32Dialogs::showModal(Form& form) {
+    ModalScope scope(*this);
+    FormView* view = ui_.formView(form);
+    const bool temporary = view == nullptr;
+    if (temporary) view = &ui_.createForm(form, false, true);
+    HWND hwnd = view->hwnd();
+    HWND owner = ui_.ownerWindow(view);
+    // A hidden main window is disabled too, so that nothing reaches it while the dialog runs.
+    if (!owner && ui_.mainForm() && ui_.mainForm() != view) owner = ui_.mainForm()->hwnd();
+    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+    if (owner) EnableWindow(owner, FALSE);
+    ui_.modalForms.push_back(view);
+    form.modal = true;
+    form.modalResult = ModalResult::None;
+    form.show();
+    SetForegroundWindow(hwnd);
+    MSG msg{};
+    bool quit = false;
+    while (form.modalResult == ModalResult::None) {
+        if (!nextMessage(msg)) {
+            quit = true;
+            break;
+        }
+        if (msg.hwnd && GetAncestor(msg.hwnd, GA_ROOT) == hwnd && view->mnemonic(msg)) continue;
+        if (IsDialogMessageA(hwnd, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    const ModalResult result = form.modalResult == ModalResult::None ? ModalResult::Cancel : form.modalResult;
+    form.modal = false;
+    ui_.modalForms.pop_back();
+    // The owner is enabled before the dialog goes, so that Windows gives it the activation back.
+    const bool wasActive = GetForegroundWindow() == hwnd;
+    if (owner && ownerWasEnabled) EnableWindow(owner, TRUE);
+    form.hide();
+    if (owner && wasActive && IsWindowVisible(owner)) SetForegroundWindow(owner);
+    if (temporary) ui_.destroyForm(form);
+    if (quit) PostQuitMessage(static_cast<int>(msg.wParam));
+    return result;
+}
+
+std::optional<std::string> Win32Dialogs::chooseFile(const std::string& filter, const std::string& initial) {
+    ModalScope scope(*this);
+    std::string pairs = filter + '|'; // "Name|*.ext" becomes "Name\0*.ext\0\0"
+    std::replace(pairs.begin(), pairs.end(), '|', '\0');
+    pairs += '\0';
+    char path[MAX_PATH];
+    lstrcpynA(path, initial.c_str(), MAX_PATH);
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = ui_.ownerWindow();
+    ofn.lpstrFilter = pairs.c_str();
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (GetOpenFileNameA(&ofn)) return std::string(path);
+    // Cancelled, or a failure of the dialog itself.
+    if (const DWORD error = CommDlgExtendedError()) throw Win32Error("The file dialog cannot be shown", error);
+    return std::nullopt;
+}
+
+namespace {
+// The folder picker opens at the folder given as its data.
+int CALLBACK openAtFolder(HWND picker, UINT msg, LPARAM, LPARAM folder) {
+    if (msg == BFFM_INITIALIZED && folder) SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, folder);
+    return 0;
+}
+} // namespace
+
+std::optional<std::string> Win32Dialogs::chooseFolder(const std::string& title, const std::string& initial) {
+    std::string start = initial;
+    if (start.size() > 3 && start.back() == '\\') start.pop_back(); // a drive's root keeps its backslash
+    ModalScope scope(*this);
+    BROWSEINFOA bi{};
+    bi.hwndOwner = ui_.ownerWindow();
+    bi.lpszTitle = title.c_str();
+    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    bi.lpfn = openAtFolder;
+    bi.lParam = reinterpret_cast<LPARAM>(start.c_str());
+    PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&bi);
+    if (!pidl) return std::nullopt;
+    char path[MAX_PATH] = "";
+    const BOOL ok = SHGetPathFromIDListA(pidl, path);
+    CoTaskMemFree(pidl);
+    // A choice that is no folder of the file system (BIF_RETURNONLYFSDIRS keeps OK off for those).
+    if (!ok) return std::nullopt;
+    return std::string(path);
+}
+
+namespace {
+BOOL CALLBACK findModalWindow(HWND hwnd, LPARAM found) {
+    if (!IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd)) return TRUE;
+    char cls[16] = "";
+    GetClassNameA(hwnd, cls, sizeof cls);
+    View* v = View::of(hwnd);
+    const bool modalForm = v && &v->form() == v && v->form().formModel().modal;
+    if (!modalForm && lstrcmpA(cls, "#32770") != 0) return TRUE;
+    *reinterpret_cast<HWND*>(found) = hwnd;
+    return FALSE;
+}
+} // namespace
+
+// The innermost modal window is the one of ours that is shown and still enabled, from the top of the
+// z-order: a modal form, or a message box or common dialog (class #32770). Each modal run disables
+// the window it belongs to.
+void Win32Dialogs::bringModalToFront() {
+    HWND found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), findModalWindow, reinterpret_cast<LPARAM>(&found));
+    if (found) SetForegroundWindow(found);
+}
+
+} // namespace ql::ui

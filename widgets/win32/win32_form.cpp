@@ -1,0 +1,321 @@
+#include "win32_form.h"
+
+#include "win32_error.h"
+#include "win32_layout.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+namespace ql::ui {
+
+const char* const kFormClass = "QuilloryForm";
+
+FormView::FormView(UiContext& ui, Form& model, HWND owner, DWORD extraExStyle) : PanelView(ui, model), form_(model) {
+    const FrameStyle frame = frameStyle(model.border());
+    const Rect& b = model.bounds();
+    CreateArgs args;
+    args.className = kFormClass;
+    args.text = model.caption();
+    args.style = WS_CLIPCHILDREN | frame.style;
+    args.exStyle = WS_EX_CONTROLPARENT | frame.exStyle | extraExStyle | (model.topMost ? WS_EX_TOPMOST : 0) |
+                   (model.showInTaskbar ? 0 : WS_EX_TOOLWINDOW);
+    args.left = ui.px(b.left);
+    args.top = ui.px(b.top);
+    args.width = ui.px(b.width);
+    args.height = ui.px(b.height);
+    args.parent = owner;
+    args.instance = ui.instance();
+    args.name = model.name();
+    createOwn(args);
+    ready_ = true;
+    createChildren();
+    model.attach(this);
+    rebuildMenu();
+    layoutToClient();
+    if (model.visible()) changed(Change::Visible);
+}
+
+FormView::~FormView() {
+    stopMessages();
+    if (hwnd()) SetMenu(hwnd(), nullptr); // the bar is ours to destroy, not the window's
+    ui_.menus().forget(popups_);
+}
+
+// Creating and destroying the forms' views
+
+FormView& UiContext::createForm(Form& form, bool isMain, bool transient) {
+    HWND owner = isMain || !mainForm_ ? nullptr : mainForm_->hwnd();
+    DWORD extraExStyle = 0;
+    if (owner && transient && !IsWindowVisible(owner)) {
+        // A dialog made while the program shows no window stands on its own, with a task-bar button.
+        owner = nullptr;
+        extraExStyle = WS_EX_APPWINDOW;
+    }
+    auto view = std::make_unique<FormView>(*this, form, owner, extraExStyle);
+    FormView& made = *view;
+    forms_[&form] = std::move(view);
+    if (isMain) mainForm_ = &made;
+    return made;
+}
+
+void UiContext::destroyForm(Form& form) {
+    auto it = forms_.find(&form);
+    if (it == forms_.end()) return;
+    std::unique_ptr<FormView> view = std::move(it->second);
+    forms_.erase(it);
+    if (mainForm_ == view.get()) mainForm_ = nullptr;
+}
+
+void UiContext::destroyForms() {
+    // The main form's window owns the others: they go first.
+    std::vector<Form*> owned;
+    for (auto& [form, view] : forms_)
+        if (view.get() != mainForm_) owned.push_back(form);
+    for (Form* form : owned) destroyForm(*form);
+    if (mainForm_) destroyForm(mainForm_->formModel());
+}
+
+// The model tells the view what changed.
+
+SIZE FormView::windowSize() const {
+    if (!form_.clientSize()) return {ui_.px(form_.bounds().width), ui_.px(form_.bounds().height)};
+    return outerSize(hwnd(), {ui_.px(form_.clientSize()->width), ui_.px(form_.clientSize()->height)},
+                     static_cast<bool>(menuBar_));
+}
+
+void FormView::layoutToClient() {
+    RECT client;
+    check(GetClientRect(hwnd(), &client), "A window's size cannot be read");
+    layoutChildren(ui_.unpx(client.right) - form_.designClientWidth,
+                   ui_.unpx(client.bottom) - form_.designClientHeight);
+}
+
+void FormView::applyBounds() {
+    // A minimised or maximised window keeps its place; the model's is applied when it is restored.
+    if (IsIconic(hwnd()) || IsZoomed(hwnd())) return;
+    const Rect b = form_.bounds();
+    const SIZE size = windowSize();
+    {
+        Syncing syncing(*this);
+        check(SetWindowPos(hwnd(), nullptr, ui_.px(b.left), ui_.px(b.top), size.cx, size.cy,
+                           SWP_NOZORDER | SWP_NOACTIVATE),
+              "A window cannot be placed");
+    }
+    if (form_.clientSize()) form_.boundsFromView({b.left, b.top, ui_.unpx(size.cx), ui_.unpx(size.cy)});
+    layoutToClient();
+}
+
+void FormView::restore() {
+    Syncing syncing(*this);
+    // A window minimised from the maximised state comes back maximised first.
+    for (int i = 0; i < 2 && (IsIconic(hwnd()) || IsZoomed(hwnd())); ++i) ShowWindow(hwnd(), SW_SHOWNORMAL);
+}
+
+void FormView::rebuildMenu() {
+    ui_.menus().forget(popups_);
+    popups_.clear();
+    win32::MenuOwner bar = ui_.menus().buildBar(form_.menu, popups_);
+    {
+        Syncing syncing(*this);
+        check(SetMenu(hwnd(), bar.get()), "A menu bar cannot be set");
+    }
+    menuBar_ = std::move(bar); // the old bar goes once the new one is in place
+    DrawMenuBar(hwnd());
+    if (form_.visible()) applyBounds(); // the menu bar changes the client area
+}
+
+void FormView::applyBorder() {
+    {
+        Syncing syncing(*this);
+        setFrame(hwnd(), frameStyle(form_.border()));
+    }
+    applyBounds();
+}
+
+void FormView::applyVisible() {
+    if (!form_.visible()) {
+        ShowWindow(hwnd(), SW_HIDE);
+        return;
+    }
+    // A window minimised or maximised before it was hidden comes back restored.
+    if (form_.windowState() == WindowState::Normal) restore();
+    if (form_.centerOnShow) {
+        const SIZE size = windowSize();
+        Rect b = form_.bounds();
+        b.left = ui_.unpx((GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2);
+        b.top = ui_.unpx((GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2);
+        form_.boundsFromView(b);
+    }
+    applyBounds();
+    ShowWindow(hwnd(), form_.windowState() == WindowState::Minimized ? SW_SHOWMINIMIZED : SW_SHOW);
+    if (Control* focus = form_.focused())
+        if (View* v = View::of(*focus)) SetFocus(v->hwnd());
+}
+
+void FormView::changed(Change what) {
+    switch (what) {
+    case Change::Text: setText(form_.caption()); break;
+    case Change::Menu: rebuildMenu(); break;
+    case Change::Border: applyBorder(); break;
+    case Change::Bounds:
+        if (form_.windowState() == WindowState::Minimized) {
+            if (IsWindowVisible(hwnd())) ShowWindow(hwnd(), SW_MINIMIZE);
+        } else {
+            // A hidden window is not restored here, which would show it: its show does.
+            if (IsWindowVisible(hwnd())) restore();
+            applyBounds();
+        }
+        break;
+    case Change::Visible: applyVisible(); break;
+    case Change::TopMost:
+        check(SetWindowPos(hwnd(), form_.topMost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE),
+              "A window cannot be put on top");
+        break;
+    default: break;
+    }
+}
+
+// Keys
+
+bool FormView::shortcut(const std::string& keys) {
+    std::vector<MenuItem*> roots;
+    if (std::any_of(form_.menu.items.begin(), form_.menu.items.end(), [](auto& i) { return i->visible; }))
+        roots.push_back(&form_.menu);
+    addMenus(roots);
+    return ui_.menus().shortcut(roots, keys);
+}
+
+bool FormView::mnemonic(const MSG& msg) {
+    if (msg.message != WM_SYSCHAR) return false;
+    Control* target = form_.mnemonicTarget(static_cast<char>(msg.wParam));
+    if (!target) return false;
+    ui_.guarded([&] { form_.setFocus(*target); });
+    return true;
+}
+
+// Messages
+
+LRESULT FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // While the view is being made, the window is the system's, as if it had no view yet.
+    if (!ready_) return DefWindowProcA(hwnd(), msg, wParam, lParam);
+    const LRESULT result = message(msg, wParam, lParam);
+    // A handler that ended a modal run from a sent message wakes the run's GetMessage, as EndDialog does.
+    if (form_.modal && form_.modalResult != ModalResult::None) PostMessageA(hwnd(), WM_NULL, 0, 0);
+    return result;
+}
+
+LRESULT FormView::command(WPARAM wParam, LPARAM lParam) {
+    const UINT code = HIWORD(wParam);
+    const UINT id = LOWORD(wParam);
+    HWND from = reinterpret_cast<HWND>(lParam);
+    if (!from) {
+        if (id == IDOK) {
+            // Enter in a list is the list's key (it opens the row); elsewhere it presses the default button.
+            View* focus = View::of(GetFocus());
+            if (focus && &focus->form() != this) focus = nullptr;
+            ui_.guarded([&] {
+                if (!focus || !focus->enterPressed()) form_.pressDefault();
+            });
+        } else if (id == IDCANCEL) {
+            ui_.guarded([&] { form_.pressCancel(); });
+        } else if (MenuItem* item = ui_.menus().item(id)) {
+            ui_.guarded([&] { item->click(); });
+        }
+        return 0;
+    }
+    View* v = View::of(from);
+    if (v && !v->syncing()) v->command(code);
+    return 0;
+}
+
+void FormView::minMaxInfo(MINMAXINFO& info) const {
+    const SIZE least = outerSize(hwnd(), {ui_.px(form_.minClientSize.width), ui_.px(form_.minClientSize.height)},
+                                 static_cast<bool>(menuBar_));
+    // Never more than the screen holds.
+    info.ptMinTrackSize.x = std::min<LONG>(least.cx, GetSystemMetrics(SM_CXSCREEN));
+    info.ptMinTrackSize.y = std::min<LONG>(least.cy, GetSystemMetrics(SM_CYSCREEN));
+}
+
+void FormView::sized(WPARAM kind) {
+    if (kind == SIZE_MINIMIZED) {
+        ui_.guarded([&] { form_.windowStateFromView(WindowState::Minimized); });
+    } else if (!syncing()) {
+        form_.windowStateFromView(kind == SIZE_MAXIMIZED ? WindowState::Maximized : WindowState::Normal);
+        layoutToClient();
+    }
+}
+
+LRESULT FormView::message(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_COMMAND: return command(wParam, lParam);
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        View* v = View::of(header->hwndFrom);
+        return v ? v->notify(*header) : 0;
+    }
+    case WM_NOTIFYFORMAT: return NFR_ANSI;
+    case WM_CTLCOLORSTATIC: {
+        auto dc = reinterpret_cast<HDC>(wParam);
+        if (View* v = View::of(reinterpret_cast<HWND>(lParam))) return v->colorStatic(dc);
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_ERASEBKGND:
+        if (form_.backgroundColor != 0xFFFFFFFFu) {
+            RECT r;
+            GetClientRect(hwnd(), &r);
+            FillRect(reinterpret_cast<HDC>(wParam), &r, ui_.brush(form_.backgroundColor));
+            return 1;
+        }
+        break;
+    case WM_INITMENUPOPUP: ui_.menus().opening(reinterpret_cast<HMENU>(wParam)); return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) break;
+        [[fallthrough]];
+    case WM_SETFOCUS:
+        // A form keeps its focused control across activations, as a dialog does.
+        if (Control* focus = form_.focused())
+            if (View* v = View::of(*focus); v && IsWindowVisible(v->hwnd())) {
+                SetFocus(v->hwnd());
+                return 0;
+            }
+        break;
+    case WM_CONTEXTMENU:
+        if (View* v = View::of(reinterpret_cast<HWND>(wParam))) v->contextMenu(lParam);
+        return 0;
+    case WM_SYSCOMMAND:
+        // Only a sizeable frame is maximised, whatever asks (the system menu, a shortcut, another program).
+        if ((wParam & 0xFFF0) == SC_MAXIMIZE && form_.border() != BorderStyle::Sizeable) return 0;
+        break;
+    case WM_GETMINMAXINFO:
+        if (form_.minClientSize.width > 0 || form_.minClientSize.height > 0) {
+            minMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
+            return 0;
+        }
+        break;
+    case WM_HOTKEY: {
+        const int id = static_cast<int>(wParam);
+        if (form_.onHotKey) ui_.guarded([&] { form_.onHotKey(id); });
+        return 0;
+    }
+    case WM_CLOSE: ui_.guarded([&] { form_.close(); }); return 0;
+    case WM_SIZE: sized(wParam); [[fallthrough]];
+    case WM_MOVE:
+        if (!syncing() && !IsIconic(hwnd()) && IsWindowVisible(hwnd())) {
+            RECT w;
+            check(GetWindowRect(hwnd(), &w), "A window's place cannot be read");
+            form_.boundsFromView(
+                {ui_.unpx(w.left), ui_.unpx(w.top), ui_.unpx(w.right - w.left), ui_.unpx(w.bottom - w.top)});
+        }
+        return 0;
+    case DM_GETDEFID:
+        // IsDialogMessage asks for the default button; Enter then arrives as IDOK.
+        return MAKELRESULT(IDOK, DC_HASDEFID);
+    default: break;
+    }
+    return DefWindowProcA(hwnd(), msg, wParam, lParam);
+}
+
+} // namespace ql::ui

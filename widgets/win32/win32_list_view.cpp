@@ -1,0 +1,265 @@
+// A report-style list view: a virtual list (LVS_OWNERDATA) over its model's rows, with the sort
+// mark in the header and the model's context menu.
+#include "win32_error.h"
+#include "win32_form.h"
+#include "win32_view.h"
+
+#include <windowsx.h>
+
+namespace ql::ui {
+namespace {
+
+class ListViewView final : public View {
+public:
+    ListViewView(UiContext& ui, ListView& model, FormView& form, PanelView& parent)
+        : View(ui, model, &form, &parent), list_(model) {
+        createControl(WC_LISTVIEWA,
+                      LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | (model.multiSelect ? 0 : LVS_SINGLESEL),
+                      WS_EX_CLIENTEDGE, "");
+        ListView_SetExtendedListViewStyle(hwnd(), LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_HEADERDRAGDROP);
+        insertColumns();
+        if (model.sorted) Header_SetImageList(ListView_GetHeader(hwnd()), ui.sortMarks());
+        showHeaderFont();
+        syncItems();
+    }
+
+    void changed(Change what) override {
+        switch (what) {
+        case Change::Items: syncItems(); break;
+        case Change::Selection: syncSelection(); break;
+        case Change::Current: showCurrent(); break;
+        case Change::Columns:
+            insertColumns();
+            syncSortMark();
+            InvalidateRect(hwnd(), nullptr, FALSE);
+            break;
+        case Change::Font:
+            View::changed(what);
+            showHeaderFont();
+            break;
+        default: View::changed(what);
+        }
+    }
+
+    LRESULT notify(NMHDR& header) override;
+
+    bool enterPressed() override {
+        if (!list_.onKeyDown) return false;
+        list_.onKeyDown(VK_RETURN);
+        return true;
+    }
+
+    void contextMenu(LPARAM at) override;
+    void addMenus(std::vector<MenuItem*>& menus) override {
+        if (list_.popupMenu) menus.push_back(list_.popupMenu);
+    }
+
+private:
+    void insertColumns();
+    void showHeaderFont();
+    void syncItems();
+    void syncSelection();
+    void syncSortMark();
+    void showCurrent();
+    void selectionFromView();
+
+    ListView& list_;
+};
+
+// The columns of the model, in place of the window's.
+void ListViewView::insertColumns() {
+    while (ListView_DeleteColumn(hwnd(), 0)) {
+    }
+    const auto& columns = list_.columns.get();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        LVCOLUMNA col{};
+        col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        col.pszText = const_cast<char*>(columns[i].caption.c_str());
+        col.cx = ui_.px(columns[i].width);
+        col.iSubItem = static_cast<int>(i);
+        if (SendMessageA(hwnd(), LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&col)) < 0)
+            throwLastError("A column cannot be added to the list \"" + list_.name() + "\"");
+    }
+}
+
+void ListViewView::showHeaderFont() {
+    if (!list_.boldHeader) return;
+    Font bold = list_.font();
+    bold.bold = true;
+    SendMessageA(ListView_GetHeader(hwnd()), WM_SETFONT, reinterpret_cast<WPARAM>(ui_.font(bold)), TRUE);
+}
+
+void ListViewView::syncItems() {
+    {
+        Syncing syncing(*this);
+        // A new count repaints the scroll bars at once, which is slow under Wine: only when it changed,
+        // and with drawing held until the list is whole.
+        if (SendMessageA(hwnd(), LVM_GETITEMCOUNT, 0, 0) != list_.rowCount()) {
+            SendMessageA(hwnd(), WM_SETREDRAW, FALSE, 0);
+            SendMessageA(hwnd(), LVM_SETITEMCOUNT, static_cast<WPARAM>(list_.rowCount()), LVSICF_NOSCROLL);
+            SendMessageA(hwnd(), WM_SETREDRAW, TRUE, 0);
+        }
+    }
+    syncSelection();
+    syncSortMark();
+    InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void ListViewView::syncSelection() {
+    Syncing syncing(*this);
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = 0;
+    SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+    const int count = list_.rowCount();
+    if (count > 0 && list_.selectedCount() == count) {
+        item.state = LVIS_SELECTED;
+        SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!list_.isSelected(i)) continue;
+        item.state = LVIS_SELECTED;
+        SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+void ListViewView::syncSortMark() {
+    HWND header = ListView_GetHeader(hwnd());
+    if (!header) return;
+    const int columns = static_cast<int>(list_.columns->size());
+    for (int i = 0; i < columns; ++i) {
+        HDITEMA h{};
+        h.mask = HDI_FORMAT | HDI_IMAGE;
+        SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&h));
+        // The mark is an image, which stands left of the caption (HDF_SORTUP and HDF_SORTDOWN draw at the right).
+        h.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN | HDF_IMAGE | HDF_BITMAP_ON_RIGHT);
+        if (list_.sorted && i == list_.sortColumn()) {
+            h.fmt |= HDF_IMAGE;
+            h.iImage = list_.sortDescending() ? 1 : 0;
+        }
+        SendMessageA(header, HDM_SETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&h));
+    }
+}
+
+void ListViewView::showCurrent() {
+    if (list_.currentRow() < 0) return;
+    {
+        Syncing syncing(*this);
+        ListView_SetItemState(hwnd(), list_.currentRow(), LVIS_FOCUSED, LVIS_FOCUSED);
+    }
+    ListView_EnsureVisible(hwnd(), list_.currentRow(), FALSE);
+}
+
+void ListViewView::selectionFromView() {
+    std::vector<int> selected;
+    for (int i = -1;
+         (i = static_cast<int>(SendMessageA(hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+        selected.push_back(i);
+    ui_.guarded([&] { list_.selectionFromView(selected); });
+}
+
+LRESULT ListViewView::notify(NMHDR& header) {
+    switch (header.code) {
+    case LVN_GETDISPINFOA: {
+        LVITEMA& item = reinterpret_cast<NMLVDISPINFOA&>(header).item;
+        if ((item.mask & LVIF_TEXT) && item.iItem >= 0 && item.iItem < list_.rowCount() && item.cchTextMax > 0) {
+            const auto& row = list_.row(item.iItem);
+            const std::string empty;
+            const std::string& text =
+                item.iSubItem < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(item.iSubItem)] : empty;
+            lstrcpynA(item.pszText, text.c_str(), item.cchTextMax);
+        }
+        return 0;
+    }
+    case LVN_ITEMCHANGED: {
+        const auto& change = reinterpret_cast<NMLISTVIEW&>(header);
+        if (!syncing() && (change.uChanged & LVIF_STATE) && ((change.uNewState ^ change.uOldState) & LVIS_SELECTED))
+            selectionFromView();
+        return 0;
+    }
+    case LVN_ODSTATECHANGED:
+        if (!syncing()) selectionFromView();
+        return 0;
+    case NM_CLICK:
+        ui_.guarded([&] {
+            if (list_.onClick) list_.onClick();
+        });
+        return 0;
+    case NM_DBLCLK:
+        ui_.guarded([&] {
+            if (list_.onDoubleClick) list_.onDoubleClick();
+        });
+        return 0;
+    case LVN_KEYDOWN: {
+        const WORD key = reinterpret_cast<NMLVKEYDOWN&>(header).wVKey;
+        ui_.guarded([&] {
+            if (list_.onKeyDown) list_.onKeyDown(key);
+        });
+        return 0;
+    }
+    case LVN_COLUMNCLICK: {
+        const int column = reinterpret_cast<NMLISTVIEW&>(header).iSubItem;
+        ui_.guarded([&] { list_.columnClicked(column); });
+        return 0;
+    }
+    default: return 0;
+    }
+}
+
+// At the mouse or, from the keyboard, under the focused selected row, else the first selected one, if
+// in view, else at the list's top left.
+void ListViewView::contextMenu(LPARAM at) {
+    if (!list_.popupMenu) return;
+    POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    if (at == -1) {
+        p = {0, 0};
+        int row = ListView_GetNextItem(hwnd(), -1, LVNI_SELECTED | LVNI_FOCUSED);
+        if (row < 0) row = ListView_GetNextItem(hwnd(), -1, LVNI_SELECTED);
+        RECT item{}, client{};
+        GetClientRect(hwnd(), &client);
+        if (row >= 0 && ListView_GetItemRect(hwnd(), row, &item, LVIR_LABEL) && item.bottom > 0 &&
+            item.bottom <= client.bottom)
+            p = {item.left, item.bottom};
+        ClientToScreen(hwnd(), &p);
+    }
+    ui_.menus().popUp(*list_.popupMenu, form().hwnd(), p);
+}
+
+} // namespace
+
+std::unique_ptr<View> makeListViewView(UiContext& ui, ListView& model, FormView& form, PanelView& parent) {
+    return std::make_unique<ListViewView>(ui, model, form, parent);
+}
+
+// A triangle of the text colour, its point up for ascending order and down for descending.
+HIMAGELIST UiContext::sortMarks() {
+    if (sortMarks_) return sortMarks_.get();
+    const int w = px(12), h = px(9);
+    ImageListOwner marks(
+        checked(ImageList_Create(w, h, ILC_COLOR24 | ILC_MASK, 2, 0), "The sort marks cannot be made"));
+    win32::WindowDc screen(nullptr);
+    win32::DcOwner dc(checked(CreateCompatibleDC(screen.get()), "The sort marks cannot be drawn"));
+    const COLORREF mask = RGB(255, 0, 255);
+    win32::GdiOwner background(checked(CreateSolidBrush(mask), "The sort marks cannot be drawn"));
+    for (bool down : {false, true}) {
+        win32::GdiOwner bitmap(checked(CreateCompatibleBitmap(screen.get(), w, h), "The sort marks cannot be drawn"));
+        {
+            win32::SelectedObject selected(dc.get(), bitmap.get());
+            RECT all{0, 0, w, h};
+            FillRect(dc.get(), &all, static_cast<HBRUSH>(background.get()));
+            const int top = h / 6, bottom = h - 1 - h / 6, mid = (w - 1) / 2, half = (bottom - top);
+            POINT p[3] = {
+                {mid, down ? bottom : top}, {mid - half, down ? top : bottom}, {mid + half, down ? top : bottom}};
+            win32::SelectedObject ink(dc.get(), GetSysColorBrush(COLOR_BTNTEXT));
+            win32::SelectedObject noPen(dc.get(), GetStockObject(NULL_PEN));
+            Polygon(dc.get(), p, 3);
+        }
+        if (ImageList_AddMasked(marks.get(), static_cast<HBITMAP>(bitmap.get()), mask) < 0)
+            throwLastError("The sort marks cannot be made");
+    }
+    sortMarks_ = std::move(marks);
+    return sortMarks_.get();
+}
+
+} // namespace ql::ui
