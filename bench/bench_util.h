@@ -154,6 +154,32 @@ inline double bareWrite(const std::string& path, const std::vector<std::string>&
     RegCloseKey(k);
     return t;
 }
+
+// Opens the key path under HKEY_CURRENT_USER and reads every value, name and data in one RegEnumValueA
+// call each, as a load must; fails unless expected string values were read.
+inline double bareEnumerate(const std::string& path, std::size_t expected) {
+    std::size_t seen = 0;
+    double t = millisecondsOf([&] {
+        HKEY k = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS)
+            fail("RegOpenKeyExA failed");
+        DWORD maxName = 0, maxData = 0;
+        RegQueryInfoKeyA(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData, nullptr,
+                         nullptr);
+        std::vector<char> name(maxName + 1);
+        std::vector<BYTE> data(maxData + 1);
+        for (DWORD i = 0;; ++i) {
+            DWORD nameLen = static_cast<DWORD>(name.size()), dataLen = static_cast<DWORD>(data.size()), type = 0;
+            LONG rc = RegEnumValueA(k, i, name.data(), &nameLen, nullptr, &type, data.data(), &dataLen);
+            if (rc == ERROR_NO_MORE_ITEMS) break;
+            if (rc != ERROR_SUCCESS) fail("RegEnumValueA failed");
+            seen += type == REG_SZ && dataLen > 1;
+        }
+        RegCloseKey(k);
+    });
+    if (seen != expected) fail("RegEnumValueA read " + std::to_string(seen) + " of " + std::to_string(expected));
+    return t;
+}
 #endif
 
 // Runs a benchmark's body; an error ends it with its message and exit code 1.

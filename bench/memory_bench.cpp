@@ -1,4 +1,4 @@
-// memory_bench: the working set of the real qlvault.exe with 10,000 bookmarks loaded.
+// memory_bench: the private memory and the working set of the real qlvault.exe with 10,000 bookmarks loaded.
 //
 // Writes a store of 10,000 bookmarks under a verifier of a known password into this registry,
 // starts qlvault.exe (beside this program in the build tree), waits for its login panel, types the
@@ -6,10 +6,12 @@
 // property), waits until the list shows all 10,000 rows, lets the load settle and reads the
 // process's memory counters (GetProcessMemoryInfo). Then it ends the vault. Every wait is bounded.
 //
-// The peak working set includes the key derivation: Argon2id takes 64 MiB (m=65536 KiB) while it
-// runs, by design. So the working set at the login panel and after the load settles is reported too.
-// Under Wine the counters come from the Unix process: the working set is its resident memory, the
-// pages of Wine's own libraries included; PagefileUsage counts its private memory.
+// The figure that counts is the private memory (PrivateUsage): what the vault itself holds. Argon2id
+// takes 64 MiB (m=65536 KiB) while it runs, by design, and gives them back once the key is derived;
+// a thread of this program samples the private memory during the log-in for its peak, since Wine
+// keeps no peak of it. Under Wine the counters come from the Unix process: the working set is its
+// resident memory, the pages of Wine's own libraries included; the private memory its anonymous
+// resident pages.
 
 #include "bench_util.h"
 #include "crypto.h"
@@ -22,10 +24,14 @@
 #include <commctrl.h>
 #include <psapi.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -36,11 +42,20 @@ const std::size_t kBookmarks = 10000;
 const char* const kPassword = "bench password 1";
 const double kMB = 1000.0 * 1000.0; // the target's unit
 const double kTargetMB = 40;
+const double kPrivateGrowthTargetMB = 10;
 
 std::string mb(double bytes) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f MB", bytes / kMB);
     return buf;
+}
+
+// The private memory: PrivateUsage, or PagefileUsage where the system leaves it empty (Wine does);
+// Windows documents both as the memory committed for the process alone.
+SIZE_T privateBytes(const PROCESS_MEMORY_COUNTERS_EX& c) {
+    const SIZE_T bytes = c.PrivateUsage ? c.PrivateUsage : c.PagefileUsage;
+    if (bytes == 0) fail("the counters hold no private memory");
+    return bytes;
 }
 
 std::string besideThisProgram(const std::string& relative) {
@@ -131,15 +146,21 @@ public:
         }
     }
 
-    // The working set once it stops changing: two readings 250 ms apart within 1%, or after 10 s.
+    // The counters once they stop changing: the working set and the private memory of two readings
+    // 250 ms apart within 1%, or after 10 s.
     PROCESS_MEMORY_COUNTERS_EX settled() const {
+        auto steady = [](SIZE_T before, SIZE_T after) {
+            const double a = static_cast<double>(before), b = static_cast<double>(after);
+            return b > 0 && (a > b ? a - b : b - a) / b < 0.01;
+        };
         PROCESS_MEMORY_COUNTERS_EX last = counters();
         for (int i = 0; i < 40; ++i) {
             Sleep(250);
             PROCESS_MEMORY_COUNTERS_EX now = counters();
-            const double a = static_cast<double>(last.WorkingSetSize), b = static_cast<double>(now.WorkingSetSize);
+            const bool done =
+                steady(last.WorkingSetSize, now.WorkingSetSize) && steady(privateBytes(last), privateBytes(now));
             last = now;
-            if (b > 0 && (a > b ? a - b : b - a) / b < 0.01) break;
+            if (done) break;
         }
         return last;
     }
@@ -186,26 +207,52 @@ int run(bool overwriteVault) {
         if (!SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kPassword), SMTO_ABORTIFHUNG, 5000,
                                  &result))
             fail("the password field did not take the text");
+        // The peak of the private memory during the log-in, sampled on a thread of its own: the waits
+        // below block while the vault's window thread derives the key.
+        std::atomic<bool> loggedIn{false};
+        SIZE_T peakPrivate = privateBytes(atLogin);
+        std::exception_ptr samplingFailed;
+        std::thread sampler([&] {
+            try {
+                for (; !loggedIn; Sleep(5)) peakPrivate = std::max(peakPrivate, privateBytes(vault.counters()));
+            } catch (...) {
+                samplingFailed = std::current_exception();
+            }
+        });
         const ULONGLONG clicked = GetTickCount64();
         PostMessageA(ok, BM_CLICK, 0, 0);
-        vault.waitFor("full view with all bookmarks", 120000, [&]() -> HWND {
-            return caption(form) == "Quillory" && listCount(list) == static_cast<int>(kBookmarks) ? form : nullptr;
-        });
+        try {
+            vault.waitFor("full view with all bookmarks", 120000, [&]() -> HWND {
+                return caption(form) == "Quillory" && listCount(list) == static_cast<int>(kBookmarks) ? form : nullptr;
+            });
+        } catch (...) {
+            loggedIn = true;
+            sampler.join();
+            throw;
+        }
         const double loginMs = static_cast<double>(GetTickCount64() - clicked);
+        loggedIn = true;
+        sampler.join();
+        if (samplingFailed) std::rethrow_exception(samplingFailed);
         const PROCESS_MEMORY_COUNTERS_EX loaded = vault.settled();
 
         std::printf("qlvault.exe (pid %lu) with %s bookmarks loaded\n", pid, count(kBookmarks).c_str());
         line("login to the full view (Argon2id, load)", ms(loginMs));
-        line("working set at the login panel", mb(static_cast<double>(atLogin.WorkingSetSize)));
-        line("  of which private (PagefileUsage)", mb(static_cast<double>(atLogin.PagefileUsage)));
+        const double privateAtLogin = static_cast<double>(privateBytes(atLogin));
+        const double privateLoaded = static_cast<double>(privateBytes(loaded));
+        line(std::string("private memory at the login panel (") +
+                 (loaded.PrivateUsage ? "PrivateUsage" : "PagefileUsage, PrivateUsage empty") + ")",
+             mb(privateAtLogin));
+        line("  peak during the log-in (Argon2id's 64 MiB)", mb(static_cast<double>(peakPrivate)));
+        line("private memory after the load settles", mb(privateLoaded));
+        line("  growth since the login panel", mb(privateLoaded - privateAtLogin), "< 10 MB",
+             (privateLoaded - privateAtLogin) / kMB < kPrivateGrowthTargetMB);
         const double peak = static_cast<double>(loaded.PeakWorkingSetSize);
         const double settled = static_cast<double>(loaded.WorkingSetSize);
+        line("working set at the login panel", mb(static_cast<double>(atLogin.WorkingSetSize)));
         line("peak working set (includes Argon2id's 64 MiB)", mb(peak), "< 40 MB", peak / kMB < kTargetMB);
         line("working set after the load settles", mb(settled), "< 40 MB", settled / kMB < kTargetMB);
-        line("  of which private (PagefileUsage)", mb(static_cast<double>(loaded.PagefileUsage)));
         line("  growth since the login panel", mb(settled - static_cast<double>(atLogin.WorkingSetSize)));
-        line("  private growth since the login panel",
-             mb(static_cast<double>(loaded.PagefileUsage) - static_cast<double>(atLogin.PagefileUsage)));
     } // the vault ends here
     deleteTree(kVaultKey);
     deleteTree(kZovKey);

@@ -169,6 +169,21 @@ void valueParts(const Bookmark* bookmarks, const VaultKey& key, const Values& v)
     line("  gcry_cipher_open + close (once per save/load)", each(openAndClose));
 }
 
+// Opening the listed values of a whole store once the key is there, which a log-in waits for.
+void opening(const VaultKey& key, const Values& v) {
+    const std::size_t n = v.names.size();
+    StoredValues listed;
+    for (std::size_t i = 0; i < n; ++i) listed.bookmarks.push_back({v.names[i], v.sealed[i]});
+    std::vector<double> times;
+    for (int run = 0; run < gRuns; ++run) {
+        StoredValues copy = listed; // outside the time: the load hands its listing over
+        LoadResult r;
+        times.push_back(millisecondsOf([&] { r = BookmarkStore::openStoredValues(key, std::move(copy)); }));
+        if (r.bookmarks.size() != n) fail("openStoredValues opened " + std::to_string(r.bookmarks.size()));
+    }
+    line("  openStoredValues of " + count(n) + " listed values", ms(median(times)));
+}
+
 // The registry calls of a save and a load through the Registry interface, once each, over the first
 // n values in keys under scratch: writing them into a fresh key, enumerating them, deleting the key
 // that holds them, renaming such a key.
@@ -223,29 +238,7 @@ const std::string kBareKey = std::string(kScratchKey) + "\\Bare";
 
 double bareWrite(const Values& v, std::size_t n) { return bench::bareWrite(kBareKey, v.names, v.sealed, n); }
 
-// Opens the key and reads every value, name and data in one RegEnumValueA call each.
-double bareEnumerate(std::size_t expected) {
-    std::size_t seen = 0;
-    double t = millisecondsOf([&] {
-        HKEY k = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, kBareKey.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) fail("RegOpenKeyExA failed");
-        DWORD maxName = 0, maxData = 0;
-        RegQueryInfoKeyA(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName, &maxData, nullptr,
-                         nullptr);
-        std::vector<char> name(maxName + 1);
-        std::vector<BYTE> data(maxData + 1);
-        for (DWORD i = 0;; ++i) {
-            DWORD nameLen = static_cast<DWORD>(name.size()), dataLen = static_cast<DWORD>(data.size()), type = 0;
-            LONG rc = RegEnumValueA(k, i, name.data(), &nameLen, nullptr, &type, data.data(), &dataLen);
-            if (rc == ERROR_NO_MORE_ITEMS) break;
-            if (rc != ERROR_SUCCESS) fail("RegEnumValueA failed");
-            seen += type == REG_SZ && dataLen > 1;
-        }
-        RegCloseKey(k);
-    });
-    if (seen != expected) fail("RegEnumValueA read " + std::to_string(seen) + " of " + std::to_string(expected));
-    return t;
-}
+double bareEnumerate(std::size_t expected) { return bench::bareEnumerate(kBareKey, expected); }
 
 // The store's save and load beside the bare calls for values of the same names and sizes (v holds
 // c's values, and maybe more), run in turns so that drift in the machine's speed touches both alike.
@@ -271,7 +264,8 @@ void benchAgainstBare(Registry& reg, const VaultKey& key, const StoreContents& c
     line("load " + of, ms(load));
     line("bare RegSetValueExA x " + count(n), ms(write));
     line("bare RegEnumValueA x " + count(n), ms(enumerate));
-    line("save / bare write", ratio(save / write), "<= 1.25 x", save / write <= 1.25);
+    // The values are sealed on a second thread while the first writes them.
+    line("save / bare write", ratio(save / write), "<= 1.1 x", save / write <= 1.1);
     line("load / bare enumerate", ratio(load / enumerate), "<= 1.25 x", load / enumerate <= 1.25);
     std::printf("  the registry calls alone, through Win32Registry:\n");
     parts.print(n);
@@ -305,6 +299,7 @@ int run(bool overwriteVault) {
     Win32Registry win32;
     for (std::size_t n : sizes) benchAgainstBare(win32, v.key, makeContents(n), values);
     valueParts(large.bookmarks.data(), v.key, values);
+    opening(v.key, values);
     deleteTree(kVaultKey);
 #else
     MemoryRegistry memory;
@@ -317,6 +312,7 @@ int run(bool overwriteVault) {
         line("load " + count(n) + " bookmarks", ms(t.load), targeted ? "< 50 ms" : "", targeted ? t.load < 50 : -1);
     }
     valueParts(large.bookmarks.data(), v.key, values);
+    opening(v.key, values);
     RegistryMedians parts;
     for (int i = 0; i < gRuns; ++i) parts.add(registryRound(memory, values, values.names.size(), kScratchKey));
     std::printf("  the registry calls alone (median of %d):\n", gRuns);

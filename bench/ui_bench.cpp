@@ -16,6 +16,7 @@
 #include "crypto.h"
 #include "frm_main.h"
 #include "store.h"
+#include "vault_session.h"
 
 #include <platform/text.h>
 
@@ -280,7 +281,8 @@ void checkSorted(const ui::ListView& list, int column, bool descending) {
 
 // ---- Refill and sort ----
 
-void benchLists(Vault& v) {
+// Returns the median refill for <All>.
+double benchLists(Vault& v) {
     TfrmMain& f = *v.form;
     std::size_t inWork = 0;
     for (const Bookmark& b : f.MainView.all()) inWork += b.group == "Work";
@@ -365,6 +367,63 @@ void benchLists(Vault& v) {
 #endif
     // Back to the order the vault starts in.
     while (f.lvwBookmarks.sortColumn() != 0 || f.lvwBookmarks.sortDescending()) f.lvwBookmarks.columnClicked(0);
+    return median(all);
+}
+
+// ---- The log-in against its parts ----
+
+// The log-in derives the key while it lists the stored values, then opens them and refills the list:
+// it is set against the larger of the two parts, each timed alone in the same run, and the refill.
+void benchLogIn(Vault& v, double logIn, double refill, const std::string& verifier) {
+    const int runs = std::min(gRuns, 3); // each derivation takes about half a second
+    bool right = true;
+    const double kdf = medianOf(runs, [&] { right = unlockVerifier(kPassword, verifier) && right; });
+    if (!right) fail("unlockVerifier refused the password of the store");
+    const std::string bookmarks = std::string(kVaultKey) + "\\Bookmarks";
+    std::vector<double> listings;
+    for (int run = 0; run < gRuns; ++run) {
+#ifdef _WIN32
+        (void)v;
+        listings.push_back(bareEnumerate(bookmarks, kBookmarks));
+#else
+        std::size_t seen = 0;
+        listings.push_back(millisecondsOf([&] {
+            v.svc.registry.openKey(RootKey::CurrentUser, bookmarks, false)
+                ->forEachValue([&](const std::string&, const std::optional<std::string>&) { ++seen; });
+        }));
+        if (seen != kBookmarks) fail("the listing saw " + std::to_string(seen) + " values");
+#endif
+    }
+    const double listing = median(listings);
+    const double target = 1.25 * std::max(kdf, listing) + refill;
+    std::printf("\nLog-in against its parts, each alone (unlockVerifier median of %d, listing median of %d)\n", runs,
+                gRuns);
+    line("unlockVerifier", ms(kdf));
+#ifdef _WIN32
+    line("bare RegEnumValueA x " + count(kBookmarks) + " of the store", ms(listing));
+#else
+    line("forEachValue x " + count(kBookmarks) + " of the store", ms(listing));
+#endif
+    line("refill for <All>", ms(refill));
+    line("log in / (larger part, refill)", ms(logIn), "<= " + ms(target), logIn <= target);
+
+    // The vault's steps of a log-in in a session of their own: the check (the key derived while the
+    // values are listed) and the load (opening them); the rest is the window's.
+    std::vector<double> checks, loads;
+    for (int run = 0; run < runs; ++run) {
+        VaultSession session(v.svc.registry);
+        session.open();
+        VaultSession::Check check = VaultSession::Check::Wrong;
+        checks.push_back(millisecondsOf([&] { check = session.checkPassword(kPassword); }));
+        if (check != VaultSession::Check::Right) fail("the session refused the password of the store");
+        VaultSession::Loaded loaded;
+        loads.push_back(millisecondsOf([&] { loaded = session.load(); }));
+        if (loaded.failure || loaded.bookmarks.size() != kBookmarks) fail("the session did not load the store whole");
+    }
+    std::printf("  where the time goes (median of %d):\n", runs);
+    line("  checkPassword: Argon2id while listing", ms(median(checks)));
+    line("  load: opening the values", ms(median(loads)));
+    line("  the rest: the lists, the full view", ms(logIn - median(checks) - median(loads)));
 }
 
 // ---- Adding one bookmark ----
@@ -645,17 +704,29 @@ int run(bool overwriteVault) {
     cryptoInit();
     const StoreContents contents = makeContents(kBookmarks);
     NewVerifier verifier = makeVerifier(kPassword);
-    Vault v(verifier.key);
-    {
-        // The store as a user's vault holds it, written before the vault starts.
-        BookmarkStore store(v.svc.registry);
+    // The store as a user's vault holds it, written before the vault starts.
+    auto writeStore = [&](Vault& vault) {
+        BookmarkStore store(vault.svc.registry);
         store.save(verifier.key, contents, &verifier.text);
         store.writeLastGroup(verifier.key, "<All>");
+    };
+    // A log-in happens once a run of the vault: each is timed in a vault of its own, the last one kept.
+    const int logInRuns = std::min(gRuns, 3);
+    std::vector<double> logIns;
+    for (int run = 1; run < logInRuns; ++run) {
+        Vault once(verifier.key);
+        writeStore(once);
+        logIns.push_back(once.logIn());
     }
-    std::printf("Main window with %s bookmarks in %zu groups, logged in through the login panel\n",
-                count(kBookmarks).c_str(), std::size(kGroups));
-    line("log in: Argon2id, load, full view", ms(v.logIn()));
-    benchLists(v);
+    Vault v(verifier.key);
+    writeStore(v);
+    logIns.push_back(v.logIn());
+    std::printf("Main window with %s bookmarks in %zu groups, logged in through the login panel (median of %d)\n",
+                count(kBookmarks).c_str(), std::size(kGroups), logInRuns);
+    const double logIn = median(logIns);
+    line("log in: Argon2id, load, full view", ms(logIn));
+    const double refill = benchLists(v);
+    benchLogIn(v, logIn, refill, verifier.text);
     benchAdd(v, verifier.key, contents);
     benchPaste(v);
 #ifdef _WIN32

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # The benchmarks, built optimised in folders of their own, natively and for 32-bit Windows:
 #   store_bench   key derivation, whole-store saves and loads; under Wine beside the bare registry calls
-#   ui_bench      the main window with 10,000 bookmarks: refill and sort of the list, adding a bookmark;
-#                 under Wine through the real Win32 views, with capture from two fake browsers
-#   memory_bench  under Wine: the real qlvault.exe's working set with 10,000 bookmarks loaded
+#   ui_bench      the main window with 10,000 bookmarks: the log-in against its parts, refill and sort of
+#                 the list, adding a bookmark; under Wine through the real Win32 views, with capture from
+#                 two fake browsers
+#   memory_bench  under Wine: the real qlvault.exe's private memory and working set with 10,000 bookmarks
+#                 loaded, and the peak of its private memory during the log-in
 # and the size of the stripped vault program. The Windows programs run under Wine in prefixes of their
 # own (the store's registry keys are fixed); the window benchmarks under xvfb-run, on a virtual desktop.
 # Prints every figure with its unit and target, PASS or MISS; fails only on an error, not on a miss.
 # Extra arguments go to store_bench and ui_bench, for example: scripts/bench.sh --runs 9
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc)"
+jobs="${QL_JOBS:-8}" # the machine is shared
 native="$root/build/bench-native"
 win32="$root/build/bench-win32"
 

@@ -5,7 +5,12 @@
 #include <platform/text.h>
 
 #include <algorithm>
+#include <cctype>
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
 
 namespace ql {
@@ -38,31 +43,112 @@ std::string lower(std::string_view s) {
 
 std::string lastName(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
 
-// The values of one store key in the order they are written: each sealed value gets the number it
-// wishes for (its row) or the next one free after the one before, around the names of the kept
-// values; then all in name order, the order in which Wine lists them, as Windows lists write order.
-std::vector<StoredValue> numberedValues(const char* prefix, std::vector<std::pair<std::size_t, std::string>> sealed,
-                                        const std::vector<StoredValue>& kept) {
+// Appends every value of key (at path) to into, in enumeration order. A value that is not text cannot
+// be kept exactly, so it fails the listing like a registry error; what came before it stays in into.
+void listTextValues(RegistryKey& key, const std::string& path, std::vector<StoredValue>& into) {
+    key.forEachValue([&](const std::string& name, const std::optional<std::string>& data) {
+        if (!data) throw RegistryError("The value '" + name + "' of " + path + " is not text");
+        into.push_back({name, *data});
+    });
+}
+
+// One value of a save: its name, and its data when it is kept as stored, else its place among the
+// values that the save seals.
+struct Slot {
+    std::string name;
+    const std::string* kept = nullptr;
+    std::size_t sealed = 0;
+};
+
+// The values of one store key in the order they are written: each sealed value (given by the number
+// it wishes for, its row, and its place among the sealed ones) gets that number or the next one free
+// after the one before, around the names of the kept values; then all in name order, the order in
+// which Wine lists them, as Windows lists write order. The sealed values keep their order.
+std::vector<Slot> numberedSlots(const char* prefix, const std::vector<std::pair<std::size_t, std::size_t>>& sealed,
+                                const std::vector<StoredValue>& kept) {
     std::unordered_set<std::string> taken;
     for (const StoredValue& v : kept) taken.insert(lower(v.name));
     const std::size_t limit = (sealed.empty() ? 0 : sealed.back().first + 1) + kept.size();
     const int width = digitsFor(limit);
-    std::vector<StoredValue> out;
+    std::vector<Slot> out;
     out.reserve(sealed.size() + kept.size());
     std::size_t next = 0;
-    for (auto& [wished, data] : sealed) {
+    for (const auto& [wished, place] : sealed) {
         std::size_t number = std::max(wished, next);
         std::string name = numbered(prefix, number, width);
         while (taken.count(lower(name))) name = numbered(prefix, ++number, width);
         next = number + 1;
-        out.push_back({std::move(name), std::move(data)});
+        out.push_back({std::move(name), nullptr, place});
     }
     if (kept.empty()) return out;
-    out.insert(out.end(), kept.begin(), kept.end());
+    for (const StoredValue& v : kept) out.push_back({v.name, &v.data, 0});
     std::stable_sort(out.begin(), out.end(),
-                     [](const StoredValue& a, const StoredValue& b) { return lower(a.name) < lower(b.name); });
+                     [](const Slot& a, const Slot& b) { return lower(a.name) < lower(b.name); });
     return out;
 }
+
+// Seals the values of a save on a thread of its own, in order, while the saving thread takes each one
+// as soon as it is ready and writes it. A failure on either side stops the other: take rethrows what
+// stopped the sealing, and the destructor stops the sealing thread and waits for it. The values are
+// handed over in batches: each handover locks, and under Wine a contended lock costs a server call.
+class Sealer {
+public:
+    using SealOne = std::function<std::string(ValueCipher& cipher, std::size_t place)>;
+    Sealer(const VaultKey& key, std::size_t count, SealOne sealOne)
+        : sealOne_(std::move(sealOne)), sealed_(count), thread_([this, &key] { run(key); }) {}
+    ~Sealer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        thread_.join();
+    }
+    Sealer(const Sealer&) = delete;
+    Sealer& operator=(const Sealer&) = delete;
+
+    // The value at place, once sealed; each is taken once.
+    std::string take(std::size_t place) {
+        if (place >= handedOver_) {
+            std::unique_lock lock(mutex_);
+            ready_.wait(lock, [&] { return done_ > place || failure_; });
+            if (done_ <= place) std::rethrow_exception(failure_);
+            handedOver_ = done_;
+        }
+        return std::move(sealed_[place]);
+    }
+
+private:
+    static constexpr std::size_t kBatch = 64;
+
+    void run(const VaultKey& key) {
+        try {
+            ValueCipher cipher(key);
+            for (std::size_t place = 0; place < sealed_.size(); ++place) {
+                // A place at or after done_ is the sealing thread's alone.
+                sealed_[place] = sealOne_(cipher, place);
+                if ((place + 1) % kBatch != 0 && place + 1 != sealed_.size()) continue;
+                std::lock_guard lock(mutex_);
+                if (stopping_) return;
+                done_ = place + 1;
+                ready_.notify_one();
+            }
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            failure_ = std::current_exception();
+            ready_.notify_one();
+        }
+    }
+
+    SealOne sealOne_;
+    std::vector<std::string> sealed_;
+    std::size_t handedOver_ = 0; // the saving thread's: places below it are ready
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::size_t done_ = 0;
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+    std::thread thread_; // last: it starts once the rest is made
+};
 
 } // namespace
 
@@ -111,25 +197,33 @@ void BookmarkStore::writeVerifier(const std::string& verifier) {
 
 void BookmarkStore::save(const VaultKey& key, const StoreContents& contents, const std::string* newVerifier,
                          bool* committed) {
+    // The sealed values in save order: the bookmarks, then the groups (row and row number).
+    std::vector<std::pair<std::size_t, std::size_t>> bookmarks, groups;
+    std::vector<const std::string*> groupNames;
+    bookmarks.reserve(contents.bookmarks.size());
+    for (std::size_t n = 0; n < contents.bookmarks.size(); ++n) bookmarks.emplace_back(n, n);
+    for (std::size_t n = 0; n < contents.groupRows.size(); ++n)
+        if (!isBuiltInGroup(contents.groupRows[n])) {
+            groups.emplace_back(n, bookmarks.size() + groupNames.size());
+            groupNames.push_back(&contents.groupRows[n]);
+        }
+    Sealer sealer(key, bookmarks.size() + groups.size(), [&](ValueCipher& cipher, std::size_t place) {
+        if (beforeSeal) beforeSeal(place);
+        if (place < contents.bookmarks.size()) return cipher.seal("Favorite", recordText(contents.bookmarks[place]));
+        return cipher.seal("Group", *groupNames[place - contents.bookmarks.size()]);
+    });
+
     recoverInterruptedSave();
-    ValueCipher cipher(key);
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, true);
     if (newVerifier) vault->writeString("PasswordNew", *newVerifier);
-    auto writeStaged = [this](const std::string& live, const std::vector<StoredValue>& values) {
+    auto writeStaged = [&](const std::string& live, const std::vector<Slot>& slots) {
         auto k = reg_.openKey(RootKey::CurrentUser, live + kStagingSuffix, true);
-        for (const StoredValue& v : values) k->writeString(v.name, v.data);
+        for (const Slot& slot : slots) k->writeString(slot.name, slot.kept ? *slot.kept : sealer.take(slot.sealed));
         // On disk before the commit mark can be: the flush writes the whole hive, "PasswordNew" included.
         k->flush();
     };
-    std::vector<std::pair<std::size_t, std::string>> bookmarks;
-    bookmarks.reserve(contents.bookmarks.size());
-    for (std::size_t n = 0; n < contents.bookmarks.size(); ++n)
-        bookmarks.emplace_back(n, cipher.seal("Favorite", recordText(contents.bookmarks[n])));
-    writeStaged(kBookmarks, numberedValues("Favorite", std::move(bookmarks), contents.keptBookmarks));
-    std::vector<std::pair<std::size_t, std::string>> groups;
-    for (std::size_t n = 0; n < contents.groupRows.size(); ++n)
-        if (!isBuiltInGroup(contents.groupRows[n])) groups.emplace_back(n, cipher.seal("Group", contents.groupRows[n]));
-    writeStaged(kGroups, numberedValues("Group", std::move(groups), contents.keptGroups));
+    writeStaged(kBookmarks, numberedSlots("Favorite", bookmarks, contents.keptBookmarks));
+    writeStaged(kGroups, numberedSlots("Group", groups, contents.keptGroups));
     vault->writeDword("SaveCommitted", 1);
     if (committed) *committed = true;
     completeSwap();
@@ -150,45 +244,60 @@ bool BookmarkStore::append(const VaultKey& key, const Bookmark& bookmark) {
     return true;
 }
 
-LoadResult BookmarkStore::loadWith(const std::function<std::optional<Bookmark>(const std::string&)>& openBookmark,
-                                   const std::function<std::optional<std::string>(const std::string&)>& openGroup) {
-    LoadResult result;
-    auto notText = [](const std::string& key, const std::string& name) {
-        return RegistryError("The value '" + name + "' of " + key + " is not text");
-    };
+StoredValues BookmarkStore::readStoredValues() {
+    StoredValues values;
     try {
-        auto bookmarks = reg_.openKey(RootKey::CurrentUser, kBookmarks, true);
-        bookmarks->forEachValue([&](const std::string& name, const std::optional<std::string>& data) {
-            if (!data) throw notText(kBookmarks, name);
-            if (auto b = openBookmark(*data))
-                result.bookmarks.push_back(std::move(*b));
-            else
-                result.keptBookmarks.push_back({name, *data});
-        });
-        auto groups = reg_.openKey(RootKey::CurrentUser, kGroups, true);
-        groups->forEachValue([&](const std::string& name, const std::optional<std::string>& data) {
-            if (!data) throw notText(kGroups, name);
-            if (auto group = openGroup(*data)) {
-                if (!group->empty()) result.groups.push_back(std::move(*group)); // an empty name is no group
-            } else {
-                result.keptGroups.push_back({name, *data});
-            }
-        });
+        for (const auto& [path, into] :
+             {std::pair{&kBookmarks, &values.bookmarks}, std::pair{&kGroups, &values.groups}})
+            listTextValues(*reg_.openKey(RootKey::CurrentUser, *path, true), *path, *into);
     } catch (const RegistryError& e) {
-        result.failure = e.what();
+        values.failure = e.what();
     }
+    return values;
+}
+
+LoadResult BookmarkStore::openWith(StoredValues values, const BookmarkOpener& openBookmark,
+                                   const GroupOpener& openGroup) {
+    LoadResult result;
+    result.bookmarks.reserve(values.bookmarks.size());
+    // Each stored value goes once it is opened, so that the opened ones take its memory.
+    for (StoredValue& v : values.bookmarks) {
+        if (auto b = openBookmark(v.data))
+            result.bookmarks.push_back(std::move(*b));
+        else
+            result.keptBookmarks.push_back(std::move(v));
+        v = {};
+    }
+    for (StoredValue& v : values.groups) {
+        if (auto group = openGroup(v.data)) {
+            if (!group->empty()) result.groups.push_back(std::move(*group)); // an empty name is no group
+        } else {
+            result.keptGroups.push_back(std::move(v));
+        }
+        v = {};
+    }
+    result.failure = std::move(values.failure);
     return result;
 }
 
-LoadResult BookmarkStore::load(const VaultKey& key) {
+LoadResult BookmarkStore::loadWith(const BookmarkOpener& openBookmark, const GroupOpener& openGroup) {
+    return openWith(readStoredValues(), openBookmark, openGroup);
+}
+
+// On one thread: under Wine two threads that allocate as much as opening does wait on the heap's lock,
+// and take longer than one.
+LoadResult BookmarkStore::openStoredValues(const VaultKey& key, StoredValues values) {
     ValueCipher cipher(key);
-    return loadWith(
+    return openWith(
+        std::move(values),
         [&cipher](const std::string& data) -> std::optional<Bookmark> {
             std::optional<std::string> plain = cipher.open("Favorite", data);
             return plain ? parseRecord(*plain) : std::nullopt;
         },
         [&cipher](const std::string& data) { return cipher.open("Group", data); });
 }
+
+LoadResult BookmarkStore::load(const VaultKey& key) { return openStoredValues(key, readStoredValues()); }
 
 std::optional<std::string> BookmarkStore::readLastGroup(const VaultKey& key) {
     auto zov = reg_.openKey(RootKey::CurrentUser, kZovKey, false);
@@ -243,11 +352,7 @@ std::optional<std::string> BookmarkStore::setAsideStoredValues() {
     // exactly, so it stops the first run while the store is still whole.
     auto valuesOf = [this](const std::string& path) {
         std::vector<StoredValue> values;
-        if (auto k = reg_.openKey(RootKey::CurrentUser, path, false))
-            k->forEachValue([&](const std::string& name, const std::optional<std::string>& data) {
-                if (!data) throw RegistryError("The value '" + name + "' of " + path + " is not text");
-                values.push_back({name, *data});
-            });
+        if (auto k = reg_.openKey(RootKey::CurrentUser, path, false)) listTextValues(*k, path, values);
         return values;
     };
     const std::vector<StoredValue> bookmarks = valuesOf(kBookmarks), groups = valuesOf(kGroups);

@@ -57,6 +57,14 @@ struct StoreContents {
     std::vector<StoredValue> keptGroups;
 };
 
+// The bookmark and group values as a listing found them, before any is opened.
+struct StoredValues {
+    std::vector<StoredValue> bookmarks;
+    std::vector<StoredValue> groups;
+    // Set when the listing did not see every value; what it saw before is kept.
+    std::optional<std::string> failure;
+};
+
 struct LoadResult {
     std::vector<Bookmark> bookmarks;
     std::vector<std::string> groups; // in enumeration order, unsorted
@@ -82,9 +90,12 @@ public:
     void writeVerifier(const std::string& verifier);
 
     [[nodiscard]] LoadResult load(const VaultKey& key);
+    // A load in two steps: the listing needs no key, so it can run while the key is derived.
+    [[nodiscard]] StoredValues readStoredValues();
+    [[nodiscard]] static LoadResult openStoredValues(const VaultKey& key, StoredValues values);
     // Writes the whole store. With newVerifier, "Password" changes in the same save. *committed is set
     // once the commit mark is written: from then on the new store is the store, even when a later
-    // step of the save throws.
+    // step of the save throws. The values are sealed on a second thread while this one writes them.
     void save(const VaultKey& key, const StoreContents& contents, const std::string* newVerifier = nullptr,
               bool* committed = nullptr);
     // Adds one bookmark after the stored ones with a single value write, which leaves the store whole
@@ -107,11 +118,17 @@ public:
     // Returns the name of the key that holds them, "Set aside N".
     [[nodiscard]] std::optional<std::string> setAsideStoredValues();
 
+    // A seam for tests: when set, called on the sealing thread before each value of a save is sealed,
+    // with its place in the save (the bookmarks, then the groups); what it throws fails the save.
+    std::function<void(std::size_t)> beforeSeal;
+
 private:
+    using BookmarkOpener = std::function<std::optional<Bookmark>(const std::string&)>;
+    using GroupOpener = std::function<std::optional<std::string>(const std::string&)>;
     void completeSwap();
     // Reads the bookmark and group values, each through open (nullopt: cannot be read, kept as stored).
-    LoadResult loadWith(const std::function<std::optional<Bookmark>(const std::string&)>& openBookmark,
-                        const std::function<std::optional<std::string>(const std::string&)>& openGroup);
+    LoadResult loadWith(const BookmarkOpener& openBookmark, const GroupOpener& openGroup);
+    static LoadResult openWith(StoredValues values, const BookmarkOpener& openBookmark, const GroupOpener& openGroup);
     Registry& reg_;
 };
 

@@ -202,6 +202,33 @@ TEST_F(Store, AFailedWriteAnywhereLeavesAWholeStore) {
     EXPECT_GT(sawNew, 0u);
 }
 
+// The values are sealed on a second thread while the first writes them: a seal that fails at any
+// value, a bookmark's or a group's, fails the save before its commit mark, and the old store stays.
+TEST_F(Store, ASealThatFailsAnywhereLeavesTheOldStore) {
+    const StoreContents before = sample(4, "old"), after = sample(5, "new");
+    const std::size_t values = after.bookmarks.size() + 2; // and the groups "Home" and "Work"
+    store.save(v.key, before);
+    for (std::size_t failAt = 0; failAt < values; ++failAt) {
+        SCOPED_TRACE("value " + std::to_string(failAt));
+        store.beforeSeal = [failAt](std::size_t place) {
+            if (place == failAt) throw std::runtime_error("sealing failed");
+        };
+        const std::size_t journalBefore = reg.journal().size();
+        EXPECT_THROW(store.save(v.key, after), std::runtime_error);
+        const std::vector<std::string> written(reg.journal().begin() + static_cast<std::ptrdiff_t>(journalBefore),
+                                               reg.journal().end());
+        EXPECT_EQ(std::count(written.begin(), written.end(), "Failed to set data for 'SaveCommitted'"), 0);
+        store.beforeSeal = nullptr;
+        LoadResult got = reload(v.key);
+        EXPECT_TRUE(whole(got));
+        EXPECT_EQ(got.bookmarks, before.bookmarks);
+        for (const std::string& path : reg.subkeyPaths(RootKey::CurrentUser))
+            EXPECT_EQ(path.find(".new"), std::string::npos) << "the next start throws the staged values away";
+    }
+    store.save(v.key, after);
+    EXPECT_EQ(reload(v.key).bookmarks, after.bookmarks) << "a save after the failures works";
+}
+
 // A save that failed at any write, followed by another save in the same run (no restart between),
 // leaves exactly the second save's store.
 TEST_F(Store, ASaveAfterAFailedOneInTheSameRunIsWhole) {

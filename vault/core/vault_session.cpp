@@ -1,5 +1,8 @@
 #include "vault_session.h"
 
+#include <future>
+#include <utility>
+
 namespace ql {
 namespace {
 
@@ -27,6 +30,7 @@ void VaultSession::open() {
 }
 
 std::optional<std::string> VaultSession::storeFirstPassword(const std::string& password) {
+    prefetched_.reset();
     std::optional<std::string> setAside = store_.setAsideStoredValues();
     NewVerifier first = makeVerifier(password, kdf_);
     store_.writeVerifier(first.text);
@@ -40,9 +44,22 @@ VaultSession::Check VaultSession::checkPassword(const std::string& typed) {
     if (verifier_.empty()) return Check::Wrong;
     if (isCurrentVerifier(verifier_)) {
         if (!isWellFormedVerifier(verifier_)) return Check::Damaged;
-        std::optional<VaultKey> key = unlockVerifier(typed, verifier_);
+        std::optional<VaultKey> key;
+        std::optional<StoredValues> read;
+        if (loaded()) {
+            key = unlockVerifier(typed, verifier_);
+        } else {
+            // The stored values need no key: this thread lists them while a second one derives the
+            // key. The registry stays with this thread, and the many small blocks of the listing with
+            // its heap; the key derivation's one large block goes back to the system when freed.
+            std::future<std::optional<VaultKey>> deriving =
+                std::async(std::launch::async, [&] { return unlockVerifier(typed, verifier_); });
+            read = readStoredValues();
+            key = deriving.get();
+        }
         if (!key) return Check::Wrong;
         key_ = std::move(key);
+        prefetched_ = std::move(read);
         return Check::Right;
     }
     std::optional<char> marker = BookmarkStore::legacyMarker(verifier_, typed);
@@ -57,17 +74,32 @@ bool VaultSession::isPassword(const std::string& typed) const {
     return BookmarkStore::legacyMarker(verifier_, typed).has_value();
 }
 
-VaultSession::Loaded VaultSession::load() {
-    LoadResult read;
+std::optional<std::string> VaultSession::recoverForLoad() {
     try {
-        store_.recoverInterruptedSave(); // the live keys are whole only when no save is pending
+        store_.recoverInterruptedSave();
     } catch (const RegistryError& e) {
-        read.failure = e.what();
+        return e.what();
     }
-    if (!read.failure) read = legacy_ ? store_.loadLegacy(verifier_, legacy_->marker) : store_.load(*key_);
+    return std::nullopt;
+}
+
+StoredValues VaultSession::readStoredValues() {
+    if (std::optional<std::string> failure = recoverForLoad()) return StoredValues{{}, {}, std::move(failure)};
+    return store_.readStoredValues();
+}
+
+VaultSession::Loaded VaultSession::load() {
+    std::optional<StoredValues> prefetched = std::exchange(prefetched_, std::nullopt);
+    LoadResult read;
+    if (!legacy_)
+        read = BookmarkStore::openStoredValues(*key_, prefetched ? std::move(*prefetched) : readStoredValues());
+    else if (std::optional<std::string> failure = recoverForLoad())
+        read.failure = std::move(failure);
+    else
+        read = store_.loadLegacy(verifier_, legacy_->marker);
 
     Loaded out;
-    out.bookmarks = read.bookmarks;
+    out.bookmarks = std::move(read.bookmarks);
     out.groupRows = groupRowsOf(std::move(read.groups));
     out.unreadableBookmarks = read.keptBookmarks.size();
     out.unreadableGroups = read.keptGroups.size();

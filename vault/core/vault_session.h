@@ -41,7 +41,8 @@ public:
 
     enum class Check { Right, Wrong, Damaged };
     // Right takes the key of the password for the run. Damaged: the verifier cannot be read, so no
-    // password can be checked.
+    // password can be checked. Before the store is loaded, the stored values are read while the key
+    // is derived on a second thread, and a right password keeps them for load.
     [[nodiscard]] Check checkPassword(const std::string& typed);
     // Whether typed is the password in force, taking nothing: the current password asked before a change.
     [[nodiscard]] bool isPassword(const std::string& typed) const;
@@ -81,6 +82,11 @@ private:
         NewVerifier next;
     };
 
+    // Completes or discards an interrupted save, since the live keys are whole only when none is
+    // pending; the error when that fails.
+    [[nodiscard]] std::optional<std::string> recoverForLoad();
+    // The stored values as a load reads them, after recoverForLoad.
+    [[nodiscard]] StoredValues readStoredValues();
     void saveWhole(StoreContents contents, NewVerifier* next);
     void adopt(NewVerifier& next);
     // Writes the last group on display again under the key now in force.
@@ -92,6 +98,8 @@ private:
     std::string verifier_;
     std::optional<VaultKey> key_;
     std::optional<Legacy> legacy_;
+    // Read during the right password's check, for the load that follows it.
+    std::optional<StoredValues> prefetched_;
     std::vector<StoredValue> keptBookmarks_;
     std::vector<StoredValue> keptGroups_;
     // Blocked: what the load showed; a save of exactly that changes nothing and is let pass.

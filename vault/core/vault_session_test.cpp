@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ql {
 namespace {
 
@@ -269,6 +271,76 @@ TEST_F(Session, KeptValuesSurviveEveryKindOfSave) {
     EXPECT_EQ(again.bookmarks, c.bookmarks);
     EXPECT_EQ(again.unreadableBookmarks, 1u);
     EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kBookmarks, false)->readString("Favorite00002"), "damaged");
+}
+
+// The stored values are listed while the password's key is derived. A listing that fails there is a
+// load that did not see everything, whatever the check: a wrong password's listing is not kept.
+TEST_F(Session, AListingThatFailsDuringTheCheckIsAFailedLoad) {
+    const StoreContents c = contents(3, "a");
+    struct Case {
+        std::size_t failAfter;
+        const char* before; // a password checked first, while the listing fails
+        bool whole;
+    };
+    const std::vector<Case> cases = {
+        {0, nullptr, false}, {2, nullptr, false}, {5, nullptr, false}, {0, "wrong password", true}};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(std::to_string(t.failAfter) + (t.before ? ", after a wrong password" : ""));
+        MemoryRegistry reg;
+        { auto s = started(reg, c); }
+        auto s = restart(reg);
+        reg.failListingAfter(t.failAfter);
+        if (t.before) {
+            EXPECT_EQ(s->checkPassword(t.before), VaultSession::Check::Wrong);
+        }
+        ASSERT_EQ(s->checkPassword("old password"), VaultSession::Check::Right);
+        reg.clearFailure(); // the load reads what the check listed
+        VaultSession::Loaded loaded = s->load();
+        EXPECT_EQ(loaded.failure.has_value(), !t.whole);
+        const std::size_t seen = t.whole ? 3 : std::min<std::size_t>(t.failAfter, 3);
+        EXPECT_EQ(loaded.bookmarks, std::vector<Bookmark>(c.bookmarks.begin(), c.bookmarks.begin() + seen));
+        if (t.whole) continue;
+        const std::size_t writes = reg.writes();
+        EXPECT_THROW(s->save(contents(1, "changed")), SaveBlocked);
+        EXPECT_EQ(reg.writes(), writes);
+    }
+}
+
+// A save interrupted after its commit mark is completed by the read during the check, also when the
+// start of the run could not complete it; the load then sees the new store.
+TEST_F(Session, TheCheckCompletesAnInterruptedSaveBeforeItLists) {
+    const StoreContents before = contents(2, "before"), after = contents(3, "after");
+    MemoryRegistry reg;
+    { auto s = started(reg, before); }
+    // The writes of such a save up to its commit mark, counted in a registry of its own.
+    std::size_t throughMark = 0;
+    {
+        MemoryRegistry probe;
+        auto p = started(probe, before);
+        const std::size_t start = probe.journal().size();
+        p->save(after);
+        const auto& journal = probe.journal();
+        const auto mark = std::find(journal.begin() + static_cast<std::ptrdiff_t>(start), journal.end(),
+                                    "Failed to set data for 'SaveCommitted'");
+        ASSERT_NE(mark, journal.end());
+        throughMark = static_cast<std::size_t>(mark - journal.begin()) - start + 1;
+    }
+    {
+        auto s = restart(reg);
+        ASSERT_EQ(s->checkPassword("old password"), VaultSession::Check::Right);
+        (void)s->load();
+        reg.failWriteAt(throughMark); // the first write after the mark
+        EXPECT_THROW(s->save(after), RegistryError);
+    }
+    ASSERT_TRUE(reg.keyExists(RootKey::CurrentUser, kBookmarks + ".new")) << "the save stopped after its mark";
+    reg.failWriteAt(0); // the start's completion fails
+    auto s = restart(reg);
+    reg.clearFailure();
+    ASSERT_EQ(s->checkPassword("old password"), VaultSession::Check::Right);
+    EXPECT_FALSE(reg.keyExists(RootKey::CurrentUser, kBookmarks + ".new"));
+    VaultSession::Loaded loaded = s->load();
+    EXPECT_FALSE(loaded.failure);
+    EXPECT_EQ(loaded.bookmarks, after.bookmarks);
 }
 
 TEST_F(Session, NothingIsSavedBeforeTheStoreIsOpen) {
