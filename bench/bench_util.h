@@ -47,7 +47,9 @@ inline double medianOf(int runs, const std::function<void()>& work) {
 // One report line: what, the figure, the target and whether it was met.
 inline void line(const std::string& what, const std::string& figure, const std::string& target = "", int pass = -1) {
     std::printf("  %-48s %12s   %-14s %s\n", what.c_str(), figure.c_str(), target.c_str(),
-                pass < 0 ? "" : pass ? "PASS" : "MISS");
+                pass < 0 ? ""
+                : pass   ? "PASS"
+                         : "MISS");
     std::fflush(stdout);
 }
 

@@ -140,8 +140,8 @@ public:
         for (;;) {
             if (HWND hwnd = found()) return hwnd;
             if (!running()) fail(std::string("the vault ended while waiting for ") + what);
-            if (GetTickCount64() - start > timeoutMs) fail(std::string("no ") + what + " within " +
-                                                           std::to_string(timeoutMs / 1000) + " s");
+            if (GetTickCount64() - start > timeoutMs)
+                fail(std::string("no ") + what + " within " + std::to_string(timeoutMs / 1000) + " s");
             Sleep(20);
         }
     }

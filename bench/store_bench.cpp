@@ -36,8 +36,8 @@ namespace {
 using namespace ql;
 using namespace ql::bench;
 
-int gRuns = 5;    // runs of each store measurement
-int gKdfRuns = 5; // runs of each key derivation
+int gRuns = 5;                                              // runs of each store measurement
+int gKdfRuns = 5;                                           // runs of each key derivation
 const char* const kScratchKey = "Software\\Quillory Bench"; // under HKEY_CURRENT_USER
 
 void describe(const StoreContents& c, const VaultKey& key) {
@@ -77,7 +77,8 @@ void benchKeyDerivation() {
     std::string verifier;
     double make = medianOf(gKdfRuns, [&] { verifier = makeVerifier("correct horse battery", p).text; });
     bool unlocked = true;
-    double unlock = medianOf(gKdfRuns, [&] { unlocked = unlocked && unlockVerifier("correct horse battery", verifier); });
+    double unlock =
+        medianOf(gKdfRuns, [&] { unlocked = unlocked && unlockVerifier("correct horse battery", verifier); });
     if (!unlocked) fail("unlockVerifier refused the password its verifier was made from");
     if (unlockVerifier("wrong password", verifier)) fail("unlockVerifier accepted a wrong password");
     line("makeVerifier", ms(make), "200-1000 ms", make >= 200 && make <= 1000);
@@ -145,13 +146,11 @@ void valueParts(const Bookmark* bookmarks, const VaultKey& key, const Values& v)
     line("  recordText", each([&](std::size_t i) { keep(recordText(bookmarks[i]).size()); }));
     // A save or a load seals or opens every value through one ValueCipher, made once.
     ValueCipher cipher(key);
-    line("  ValueCipher::seal (nonce, AES-GCM, base64)", each([&](std::size_t i) {
-             keep(cipher.seal("Favorite", v.records[i]).size());
-         }));
+    line("  ValueCipher::seal (nonce, AES-GCM, base64)",
+         each([&](std::size_t i) { keep(cipher.seal("Favorite", v.records[i]).size()); }));
     line("    of which base64Encode", each([&](std::size_t i) { keep(base64Encode(v.raw[i]).size()); }));
-    line("  ValueCipher::open (base64, AES-GCM)", each([&](std::size_t i) {
-             keep(cipher.open("Favorite", v.sealed[i])->size());
-         }));
+    line("  ValueCipher::open (base64, AES-GCM)",
+         each([&](std::size_t i) { keep(cipher.open("Favorite", v.sealed[i])->size()); }));
     line("    of which base64Decode", each([&](std::size_t i) { keep(base64Decode(v.sealed[i])->size()); }));
     line("  parseRecord", each([&](std::size_t i) { keep(parseRecord(v.records[i])->site.size()); }));
     line("  systemRandomBytes, 12 bytes (the nonce)", each([&](std::size_t) {
@@ -202,8 +201,9 @@ RegistryRound registryRound(Registry& reg, const Values& v, std::size_t n, const
     r.write = millisecondsOf([&] { fill(a); });
     std::size_t seen = 0;
     r.enumerate = millisecondsOf([&] {
-        reg.openKey(RootKey::CurrentUser, a, false)->forEachValue(
-            [&](const std::string&, const std::optional<std::string>& data) { seen += data.has_value(); });
+        reg.openKey(RootKey::CurrentUser, a, false)
+            ->forEachValue(
+                [&](const std::string&, const std::optional<std::string>& data) { seen += data.has_value(); });
     });
     if (seen != n) fail("forEachValue saw " + std::to_string(seen) + " of " + std::to_string(n) + " values");
     r.remove = millisecondsOf([&] { reg.deleteKey(RootKey::CurrentUser, a); });

@@ -161,14 +161,14 @@ public:
 #ifdef _WIN32
         // Every window is made once, the main window first, as the program makes them.
         svc.ui->createView(*form, true);
-        for (ui::Form* dialog : std::initializer_list<ui::Form*>{&form->frmAddWebSite, &form->frmOptions,
-                                                                  &form->frmBoth, &form->frmGroup, &form->frmRename,
-                                                                  &form->frmReminder})
+        for (ui::Form* dialog :
+             std::initializer_list<ui::Form*>{&form->frmAddWebSite, &form->frmOptions, &form->frmBoth, &form->frmGroup,
+                                              &form->frmRename, &form->frmReminder})
             svc.ui->createView(*dialog);
         main_ = windowNamed(nullptr, "frmMain");
         gList = windowNamed(main_, "lvwBookmarks");
-        gFormProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(main_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingProc)));
+        gFormProc =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrA(main_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(countingProc)));
 #endif
     }
     ~Vault() {
@@ -541,7 +541,8 @@ void benchPaste(Vault& v) {
     }
     if (gRuns % 2 != 0) move("Travel", "Work"); // back to the store the other steps expect
     const double paste = median(pastes), save = median(saves);
-    std::printf("\nMoving %s bookmarks to another group: cut, then paste (median of %d)\n", count(moved).c_str(), gRuns);
+    std::printf("\nMoving %s bookmarks to another group: cut, then paste (median of %d)\n", count(moved).c_str(),
+                gRuns);
     line("Paste1Click, the whole save included", ms(paste));
     line("  savebookmarks alone, for comparison", ms(save));
     line("paste / whole save", ratio(paste / save), "<= 1.5 x", paste / save <= 1.5);

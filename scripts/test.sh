@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds everything, and runs every test: the native unit tests (with
-# sanitizers), the same tests cross-built and run under Wine, and the end-to-end runs of the real
-# programs under Wine and Xvfb.
+# Sets up what is missing, builds everything (warnings are errors), checks the format and runs
+# clang-tidy, and runs every test: the native unit tests (with sanitizers), the same tests
+# cross-built and run under Wine, and the end-to-end runs of the real programs under Wine and Xvfb.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh" || exit 1
 "$root/scripts/build.sh" || exit 1
 status=0
+
+echo "== format check and clang-tidy"
+"$root/scripts/lint.sh" || status=1
 
 echo "== native unit tests"
 (cd "$root/build/native" && QL_REQUIRE_EXPORT_CHECK=1 ctest --output-on-failure -j "$(nproc)") || status=1

@@ -173,7 +173,7 @@ void ComboBox::textFromView(std::string t) {
 // ListView
 
 bool ListView::before(const Row& a, const Row& b) const {
-    const std::size_t c = static_cast<std::size_t>(sortColumn_);
+    const auto c = static_cast<std::size_t>(sortColumn_);
     static const std::string empty;
     const std::string& x = c < a.size() ? a[c] : empty;
     const std::string& y = c < b.size() ? b[c] : empty;
@@ -448,8 +448,8 @@ Control* Form::mnemonicTarget(char letter) const {
 namespace {
 Button* findButton(const Panel& panel, bool wantDefault) {
     for (Control* c : panel.children()) {
-        if (auto* b = dynamic_cast<Button*>(c); b && b->visible() && b->enabled() &&
-                                                 (wantDefault ? b->isDefault : b->isCancel))
+        if (auto* b = dynamic_cast<Button*>(c);
+            b && b->visible() && b->enabled() && (wantDefault ? b->isDefault : b->isCancel))
             return b;
         if (auto* p = dynamic_cast<Panel*>(c); p && p->visible())
             if (Button* b = findButton(*p, wantDefault)) return b;

@@ -77,6 +77,7 @@ std::vector<std::string> MemoryInstallFiles::below(const std::string& folder) co
         if (k.compare(0, prefix.size(), prefix) == 0) found.push_back(&e);
     std::sort(found.begin(), found.end(), [](const Entry* a, const Entry* b) { return a->order < b->order; });
     std::vector<std::string> names;
+    names.reserve(found.size());
     for (const Entry* e : found) names.push_back(e->path);
     return names;
 }
@@ -168,6 +169,7 @@ std::optional<std::vector<std::string>> MemoryInstallFiles::ordinaryFiles(const 
         if (parentKey(entryKey) == k && !e.folder && !(e.attributes & (Hidden | System))) found.push_back(&e);
     std::sort(found.begin(), found.end(), [](const Entry* a, const Entry* b) { return a->order < b->order; });
     std::vector<std::string> names;
+    names.reserve(found.size());
     for (const Entry* e : found) names.push_back(e->path.substr(e->path.rfind('\\') + 1));
     return names;
 }

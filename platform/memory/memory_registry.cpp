@@ -50,8 +50,8 @@ public:
         for (std::size_t i = 0; i < key.values.size(); ++i) key.index[folded(key.values[i].first)] = i;
     }
     std::size_t valueCount() override { return existing().values.size(); }
-    void forEachValue(
-        const std::function<void(const std::string&, const std::optional<std::string>&)>& visit) override {
+    void
+    forEachValue(const std::function<void(const std::string&, const std::optional<std::string>&)>& visit) override {
         const std::optional<std::size_t> failAfter = reg_.takeListingFailure();
         // Copy first: a visitor may change the key.
         std::vector<std::pair<std::string, MemoryRegistry::Value>> values = existing().values;
@@ -146,8 +146,7 @@ void MemoryRegistry::renameKey(RootKey root, const std::string& path, const std:
     std::string full = fullPath(root, path);
     std::string parent = full.substr(0, full.rfind('\\'));
     std::string target = parent + "\\" + folded(newName);
-    if (!keys_.count(full) || keys_.count(target))
-        throw RegistryError("Failed to rename key " + path);
+    if (!keys_.count(full) || keys_.count(target)) throw RegistryError("Failed to rename key " + path);
     countWrite("Failed to rename key " + path);
     const std::string oldCased = keys_[full].path;
     const std::string renamedCased = oldCased.substr(0, oldCased.rfind('\\') + 1) + newName;
@@ -181,7 +180,8 @@ std::vector<std::string> MemoryRegistry::subkeyPaths(RootKey root) const {
     std::string prefix = fullPath(root, "");
     std::vector<std::string> out;
     for (const auto& [k, v] : keys_)
-        if (k.size() > prefix.size() && k.compare(0, prefix.size(), prefix) == 0) out.push_back(v.path.substr(v.path.find('\\') + 1));
+        if (k.size() > prefix.size() && k.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(v.path.substr(v.path.find('\\') + 1));
     return out;
 }
 

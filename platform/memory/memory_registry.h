@@ -19,8 +19,8 @@ public:
         std::uint32_t number = 0;
     };
     struct Key {
-        std::string path; // "ROOT\PATH" with the letter case it was made with
-        std::vector<std::pair<std::string, Value>> values; // in write order
+        std::string path;                                   // "ROOT\PATH" with the letter case it was made with
+        std::vector<std::pair<std::string, Value>> values;  // in write order
         std::unordered_map<std::string, std::size_t> index; // upper-cased name -> position
     };
 

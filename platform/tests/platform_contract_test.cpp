@@ -211,7 +211,6 @@ TEST(ManualTimers, FireInOrderAndStop) {
     EXPECT_EQ(timers.nowMs(), 1000u);
 }
 
-
 TEST(FileSystemContract, FoldersFollowWindowsPathRules) {
     MemoryFileSystem memory;
     memory.addFolder("C:\\Program Files\\Netscape\\Users");

@@ -28,11 +28,21 @@ TEST(Text, EqualityIgnoresCaseBeyondAscii) {
         bool equal;
     };
     const Case cases[] = {
-        {"été", "ÉTÉ", true},          {"Grüße", "GRÜßE", true},    {"Ελληνικά", "ΕΛΛΗΝΙΚΆ", true},
-        {"ελληνικα", "ΕΛΛΗΝΙΚΑ", true}, {"Łódź", "ŁÓDŹ", true},      {"Œuvre", "œUVRE", true},
-        {"中文", "中文", true},          {"😀", "😀", true},           {"cafe", "café", false},
-        {"Work", "work ", false},      {"", "", true},              {"straße", "STRASSE", false},
-        {"ÿ", "Ÿ", true},              {"ό", "Ό", true},            {"abc", "abd", false},
+        {"été", "ÉTÉ", true},
+        {"Grüße", "GRÜßE", true},
+        {"Ελληνικά", "ΕΛΛΗΝΙΚΆ", true},
+        {"ελληνικα", "ΕΛΛΗΝΙΚΑ", true},
+        {"Łódź", "ŁÓDŹ", true},
+        {"Œuvre", "œUVRE", true},
+        {"中文", "中文", true},
+        {"😀", "😀", true},
+        {"cafe", "café", false},
+        {"Work", "work ", false},
+        {"", "", true},
+        {"straße", "STRASSE", false},
+        {"ÿ", "Ÿ", true},
+        {"ό", "Ό", true},
+        {"abc", "abd", false},
     };
     for (const Rules& r : kRules)
         for (const Case& c : cases) EXPECT_EQ(r.equal(c.a, c.b), c.equal) << r.name << ": " << c.a << " / " << c.b;

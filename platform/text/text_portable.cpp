@@ -22,7 +22,7 @@ char32_t upper(char32_t c) {
     if (c >= 0x3AD && c <= 0x3AF) return c - 0x25;
     if (c == 0x3CC) return 0x38C;
     if (c == 0x3CD || c == 0x3CE) return c - 0x3F;
-    if (c >= 0x430 && c <= 0x44F) return c - 0x20;                 // Cyrillic
+    if (c >= 0x430 && c <= 0x44F) return c - 0x20; // Cyrillic
     if (c >= 0x450 && c <= 0x45F) return c - 0x50;
     return c;
 }
@@ -58,9 +58,10 @@ constexpr std::array<char16_t, 32> k1252High = {
 
 char32_t nextCodePoint(std::string_view s, std::size_t& pos) {
     const auto lead = static_cast<unsigned char>(s[pos]);
-    const std::size_t extra = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
-                              : lead >= 0xF0 && lead <= 0xF4                    ? 3
-                                                                                : 0;
+    const std::size_t extra = lead >= 0xC2 && lead <= 0xDF   ? 1
+                              : lead >= 0xE0 && lead <= 0xEF ? 2
+                              : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                             : 0;
     if (extra == 0 || pos + extra >= s.size()) {
         ++pos;
         return lead;

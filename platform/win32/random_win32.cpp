@@ -12,8 +12,8 @@ namespace ql {
 // keeps libgcrypt's entropy poll from running: its query of every handle on the system has been
 // seen to crash Wine's server.
 void systemRandomBytes(void* buffer, std::size_t size) {
-    if (BCryptGenRandom(nullptr, static_cast<PUCHAR>(buffer), static_cast<ULONG>(size), BCRYPT_USE_SYSTEM_PREFERRED_RNG) !=
-        0)
+    if (BCryptGenRandom(nullptr, static_cast<PUCHAR>(buffer), static_cast<ULONG>(size),
+                        BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0)
         throw std::runtime_error("The system's random generator failed.");
 }
 

@@ -96,13 +96,15 @@ BOOL CALLBACK childText(HWND child, LPARAM param) {
     char text[2048];
     DWORD_PTR n = 0;
     // A hung window must not hang the vault: its text counts as empty.
-    if (!SendMessageTimeoutA(child, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, &n))
+    if (!SendMessageTimeoutA(child, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000,
+                             &n))
         n = 0;
     return (*v->visit)(std::string(text, std::min<std::size_t>(n, sizeof text - 1))) ? TRUE : FALSE;
 }
 } // namespace
 
-bool Win32WindowTexts::forEachChildText(const std::string& caption, const std::function<bool(const std::string&)>& visit) {
+bool Win32WindowTexts::forEachChildText(const std::string& caption,
+                                        const std::function<bool(const std::string&)>& visit) {
     HWND w = FindWindowA(nullptr, caption.c_str());
     if (!w) return false;
     ChildVisit v{&visit};

@@ -87,8 +87,8 @@ public:
             throw listingError(rc);
         return count;
     }
-    void forEachValue(
-        const std::function<void(const std::string&, const std::optional<std::string>&)>& visit) override {
+    void
+    forEachValue(const std::function<void(const std::string&, const std::optional<std::string>&)>& visit) override {
         DWORD maxName = 0, maxData = 0;
         if (LONG rc = RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &maxName,
                                        &maxData, nullptr, nullptr);

@@ -12,7 +12,8 @@ namespace ql {
 
 bool Win32Shell::open(const std::string& target, const std::string& parameters, const std::string& workingFolder,
                       ShellVerb verb) {
-    HINSTANCE rc = ShellExecuteA(owner_, verb == ShellVerb::Open ? "open" : nullptr, target.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+    HINSTANCE rc = ShellExecuteA(owner_, verb == ShellVerb::Open ? "open" : nullptr, target.c_str(),
+                                 parameters.empty() ? nullptr : parameters.c_str(),
                                  workingFolder.empty() ? nullptr : workingFolder.c_str(), SW_SHOWNORMAL);
     // ShellExecute reports success as a value above 32.
     return reinterpret_cast<INT_PTR>(rc) > 32;

@@ -76,14 +76,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(file, MF_STRING, kExit, "E&xit");
     AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
-    HWND form = CreateWindowA("QlFixture", "Fixture", WS_OVERLAPPEDWINDOW, 100, 50, 400, 300, nullptr, bar,
-                              instance, nullptr);
+    HWND form =
+        CreateWindowA("QlFixture", "Fixture", WS_OVERLAPPEDWINDOW, 100, 50, 400, 300, nullptr, bar, instance, nullptr);
     name(form, "frmFixture");
-    edtName = CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 10,
-                            200, 23, form, nullptr, instance, nullptr);
+    edtName = CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 10, 10, 200,
+                            23, form, nullptr, instance, nullptr);
     name(edtName, "edtName");
-    HWND secret = CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_PASSWORD, 10, 40,
-                                200, 23, form, nullptr, instance, nullptr);
+    HWND secret = CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_PASSWORD, 10, 40, 200,
+                                23, form, nullptr, instance, nullptr);
     name(secret, "edtSecret");
     HWND go = CreateWindowA("BUTTON", "Go", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 220, 10, 75, 25, form,
                             reinterpret_cast<HMENU>(kGo), instance, nullptr);

@@ -9,8 +9,8 @@
 #include "scrambler.h"
 
 #include <platform/text.h>
-#include <win32_text.h>
 #include <win32_test_names.h>
+#include <win32_text.h>
 
 #include <windows.h>
 
@@ -299,10 +299,12 @@ std::vector<std::vector<std::string>> listRows(HWND list) {
             const char empty = 0;
             block.write(0, &item, sizeof item);
             block.write(sizeof item, &empty, 1);
-            const auto length = sendTo(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(block.at(0)));
+            const auto length =
+                sendTo(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(block.at(0)));
             std::vector<char> text(kTextMax + 1, '\0');
             block.read(sizeof item, text.data(), kTextMax);
-            row.emplace_back(text.data(), std::min<std::size_t>(static_cast<std::size_t>(length), std::strlen(text.data())));
+            row.emplace_back(text.data(),
+                             std::min<std::size_t>(static_cast<std::size_t>(length), std::strlen(text.data())));
         }
         rows.push_back(std::move(row));
     }
@@ -387,7 +389,8 @@ std::string numbered(const char* kind, int n) {
 int seedOldStore(const std::vector<std::string>& args) {
     if (args.size() < 3) usage("seed-old-store <password> <marker> [-g group | record]...");
     const std::string password = ql::utf8ToSystemCodePage(args[1]);
-    const long markerNumber = args[2].size() == 1 ? static_cast<unsigned char>(args[2][0]) : std::strtol(args[2].c_str(), nullptr, 0);
+    const long markerNumber =
+        args[2].size() == 1 ? static_cast<unsigned char>(args[2][0]) : std::strtol(args[2].c_str(), nullptr, 0);
     if (markerNumber < 1 || markerNumber > 255) usage("the marker must be one character or a byte from 1 to 255");
     const char marker = static_cast<char>(markerNumber);
     auto scrambled = [&](const std::string& text, const std::string& key) {
@@ -692,8 +695,8 @@ int run(const std::vector<std::string>& args) {
         // A combo box row by its text, then the notification the parent gets when the user picks it.
         need(args, 4, "select <form> <control> <text>");
         HWND combo = requireControl(args[1], args[2]);
-        const LRESULT index = sendTo(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                     reinterpret_cast<LPARAM>(args[3].c_str()));
+        const LRESULT index =
+            sendTo(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(args[3].c_str()));
         if (index == CB_ERR) fail("no row \"" + args[3] + "\" in " + args[2]);
         sendTo(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
         PostMessageA(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
@@ -742,7 +745,8 @@ int run(const std::vector<std::string>& args) {
         need(args, 3, "list-selected <form> <control>");
         HWND list = requireListView(args[1], args[2]);
         std::string line;
-        for (int i = -1; (i = static_cast<int>(sendTo(list, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+        for (int i = -1;
+             (i = static_cast<int>(sendTo(list, LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
             line += (line.empty() ? "" : " ") + std::to_string(i);
         printLine(line);
         return 0;
@@ -754,7 +758,8 @@ int run(const std::vector<std::string>& args) {
         RECT r{};
         r.left = LVIR_LABEL;
         block.write(0, &r, sizeof r);
-        if (!sendTo(list, LVM_GETITEMRECT, static_cast<WPARAM>(std::atoi(args[3].c_str())), reinterpret_cast<LPARAM>(block.at(0))))
+        if (!sendTo(list, LVM_GETITEMRECT, static_cast<WPARAM>(std::atoi(args[3].c_str())),
+                    reinterpret_cast<LPARAM>(block.at(0))))
             fail("no row " + args[3]);
         block.read(0, &r, sizeof r);
         const LPARAM at = MAKELPARAM(r.left + 4, (r.top + r.bottom) / 2);
@@ -779,9 +784,12 @@ int run(const std::vector<std::string>& args) {
         // Line ends print as they are, so that CR LF can be told from a lone LF.
         std::string out;
         for (char c : copy) {
-            if (c == '\r') out += "\\r";
-            else if (c == '\n') out += "\\n";
-            else out += escaped(std::string(1, c));
+            if (c == '\r')
+                out += "\\r";
+            else if (c == '\n')
+                out += "\\n";
+            else
+                out += escaped(std::string(1, c));
         }
         printLine(out);
         return 0;
@@ -908,8 +916,10 @@ int run(const std::vector<std::string>& args) {
     if (cmd == "syscommand") {
         // What the title-bar buttons do: WM_SYSCOMMAND with SC_MINIMIZE, SC_MAXIMIZE or SC_RESTORE.
         need(args, 3, "syscommand <form> minimize|maximize|restore");
-        const WPARAM sc = args[2] == "minimize" ? SC_MINIMIZE : args[2] == "maximize" ? SC_MAXIMIZE
-                        : args[2] == "restore"  ? SC_RESTORE  : 0;
+        const WPARAM sc = args[2] == "minimize"   ? SC_MINIMIZE
+                          : args[2] == "maximize" ? SC_MAXIMIZE
+                          : args[2] == "restore"  ? SC_RESTORE
+                                                  : 0;
         if (!sc) usage("syscommand minimize, maximize or restore");
         PostMessageA(requireForm(args[1]), WM_SYSCOMMAND, sc, 0);
         return 0;
@@ -921,7 +931,9 @@ int run(const std::vector<std::string>& args) {
         const LONG style = GetWindowLongA(form, GWL_STYLE);
         printLine(std::string(style & WS_THICKFRAME ? "sizeable" : "fixed") +
                   (style & WS_MAXIMIZEBOX ? " maximizebox" : "") +
-                  (IsIconic(form) ? " minimized" : IsZoomed(form) ? " maximized" : " normal"));
+                  (IsIconic(form)   ? " minimized"
+                   : IsZoomed(form) ? " maximized"
+                                    : " normal"));
         return 0;
     }
     if (cmd == "client") {

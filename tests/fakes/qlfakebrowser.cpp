@@ -26,7 +26,8 @@ DWORD g_delayMs = 0;
 
 HDDEDATA CALLBACK serve(UINT type, UINT format, HCONV, HSZ topic, HSZ item, HDDEDATA, ULONG_PTR, ULONG_PTR) {
     switch (type) {
-    case XTYP_CONNECT: return reinterpret_cast<HDDEDATA>(static_cast<INT_PTR>(DdeCmpStringHandles(topic, g_topic) == 0));
+    case XTYP_CONNECT:
+        return reinterpret_cast<HDDEDATA>(static_cast<INT_PTR>(DdeCmpStringHandles(topic, g_topic) == 0));
     case XTYP_REQUEST:
         if (format != CF_TEXT || DdeCmpStringHandles(topic, g_topic) != 0 || DdeCmpStringHandles(item, g_item) != 0)
             return nullptr;

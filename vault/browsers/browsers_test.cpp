@@ -11,8 +11,8 @@ namespace ql {
 
 // Readable failures: "Shift+Ctrl+Alt+0x50".
 void PrintTo(const Shortcut& s, std::ostream* os) {
-    *os << (s.has(ModShift) ? "Shift+" : "") << (s.has(ModCtrl) ? "Ctrl+" : "") << (s.has(ModAlt) ? "Alt+" : "") << "0x" << std::hex
-        << int(s.key) << std::dec;
+    *os << (s.has(ModShift) ? "Shift+" : "") << (s.has(ModCtrl) ? "Ctrl+" : "") << (s.has(ModAlt) ? "Alt+" : "") << "0x"
+        << std::hex << int(s.key) << std::dec;
 }
 
 namespace {
@@ -70,8 +70,8 @@ TEST(ReplyParser, APageNeedsAnAddress) {
 TEST(ShortcutText, RoundTrips) {
     TableKeyNames names;
     names.names = {{0x6A, "Num *"}, {0xBA, ";"}, {0xDC, "^"}, {0xBB, "+"}, {0xDE, "\xc4"}};
-    const std::uint8_t keys[] = {'A', 'P', 'Z', '0', '5', '9', 0x70, 0x7B, 0x87, 0x08, 0x0D, 0x20,
-                                 0x21, 0x28, 0x2E, 0x6A, 0xBA, 0xDC, 0xBB, 0xDE};
+    const std::uint8_t keys[] = {'A',  'P',  'Z',  '0',  '5',  '9',  0x70, 0x7B, 0x87, 0x08,
+                                 0x0D, 0x20, 0x21, 0x28, 0x2E, 0x6A, 0xBA, 0xDC, 0xBB, 0xDE};
     for (std::uint8_t key : keys) {
         for (unsigned mods = 0; mods < 8; ++mods) {
             const Shortcut s{key, mods};

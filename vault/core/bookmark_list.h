@@ -14,7 +14,9 @@ namespace ql {
 inline constexpr const char* kDefaultGroup = "<Default>";
 inline constexpr const char* kAllGroups = "<All>";
 
-[[nodiscard]] inline bool isBuiltInGroup(std::string_view group) { return group == kDefaultGroup || group == kAllGroups; }
+[[nodiscard]] inline bool isBuiltInGroup(std::string_view group) {
+    return group == kDefaultGroup || group == kAllGroups;
+}
 
 class BookmarkList {
 public:

@@ -35,8 +35,9 @@ TEST(RecordText, CutsAtTheFirstSeparatorFromTheEnd) {
         {"site|||desc&&&user@@@pass***group", Bookmark{"site", "desc", "user", "pass", "group"}},
         {"s|||d&&&u@@@p***g|||h***i", Bookmark{"s", "d", "u", "p", "g|||h***i"}},
         {"s|||d&&&u@@@p@@@q&&&r***g", Bookmark{"s", "d", "u", "p@@@q&&&r", "g"}},
-        {"s|||d@@@x&&&u@@@p***g", Bookmark{"s", "d", "", "x&&&u@@@p", "g"}}, // a description with "@@@" does not survive
-        {"s|||d&&&u@@@pass****g", Bookmark{"s", "d", "u", "pass", "*g"}},   // a password ending in "*"
+        {"s|||d@@@x&&&u@@@p***g",
+         Bookmark{"s", "d", "", "x&&&u@@@p", "g"}},                       // a description with "@@@" does not survive
+        {"s|||d&&&u@@@pass****g", Bookmark{"s", "d", "u", "pass", "*g"}}, // a password ending in "*"
         {"site only", std::nullopt},
         {"s|||d", Bookmark{"s", "d", "", "", ""}},
         {"s&&&u@@@p***g", std::nullopt},

@@ -55,6 +55,8 @@ std::string copyBlock(const std::vector<Bookmark>& bookmarks) {
     return block("QLCOPYBEGIN", "QLCOPYEND", bookmarks, false);
 }
 
-std::string cutBlock(const std::vector<Bookmark>& bookmarks) { return block("QLCUTBEGIN", "QLCUTEND", bookmarks, true); }
+std::string cutBlock(const std::vector<Bookmark>& bookmarks) {
+    return block("QLCUTBEGIN", "QLCUTEND", bookmarks, true);
+}
 
 } // namespace ql

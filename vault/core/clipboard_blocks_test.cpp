@@ -25,9 +25,9 @@ TEST(ClipboardBlocks, GetfieldCutsAtTabs) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"a\tb\tc\t", 1, "a"}, {"a\tb\tc\t", 3, "c"}, {"a\tb\tc\t", 4, ""}, {"a\tb\tc\t", 9, ""},
-        {"a\t\tc\t", 2, ""},   {"a\tb\tlast", 3, "last"}, {"", 1, ""},      {"only", 1, "only"},
-        {"only", 2, ""},
+        {"a\tb\tc\t", 1, "a"}, {"a\tb\tc\t", 3, "c"}, {"a\tb\tc\t", 4, ""},
+        {"a\tb\tc\t", 9, ""},  {"a\t\tc\t", 2, ""},   {"a\tb\tlast", 3, "last"},
+        {"", 1, ""},           {"only", 1, "only"},   {"only", 2, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(getfield(c.line, c.n), c.expected) << c.line << " #" << c.n;
 }

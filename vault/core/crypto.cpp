@@ -54,8 +54,8 @@ bool argon2Raw(std::string_view password, std::string_view salt, const KdfParams
                std::size_t outLen, std::string_view secret = {}, std::string_view ad = {}) {
     unsigned long param[4] = {static_cast<unsigned long>(outLen), p.passes, p.memoryKiB, p.lanes};
     gcry_kdf_hd_t hd = nullptr;
-    if (gcry_kdf_open(&hd, GCRY_KDF_ARGON2, GCRY_KDF_ARGON2ID, param, 4, password.data(), password.size(),
-                      salt.data(), salt.size(), secret.empty() ? nullptr : secret.data(), secret.size(),
+    if (gcry_kdf_open(&hd, GCRY_KDF_ARGON2, GCRY_KDF_ARGON2ID, param, 4, password.data(), password.size(), salt.data(),
+                      salt.size(), secret.empty() ? nullptr : secret.data(), secret.size(),
                       ad.empty() ? nullptr : ad.data(), ad.size()))
         return false;
     bool ok = !gcry_kdf_compute(hd, nullptr) && !gcry_kdf_final(hd, outLen, out);

@@ -105,8 +105,8 @@ TEST_F(Crypto, OneCipherServesManyValuesAndSurvivesAFailure) {
 }
 
 TEST(Base64, RoundTripsAndRejectsBadText) {
-    for (std::string s : {std::string(""), std::string("f"), std::string("fo"), std::string("foo"),
-                          std::string("foob"), std::string("\0\xff\x80", 3)})
+    for (std::string s : {std::string(""), std::string("f"), std::string("fo"), std::string("foo"), std::string("foob"),
+                          std::string("\0\xff\x80", 3)})
         EXPECT_EQ(base64Decode(base64Encode(s)), s);
     EXPECT_EQ(base64Encode("foobar"), "Zm9vYmFy");
     EXPECT_EQ(base64Encode("fo"), "Zm8=");

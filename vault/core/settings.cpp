@@ -31,9 +31,7 @@ const Setting kSettings[] = {
     {"LoginDefault", &VaultSettings::defaultLoginPassword, false, true},
 };
 
-std::string readText(RegistryKey* key, const char* name) {
-    return key ? key->readString(name).value_or("") : "";
-}
+std::string readText(RegistryKey* key, const char* name) { return key ? key->readString(name).value_or("") : ""; }
 
 } // namespace
 

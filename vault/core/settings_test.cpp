@@ -57,8 +57,8 @@ TEST_F(Settings, BooleansAreNumbersAndOthersTakeTheirDefault) {
 TEST_F(Settings, OptionsAreWrittenInTheOrderTheDialogAppliesThem) {
     settings.writeAll(VaultSettings{});
     EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, kVaultKey),
-              (std::vector<std::string>{"ActivateKey", "FavoriteKey", "DefBrowser", "IEPath", "NetscapePath", "Messages",
-                                        "AutoHide", "Icon", "KeepPass", "ShowUser"}));
+              (std::vector<std::string>{"ActivateKey", "FavoriteKey", "DefBrowser", "IEPath", "NetscapePath",
+                                        "Messages", "AutoHide", "Icon", "KeepPass", "ShowUser"}));
 }
 
 TEST_F(Settings, FolderRules) {

@@ -231,7 +231,8 @@ void BookmarkStore::save(const VaultKey& key, const StoreContents& contents, con
 
 bool BookmarkStore::append(const VaultKey& key, const Bookmark& bookmark) {
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, false);
-    if (!vault || vault->readDword("SaveCommitted") || reg_.keyExists(RootKey::CurrentUser, kBookmarks + kStagingSuffix))
+    if (!vault || vault->readDword("SaveCommitted") ||
+        reg_.keyExists(RootKey::CurrentUser, kBookmarks + kStagingSuffix))
         return false;
     auto live = reg_.openKey(RootKey::CurrentUser, kBookmarks, false);
     if (!live) return false;

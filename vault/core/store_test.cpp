@@ -71,7 +71,7 @@ TEST_F(Store, LoadReadsInEnumerationOrderWhateverTheNames) {
     k->writeString("Favorite1", sealValue(v.key, "Favorite", "no separator here"));
     auto g = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", true);
     g->writeString("Group9", sealValue(v.key, "Group", "Zeta"));
-    g->writeString("Group2", sealValue(v.key, "Group", ""));          // empty name: skipped
+    g->writeString("Group2", sealValue(v.key, "Group", "")); // empty name: skipped
     const std::string wrongKind = sealValue(v.key, "Favorite", "Wrong");
     g->writeString("Group3", wrongKind); // does not decrypt as a group: kept
     g->writeString("Group4", sealValue(v.key, "Group", "alpha"));
@@ -392,7 +392,8 @@ TEST_F(Store, OldStoresAreReadWithTheMarkerOfTheirVerifier) {
     ASSERT_EQ(found, marker);
     LoadResult r = store.loadLegacy(storedVerifier, *found);
     ASSERT_TRUE(whole(r));
-    EXPECT_EQ(r.bookmarks, (std::vector<Bookmark>{{"http://a/", "A", "ann", "pw", "Work"}, {"http://b/", "B", "", "", ""}}));
+    EXPECT_EQ(r.bookmarks,
+              (std::vector<Bookmark>{{"http://a/", "A", "ann", "pw", "Work"}, {"http://b/", "B", "", "", ""}}));
     EXPECT_EQ(r.groups, std::vector<std::string>{"Work"});
     EXPECT_EQ(store.readLegacyLastGroup(storedVerifier, marker), "Work");
 }

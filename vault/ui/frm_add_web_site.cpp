@@ -51,7 +51,6 @@ void TfrmAddWebSite::FormShow() {
     setFocus(edtSiteAddress);
 }
 
-
 std::optional<Bookmark> askBookmark(ui::Dialogs& dialogs, TfrmAddWebSite& dialog, const std::string& caption,
                                     const Bookmark& initial) {
     dialog.setCaption(caption);

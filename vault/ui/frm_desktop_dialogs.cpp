@@ -33,7 +33,8 @@ TfrmReminder::TfrmReminder(Timers& timers, ui::Application& app)
         ui::Edit& edit;
         int top;
     };
-    for (const Line& l : {Line{lblUserName, "User Name", edtUserName, 16}, Line{lblPassword, "Password", edtPassword, 50}}) {
+    for (const Line& l :
+         {Line{lblUserName, "User Name", edtUserName, 16}, Line{lblPassword, "Password", edtPassword, 50}}) {
         l.label.setText(l.text);
         l.label.align = ui::Align::Right;
         l.label.textColor = 0x000000FF; // red

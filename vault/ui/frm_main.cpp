@@ -46,8 +46,8 @@ std::string setAsideText(const std::string& key) {
 TfrmMain::TfrmMain(VaultServices services)
     : ui::Form("frmMain"), frmReminder(services.timers, services.app),
       frmOptions(services.registry, services.files, services.dialogs), Timer1(services.timers, 1000),
-      Timer2(services.timers, 1000), Timer3(services.timers, 500),
-      svc_(services), vault_(services.registry, services.kdf), settingsStore_(services.registry, services.files) {
+      Timer2(services.timers, 1000), Timer3(services.timers, 500), svc_(services),
+      vault_(services.registry, services.kdf), settingsStore_(services.registry, services.files) {
     setCaption("Quillory");
     setVisible(false);
     setBounds({0, 0, 800, 500});
@@ -69,7 +69,8 @@ TfrmMain::TfrmMain(VaultServices services)
     btnPasswordCancel.isCancel = true;
     btnPasswordCancel.setBounds({97, 60, 78, 27});
     btnPasswordCancel.onClick = [this] { btnPasswordCancelClick(); };
-    for (ui::Control* c : std::initializer_list<ui::Control*>{&lblEnterPassword, &Edit1, &btnPasswordOK, &btnPasswordCancel})
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{&lblEnterPassword, &Edit1, &btnPasswordOK, &btnPasswordCancel})
         pnlPassword.add(*c);
 
     // Toolbar, group selector and the visible list.
@@ -107,7 +108,8 @@ TfrmMain::TfrmMain(VaultServices services)
     pnlToolbar.add(lblGroup);
     pnlToolbar.add(comboGroup);
 
-    lvwBookmarks.columns = {{"Web Site", 280}, {"Description", 250}, {"User Name", 95}, {"Password", 90}, {"Group", 100}};
+    lvwBookmarks.columns = {
+        {"Web Site", 280}, {"Description", 250}, {"User Name", 95}, {"Password", 90}, {"Group", 100}};
     lvwBookmarks.sorted = true;
     lvwBookmarks.boldHeader = true;
     lvwBookmarks.setBounds({0, 42, 784, 399});

@@ -4,13 +4,13 @@
 
 #include "bookmark.h"
 #include "bookmark_list.h"
+#include "crypto.h"
 #include "frm_add_web_site.h"
 #include "frm_desktop_dialogs.h"
 #include "frm_group.h"
 #include "frm_options.h"
-#include "shortcut_text.h"
-#include "crypto.h"
 #include "settings.h"
+#include "shortcut_text.h"
 #include "vault_session.h"
 
 #include <platform/desktop.h>
@@ -60,7 +60,7 @@ public:
     ui::Label lblGroup{"lblGroup"};
     ui::ComboBox comboGroup{"comboGroup"};
     ui::ListView lvwBookmarks{"lvwBookmarks"};
-    BookmarkList MainView; // the hidden master list: every bookmark, in stored order
+    BookmarkList MainView;                     // the hidden master list: every bookmark, in stored order
     ui::MenuItem PopupMenu2{"", "PopupMenu2"}; // the visible list's context menu
     ui::MenuItem PopupMenu1{"", "PopupMenu1"}; // the notification-area icon's menu
     ui::TrayIcon KVTrayIcon;
@@ -179,9 +179,7 @@ private:
     void applyOptions(const VaultSettings& chosen);
     void showTrayIcon();
     void checkFontSizeItems();
-    [[nodiscard]] StoreContents contents() const {
-        return StoreContents{MainView.all(), comboGroup.items(), {}, {}};
-    }
+    [[nodiscard]] StoreContents contents() const { return StoreContents{MainView.all(), comboGroup.items(), {}, {}}; }
 
     VaultServices svc_;
     VaultSession vault_;

@@ -69,8 +69,9 @@ void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
     for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
         const std::string& line = lines[i];
         pasted.push_back({getfield(line, 1), getfield(line, 2), getfield(line, 3), getfield(line, 4), group});
-        if (cut) sources.push_back({pasted.back().site, pasted.back().description, pasted.back().userName,
-                                    pasted.back().password, getfield(line, 5)});
+        if (cut)
+            sources.push_back({pasted.back().site, pasted.back().description, pasted.back().userName,
+                               pasted.back().password, getfield(line, 5)});
     }
 
     if (cut) {

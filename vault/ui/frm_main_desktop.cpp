@@ -15,7 +15,6 @@ const char* const kTopic = "WWW_GetWindowInfo";
 const char* const kItem = "0xFFFFFFFF"; // the browser's window that is in front
 constexpr unsigned kDdeTimeoutMs = 10000;
 
-
 } // namespace
 
 void TfrmMain::buildDesktop() {
@@ -119,14 +118,15 @@ void TfrmMain::WMHotKey(int id) {
 
 void TfrmMain::capture() {
     struct Source {
-        const char* name;   // DDE service, or empty for the AOL window scan
+        const char* name; // DDE service, or empty for the AOL window scan
         const char* failure;
         std::optional<PageReply> page;
         ui::CheckBox* box;
     };
-    Source sources[] = {{"Netscape", "Failure during DDE linkage with Netscape", std::nullopt, &frmBoth.CheckBox1},
-                        {"IExplore", "Failure during DDE linkage with Internet Explorer", std::nullopt, &frmBoth.CheckBox2},
-                        {"", "", std::nullopt, &frmBoth.CheckBox3}};
+    Source sources[] = {
+        {"Netscape", "Failure during DDE linkage with Netscape", std::nullopt, &frmBoth.CheckBox1},
+        {"IExplore", "Failure during DDE linkage with Internet Explorer", std::nullopt, &frmBoth.CheckBox2},
+        {"", "", std::nullopt, &frmBoth.CheckBox3}};
     for (Source& s : {std::ref(sources[0]), std::ref(sources[1])}) {
         DdeClient::Reply reply = svc_.dde.request(s.name, kTopic, kItem, kDdeTimeoutMs);
         if (reply.failed)
@@ -146,7 +146,8 @@ void TfrmMain::capture() {
                 AOLTakeNext = false;
                 return false;
             }
-            if (text == "Keyword" || text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0) AOLTakeNext = true;
+            if (text == "Keyword" || text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0)
+                AOLTakeNext = true;
             return true;
         });
         break;
@@ -231,14 +232,17 @@ void TfrmMain::openAddress(const std::string& stored) {
     // Cut short, an address would open another page than the one stored.
     if (!addressFits(browser, address)) {
         ui::showError(svc_.dialogs, "The address of this bookmark is too long to be opened: it has " +
-                                        std::to_string(address.size()) + " characters, and Windows hands a program at "
-                                        "most " + std::to_string(kCommandLineLimit) + ", its own path included.");
+                                        std::to_string(address.size()) +
+                                        " characters, and Windows hands a program at "
+                                        "most " +
+                                        std::to_string(kCommandLineLimit) + ", its own path included.");
         return;
     }
     // The address goes to a chosen browser as one argument, so that it cannot add arguments of its own.
     if (!browser.empty()) {
         if (!svc_.shell.open(browser, quoteArgument(address), "", ShellVerb::Default))
-            ui::showError(svc_.dialogs, "The browser " + browser + " could not be started to open " + named(address) + ".");
+            ui::showError(svc_.dialogs,
+                          "The browser " + browser + " could not be started to open " + named(address) + ".");
     } else if (!svc_.shell.open(address, "", "", ShellVerb::Default)) {
         ui::showError(svc_.dialogs, "The address " + named(address) + " could not be opened.");
     }

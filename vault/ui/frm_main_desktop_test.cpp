@@ -5,7 +5,6 @@
 namespace ql {
 namespace {
 
-
 TEST_F(Desktop, TheUnhideKeyHidesAndShows) {
     form->WMHotKey(0);
     EXPECT_FALSE(form->visible());
@@ -35,7 +34,8 @@ TEST_F(Desktop, OneBrowserAddsItsPageToTheGroupOnDisplay) {
     ASSERT_GE(row, 0);
     EXPECT_EQ(form->lvwBookmarks.row(row)[0], "http://ie.example/") << "the page just added is selected";
     EXPECT_EQ(form->lvwBookmarks.selectedCount(), 1);
-    EXPECT_EQ(BookmarkStore(reg).load(*unlockVerifier("secret1", BookmarkStore(reg).readVerifier())).bookmarks, master());
+    EXPECT_EQ(BookmarkStore(reg).load(*unlockVerifier("secret1", BookmarkStore(reg).readVerifier())).bookmarks,
+              master());
 
     // The same address again, in another letter case: already there.
     dde.servers["IExplore"].reply = "HTTP://IE.EXAMPLE/,Again";
@@ -90,7 +90,8 @@ TEST_F(Desktop, SeveralBrowsersGoThroughTheChooser) {
     EXPECT_EQ(texts, (std::vector<std::string>{"http://same/ has been added to your Quillory.",
                                                "This bookmark is already in your Quillory list.",
                                                "aol://4344:1 has been added to your Quillory."}));
-    EXPECT_EQ(master().back(), (Bookmark{"aol://4344:1", "aol://4344:1", "", "", ""})) << "an AOL page's title is its address";
+    EXPECT_EQ(master().back(), (Bookmark{"aol://4344:1", "aol://4344:1", "", "", ""}))
+        << "an AOL page's title is its address";
     EXPECT_EQ(app.beeps, 3);
 
     const std::size_t before = master().size();
@@ -135,8 +136,9 @@ TEST_F(Desktop, CaptureBeforeTheStoreIsLoadedAsksForThePassword) {
     dde.servers["IExplore"].reply = "http://x/,x";
     form->WMHotKey(1);
     EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Warning);
-    EXPECT_EQ(dialogs.shown.back().text, "You have not entered your password.\rYou must first enter the password before "
-                                         "adding new bookmark.\rClick OK and enter your password.");
+    EXPECT_EQ(dialogs.shown.back().text,
+              "You have not entered your password.\rYou must first enter the password before "
+              "adding new bookmark.\rClick OK and enter your password.");
     EXPECT_TRUE(form->visible());
     EXPECT_TRUE(form->pnlPassword.visible());
     EXPECT_TRUE(dde.asked.empty());
@@ -190,7 +192,6 @@ TEST_F(Desktop, AutoHideHidesEvenWithoutASelection) {
     EXPECT_FALSE(form->visible());
     EXPECT_TRUE(shell.calls.empty());
 }
-
 
 TEST_F(Desktop, TheTrayIconsMenuOpensAndQuits) {
     form->hide();
@@ -289,7 +290,6 @@ TEST_F(Desktop, CopiedBookmarksLeaveTheClipboardOnLockAndExit) {
     EXPECT_EQ(clipboard.content, std::nullopt);
 }
 
-
 TEST_F(Desktop, ACaptureDuringTheEditDialogDoesNotHappen) {
     form->MainView.add({"http://m/", "middle", "", "", ""});
     form->comboGroupChange(false);
@@ -344,7 +344,8 @@ TEST_F(Desktop, CapturesNeverNest) {
     EXPECT_EQ(master().size(), before + 2);
     const std::vector<std::string> texts = dialogs.texts();
     EXPECT_EQ(std::count(texts.begin(), texts.end(), "This bookmark is already in your Quillory list."), 0);
-    EXPECT_EQ(BookmarkStore(reg).load(*unlockVerifier("secret1", BookmarkStore(reg).readVerifier())).bookmarks, master());
+    EXPECT_EQ(BookmarkStore(reg).load(*unlockVerifier("secret1", BookmarkStore(reg).readVerifier())).bookmarks,
+              master());
 }
 
 } // namespace

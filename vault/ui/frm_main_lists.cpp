@@ -46,7 +46,9 @@ void TfrmMain::setListFontSize(int size) {
 
 Bookmark TfrmMain::bookmarkOf(const ui::ListView::Row& row) { return Bookmark{row[0], row[1], row[2], row[3], row[4]}; }
 
-ui::ListView::Row TfrmMain::rowOf(const Bookmark& b) { return {b.site, b.description, b.userName, b.password, b.group}; }
+ui::ListView::Row TfrmMain::rowOf(const Bookmark& b) {
+    return {b.site, b.description, b.userName, b.password, b.group};
+}
 
 int TfrmMain::findmasterrow(const Bookmark& b) const {
     const auto at = MainView.find(b);
@@ -70,8 +72,9 @@ void TfrmMain::showAdded(const std::vector<int>& rows) {
 
 void TfrmMain::btnAddClick() {
     if (comboGroup.itemIndex() == 1) {
-        ui::inform(svc_.dialogs, "You cannot add an item to the <All> group.\r\rPlease select a group other than <ALL> "
-                                 "to add your bookmark to or create a new group by clicking on the \"ADD GROUP\" button.");
+        ui::inform(svc_.dialogs,
+                   "You cannot add an item to the <All> group.\r\rPlease select a group other than <ALL> "
+                   "to add your bookmark to or create a new group by clicking on the \"ADD GROUP\" button.");
         return;
     }
     if (auto b = askBookmark(svc_.dialogs, frmAddWebSite, "New Bookmark", {"", "", "", "", comboGroup.text()}))
@@ -125,7 +128,8 @@ void TfrmMain::btnAddGroupClick() {
         ui::showError(svc_.dialogs, "The group that you have tried to add already exists.");
         return;
     }
-    std::vector<std::string> names(comboGroup.items().begin() + std::min(2, comboGroup.itemCount()), comboGroup.items().end());
+    std::vector<std::string> names(comboGroup.items().begin() + std::min(2, comboGroup.itemCount()),
+                                   comboGroup.items().end());
     names.push_back(name);
     sortGroupNames(names);
     names.insert(names.begin(), {"<Default>", "<All>"});

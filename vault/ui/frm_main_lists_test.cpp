@@ -95,7 +95,8 @@ TEST_F(Lists, AddRefusesAllAndTakesTheGroupOnDisplay) {
     form->btnAddClick();
     fillBookmarkDialog({"http://cancelled/", "", "", "", ""}, false);
     form->btnAddClick();
-    const Bookmark alpha{"http://alpha/", "A", "", "", "<Default>"}, zeta{"http://zeta/", "Z", "zed", "pw*", "<Default>"};
+    const Bookmark alpha{"http://alpha/", "A", "", "", "<Default>"},
+        zeta{"http://zeta/", "Z", "zed", "pw*", "<Default>"};
     EXPECT_EQ(visible(*form), (std::vector<Bookmark>{alpha, kSample, zeta})) << "sorted by address";
     EXPECT_EQ(stored().bookmarks, (std::vector<Bookmark>{kSample, zeta, alpha})) << "saved in master order";
 }
@@ -236,16 +237,37 @@ TEST_F(Lists, GroupsAreAddedRenamedAndRemovedWithTheirRefusals) {
         std::string text;
     };
     const std::vector<Refusal> refusals = {
-        {[&] { nameGroup("  "); form->btnAddGroupClick(); }, MessageKind::Error, "You can not add a blank group."},
-        {[&] { nameGroup("work"); form->btnAddGroupClick(); }, MessageKind::Error,
-         "The group that you have tried to add already exists."},
-        {[&] { show("Work"); nameGroup("WORK"); form->btnRenameGroupClick(); }, MessageKind::Information,
-         "Group: WORK already exists."},
-        {[&] { show("<All>"); form->btnRenameGroupClick(); }, MessageKind::Information,
-         "You can not rename the <Default> or <All> group."},
-        {[&] { show("<Default>"); form->btnRemoveGroupClick(); }, MessageKind::Error, "You can not remove this group."},
-        {[&] { form->comboGroup.setItemIndex(-1); form->btnRemoveGroupClick(); }, MessageKind::Error,
-         "There is no group selected to remove."},
+        {[&] {
+             nameGroup("  ");
+             form->btnAddGroupClick();
+         },
+         MessageKind::Error, "You can not add a blank group."},
+        {[&] {
+             nameGroup("work");
+             form->btnAddGroupClick();
+         },
+         MessageKind::Error, "The group that you have tried to add already exists."},
+        {[&] {
+             show("Work");
+             nameGroup("WORK");
+             form->btnRenameGroupClick();
+         },
+         MessageKind::Information, "Group: WORK already exists."},
+        {[&] {
+             show("<All>");
+             form->btnRenameGroupClick();
+         },
+         MessageKind::Information, "You can not rename the <Default> or <All> group."},
+        {[&] {
+             show("<Default>");
+             form->btnRemoveGroupClick();
+         },
+         MessageKind::Error, "You can not remove this group."},
+        {[&] {
+             form->comboGroup.setItemIndex(-1);
+             form->btnRemoveGroupClick();
+         },
+         MessageKind::Error, "There is no group selected to remove."},
     };
     for (const Refusal& r : refusals) {
         r.action();

@@ -12,9 +12,10 @@ TEST_F(Vault, PasswordDialogChecksMatchBeforeLength) {
     scriptPasswordDialog("abcd", "abcd"); // equal but four characters: the length message
     scriptPasswordDialog("abcde", "abcde");
     auto form = start();
-    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{
-                                   "The passwords that you entered do not match.  Please try again.",
-                                   "The passwords that you entered must be at least 5 characters.  Please try again."}));
+    EXPECT_EQ(
+        dialogs.texts(),
+        (std::vector<std::string>{"The passwords that you entered do not match.  Please try again.",
+                                  "The passwords that you entered must be at least 5 characters.  Please try again."}));
     EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
     EXPECT_EQ(dialogs.modalCaptions, std::vector<std::string>{"Enter Password Information"});
     EXPECT_TRUE(form->bookmarksLoaded());

@@ -60,7 +60,8 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
     };
     for (const Picker& p :
          {Picker{lblBrowser, "B&rowser used to open non-AOL bookmarks:", fileLUBrowser, btnBrowser, false},
-          Picker{lblIEFavorites, "Location of &Internet Explorer Favorites:", folderLUIEFavorites, btnIEFavorites, true},
+          Picker{lblIEFavorites, "Location of &Internet Explorer Favorites:", folderLUIEFavorites, btnIEFavorites,
+                 true},
           Picker{lblNSBkMks, "Location of &Netscape Bookmarks:", folderLuNSBkMks, btnNSBkMks, true}}) {
         p.label.setText(p.text);
         p.label.mnemonic = true;
@@ -173,9 +174,10 @@ void TfrmOptions::comboFontSizeChange() {
 void TfrmOptions::btnOKClick() {
     // Hidden, the vault comes back only through the unhide key or the icon.
     if (hotkeyUnhide.key() == 0 && !cbxShowTaskbarIcon.checked()) {
-        ui::showError(dialogs_, "Without a hot key to unhide and without the icon on the taskbar, Quillory could not "
-                                "be shown again once it is hidden.\r\rPlease choose a hot key to unhide, or tick \"Show "
-                                "Icon on Windows Taskbar\".");
+        ui::showError(dialogs_,
+                      "Without a hot key to unhide and without the icon on the taskbar, Quillory could not "
+                      "be shown again once it is hidden.\r\rPlease choose a hot key to unhide, or tick \"Show "
+                      "Icon on Windows Taskbar\".");
         setFocus(hotkeyUnhide);
         return;
     }

@@ -31,7 +31,8 @@ public:
     ui::Label lblFontSize{"lblFontSize"};
     ui::ComboBox comboFontSize{"comboFontSize"};
     ui::Label lblBrowser{"lblBrowser"}, lblIEFavorites{"lblIEFavorites"}, lblNSBkMks{"lblNSBkMks"};
-    ui::Edit fileLUBrowser{"fileLUBrowser"}, folderLUIEFavorites{"folderLUIEFavorites"}, folderLuNSBkMks{"folderLuNSBkMks"};
+    ui::Edit fileLUBrowser{"fileLUBrowser"}, folderLUIEFavorites{"folderLUIEFavorites"},
+        folderLuNSBkMks{"folderLuNSBkMks"};
     ui::Button btnBrowser{"btnBrowser"}, btnIEFavorites{"btnIEFavorites"}, btnNSBkMks{"btnNSBkMks"};
     ui::Button btnChangePassword{"btnChangePassword"}, btnOK{"btnOK"}, btnCancel{"btnCancel"};
 

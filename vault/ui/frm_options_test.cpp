@@ -13,28 +13,33 @@ TEST_F(Desktop, OptionsWriteOnOkAndKeepTheStartupBoxOnCancel) {
         });
         form->btnOptionsClick();
     };
-    run([](TfrmOptions& o) {
-        o.cbxLoadOnStartup.checkedFromView(false);
-        o.comboFontSize.itemIndexFromView(2);
-    }, false);
+    run(
+        [](TfrmOptions& o) {
+            o.cbxLoadOnStartup.checkedFromView(false);
+            o.comboFontSize.itemIndexFromView(2);
+        },
+        false);
     EXPECT_EQ(SettingsStore(reg, files).readStartupCommand(), "") << "Cancel still applies the start-up box";
     EXPECT_EQ(SettingsStore(reg, files).readFontSize(), 12) << "the font size is not undone";
     EXPECT_TRUE(form->menu.find("N121")->checked);
 
     app.hotKeyLog.clear();
-    run([](TfrmOptions& o) {
-        o.cbxLoadOnStartup.checkedFromView(true);
-        o.cbxShowTaskbarIcon.checkedFromView(true);
-        o.cbxRememberPassword.checkedFromView(false);
-        o.hotkeyAddBkMk.hotKeyFromView('K', 0); // no modifier: Ctrl+Alt
-        o.folderLUIEFavorites.setText("");
-        o.folderLuNSBkMks.setText("D:\\ns");
-        o.fileLUBrowser.setText("C:\\b\\b.exe");
-    }, true);
+    run(
+        [](TfrmOptions& o) {
+            o.cbxLoadOnStartup.checkedFromView(true);
+            o.cbxShowTaskbarIcon.checkedFromView(true);
+            o.cbxRememberPassword.checkedFromView(false);
+            o.hotkeyAddBkMk.hotKeyFromView('K', 0); // no modifier: Ctrl+Alt
+            o.folderLUIEFavorites.setText("");
+            o.folderLuNSBkMks.setText("D:\\ns");
+            o.fileLUBrowser.setText("C:\\b\\b.exe");
+        },
+        true);
     auto vault = reg.openKey(RootKey::CurrentUser, kVaultKey, false);
     EXPECT_EQ(vault->readString("FavoriteKey"), "Ctrl+Alt+K");
     EXPECT_EQ(vault->readString("ActivateKey"), "Ctrl+Alt+P");
-    EXPECT_EQ(app.hotKeyLog, (std::vector<std::string>{"unregister 0", "unregister 1", "register 0 80 6", "register 1 75 6"}))
+    EXPECT_EQ(app.hotKeyLog,
+              (std::vector<std::string>{"unregister 0", "unregister 1", "register 0 80 6", "register 1 75 6"}))
         << "both keys are free while the dialog is open; the ones in force come back after it";
     EXPECT_EQ(vault->readString("IEPath"), "Not Found");
     EXPECT_EQ(vault->readString("NetscapePath"), "D:\\ns\\");
@@ -185,7 +190,8 @@ TEST_F(Desktop, TheHotKeysAreFreeWhileOptionsIsOpenAndAnOkWithoutAWayBackIsRefus
     EXPECT_TRUE(form->KVTrayIcon.active());
 
     // Cancel brings back the keys in force.
-    runOptions(dialogs, *form, [](TfrmOptions& o) { o.hotkeyUnhide.hotKeyFromView('U', ui::ModCtrl | ui::ModAlt); }, false);
+    runOptions(
+        dialogs, *form, [](TfrmOptions& o) { o.hotkeyUnhide.hotKeyFromView('U', ui::ModCtrl | ui::ModAlt); }, false);
     EXPECT_EQ(app.hotKeys.count(0), 0u);
     EXPECT_EQ(app.hotKeys.count(1), 1u);
 }
@@ -227,7 +233,8 @@ TEST_F(Desktop, AHotKeyHeldByAnotherProgramIsNamedAndTheIconShowsForTheRun) {
 
 TEST_F(Desktop, AFailedOptionsWriteChangesNoCopyAndKeepsTheHotKeys) {
     auto options = [](const VaultSettings& s) {
-        return std::tuple{s.activateKey, s.favoriteKey, s.defBrowser, s.messages, s.autoHide, s.icon, s.keepPass, s.showUser};
+        return std::tuple{s.activateKey, s.favoriteKey, s.defBrowser, s.messages,
+                          s.autoHide,    s.icon,        s.keepPass,   s.showUser};
     };
     const auto before = options(form->settings);
     auto fill = [](TfrmOptions& o) {
@@ -251,7 +258,8 @@ TEST_F(Desktop, AFailedOptionsWriteChangesNoCopyAndKeepsTheHotKeys) {
         if (!failed) break;
         const auto now = options(form->settings);
         if (now != before) {
-            EXPECT_EQ(options(SettingsStore(reg, files).readAll()), now) << "copies change only after every write, " << n;
+            EXPECT_EQ(options(SettingsStore(reg, files).readAll()), now)
+                << "copies change only after every write, " << n;
         }
         EXPECT_EQ(form->KVTrayIcon.active(), form->settings.icon) << "write " << n;
         EXPECT_EQ(app.hotKeys.size(), 2u) << "write " << n;

@@ -31,7 +31,7 @@ TfrmPassword::TfrmPassword(ui::Dialogs& dialogs, PasswordPurpose purpose)
         btnOK.isDefault = true;
         btnOK.setBounds({188, 208, 80, 27});
         for (ui::Control* c : std::initializer_list<ui::Control*>{&memWelcome, &lblPassword, &edtPassword,
-                                                                   &lblPassConfirm, &edtPassConfirm, &btnOK})
+                                                                  &lblPassConfirm, &edtPassConfirm, &btnOK})
             add(*c);
         onShow = [this] { setFocus(edtPassword); };
         // It has no close box, and Alt+F4 does not close it either: only valid entries do.

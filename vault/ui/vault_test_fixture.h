@@ -22,8 +22,8 @@ protected:
     // One run of the program over the same registry.
     std::unique_ptr<TfrmMain> start(std::vector<std::string> args = {}) {
         app.args = std::move(args);
-        auto form = std::make_unique<TfrmMain>(
-            VaultServices{reg, files, shell, screen, clipboard, dde, windows, keyNames, timers, dialogs, app, KdfParams{64, 1, 1}});
+        auto form = std::make_unique<TfrmMain>(VaultServices{reg, files, shell, screen, clipboard, dde, windows,
+                                                             keyNames, timers, dialogs, app, KdfParams{64, 1, 1}});
         timers.advance(500); // Timer3: initprogram
         return form;
     }

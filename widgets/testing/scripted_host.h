@@ -19,9 +19,9 @@ public:
         MessageButtons buttons;
     };
     std::vector<Shown> shown;
-    std::deque<MessageResult> answers;                      // for Yes/No questions, in order
-    std::deque<std::function<void(Form&)>> modalScripts;    // one call per step of a modal dialog
-    std::vector<std::string> modalCaptions;                 // every modal dialog shown
+    std::deque<MessageResult> answers;                   // for Yes/No questions, in order
+    std::deque<std::function<void(Form&)>> modalScripts; // one call per step of a modal dialog
+    std::vector<std::string> modalCaptions;              // every modal dialog shown
 
     // Runs while each message box is up, as a hot key pressed then would.
     std::function<void(const Shown&)> whileMessageShown;
@@ -101,7 +101,8 @@ public:
     void bringFormToFront(Form& form) override { frontLog.push_back(form.name()); }
     std::vector<std::string> frontLog;
     bool registerHotKey(int id, std::uint8_t key, unsigned modifiers) override {
-        hotKeyLog.push_back("register " + std::to_string(id) + " " + std::to_string(key) + " " + std::to_string(modifiers));
+        hotKeyLog.push_back("register " + std::to_string(id) + " " + std::to_string(key) + " " +
+                            std::to_string(modifiers));
         if (refuseHotKeys || heldElsewhere.count(id)) return false;
         hotKeys[id] = {key, modifiers};
         return true;

@@ -47,8 +47,8 @@ public:
     // Calls visit for every string value, name and data read in one step, in enumeration order.
     // Values of other types are passed with nullopt data. Throws RegistryError when the listing
     // fails before its end, so that a partial listing is never taken for the whole key.
-    virtual void forEachValue(
-        const std::function<void(const std::string& name, const std::optional<std::string>& data)>& visit) = 0;
+    virtual void
+    forEachValue(const std::function<void(const std::string& name, const std::optional<std::string>& data)>& visit) = 0;
     // Returns once what was written to the key's hive is on disk (the whole hive goes, so one flush
     // covers every key of it). Throws RegistryError when it fails.
     virtual void flush() = 0;

@@ -32,9 +32,9 @@ int runVault(HINSTANCE instance) {
                                            ui.dialogs(), ui.application()});
     ui.createView(frmMain, true);
     shell.setOwner(ui.windowOf(frmMain));
-    for (ql::ui::Form* dialog : std::initializer_list<ql::ui::Form*>{&frmMain.frmAddWebSite, &frmMain.frmOptions,
-                                                                      &frmMain.frmBoth, &frmMain.frmGroup,
-                                                                      &frmMain.frmRename, &frmMain.frmReminder})
+    for (ql::ui::Form* dialog :
+         std::initializer_list<ql::ui::Form*>{&frmMain.frmAddWebSite, &frmMain.frmOptions, &frmMain.frmBoth,
+                                              &frmMain.frmGroup, &frmMain.frmRename, &frmMain.frmReminder})
         ui.createView(*dialog);
     ui.attachTray(frmMain.KVTrayIcon);
     const int exitCode = ui.run();
@@ -51,7 +51,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         ql::SingleInstance guard("Local\\KorvathQuilloryVault");
         if (guard.outcome() == ql::SingleInstance::Outcome::Failed) {
             const std::string text = "Quillory cannot start: it could not check whether another copy of it is "
-                                     "running (error " + std::to_string(guard.error()) + ").";
+                                     "running (error " +
+                                     std::to_string(guard.error()) + ").";
             MessageBoxA(nullptr, text.c_str(), "Quillory", MB_ICONERROR | MB_OK | MB_SETFOREGROUND);
             return 1;
         }
