@@ -1,6 +1,8 @@
 // Win32 quirks in one place.
 #pragma once
 
+#include <platform/registry.h>
+
 #include <windows.h>
 
 // RegisterHotKey's "no auto-repeat" flag (Windows 7 and later; older systems ignore it). Some
@@ -10,6 +12,15 @@
 #endif
 
 namespace ql::win32 {
+
+inline HKEY registryRoot(RootKey root) {
+    switch (root) {
+    case RootKey::CurrentUser: return HKEY_CURRENT_USER;
+    case RootKey::LocalMachine: return HKEY_LOCAL_MACHINE;
+    case RootKey::ClassesRoot: return HKEY_CLASSES_ROOT;
+    }
+    return HKEY_CURRENT_USER;
+}
 
 // RegRenameKey exists from Windows Vista on, but mingw-w64's headers and import libraries lack it,
 // so it is looked up at run time.

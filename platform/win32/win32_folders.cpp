@@ -1,4 +1,5 @@
 #include "win32_folders.h"
+#include "win32_compat.h"
 #include "win32_text.h"
 
 #include <windows.h>
@@ -52,15 +53,6 @@ public:
 private:
     HANDLE h_;
 };
-
-HKEY rootHandle(RootKey root) {
-    switch (root) {
-    case RootKey::CurrentUser: return HKEY_CURRENT_USER;
-    case RootKey::LocalMachine: return HKEY_LOCAL_MACHINE;
-    case RootKey::ClassesRoot: return HKEY_CLASSES_ROOT;
-    }
-    return HKEY_CURRENT_USER;
-}
 
 } // namespace
 
@@ -162,7 +154,7 @@ std::optional<std::vector<std::string>> Win32RegistrySubkeys::subkeyNames(RootKe
     std::string p = path;
     while (!p.empty() && p.front() == '\\') p.erase(0, 1);
     HKEY key = nullptr;
-    if (RegOpenKeyExW(rootHandle(root), widen(p).c_str(), 0, KEY_ENUMERATE_SUB_KEYS, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(win32::registryRoot(root), widen(p).c_str(), 0, KEY_ENUMERATE_SUB_KEYS, &key) != ERROR_SUCCESS)
         return std::nullopt;
     std::vector<std::string> names;
     wchar_t name[256]; // the longest key name the registry allows is 255 characters

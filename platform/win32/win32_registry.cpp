@@ -9,15 +9,6 @@
 namespace ql {
 namespace {
 
-HKEY rootHandle(RootKey root) {
-    switch (root) {
-    case RootKey::CurrentUser: return HKEY_CURRENT_USER;
-    case RootKey::LocalMachine: return HKEY_LOCAL_MACHINE;
-    case RootKey::ClassesRoot: return HKEY_CLASSES_ROOT;
-    }
-    return HKEY_CURRENT_USER;
-}
-
 std::string trimSlashes(const std::string& path) {
     std::size_t b = path.find_first_not_of('\\');
     std::size_t e = path.find_last_not_of('\\');
@@ -26,6 +17,11 @@ std::string trimSlashes(const std::string& path) {
 
 using win32::narrow;
 using win32::widen;
+
+// What failed, with the system's error code beside it.
+RegistryError failure(const std::string& what, LONG rc) {
+    return RegistryError(what + " (error " + std::to_string(rc) + ")", rc);
+}
 
 // Registry string data ends at its terminating zero (or zeros); what follows is not text. An odd
 // last byte is no whole character.
@@ -64,20 +60,21 @@ public:
     }
     void writeString(const std::string& name, std::string_view value) override {
         const std::wstring data = widen(value);
-        if (RegSetValueExW(key_, widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                           static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))) != ERROR_SUCCESS)
-            throw RegistryError("Failed to set data for '" + name + "'");
+        const LONG rc =
+            RegSetValueExW(key_, widen(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                           static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+        if (rc != ERROR_SUCCESS) throw failure("Failed to set data for '" + name + "'", rc);
     }
     void writeDword(const std::string& name, std::uint32_t value) override {
         DWORD v = value;
-        if (RegSetValueExW(key_, widen(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v) !=
-            ERROR_SUCCESS)
-            throw RegistryError("Failed to set data for '" + name + "'");
+        const LONG rc =
+            RegSetValueExW(key_, widen(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
+        if (rc != ERROR_SUCCESS) throw failure("Failed to set data for '" + name + "'", rc);
     }
     void deleteValue(const std::string& name) override {
         LONG rc = RegDeleteValueW(key_, widen(name).c_str());
         if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND)
-            throw RegistryError("Failed to delete value '" + name + "'");
+            throw failure("Failed to delete value '" + name + "'", rc);
     }
     std::size_t valueCount() override {
         DWORD count = 0;
@@ -119,13 +116,11 @@ public:
     }
     void flush() override {
         if (LONG rc = RegFlushKey(key_); rc != ERROR_SUCCESS)
-            throw RegistryError("Failed to write the key " + path_ + " to disk (error " + std::to_string(rc) + ")", rc);
+            throw failure("Failed to write the key " + path_ + " to disk", rc);
     }
 
 private:
-    RegistryError listingError(LONG rc) const {
-        return RegistryError("Failed to read the values of " + path_ + " (error " + std::to_string(rc) + ")", rc);
-    }
+    RegistryError listingError(LONG rc) const { return failure("Failed to read the values of " + path_, rc); }
 
     HKEY key_;
     std::string path_;
@@ -139,13 +134,13 @@ std::unique_ptr<RegistryKey> Win32Registry::openKey(RootKey root, const std::str
     const std::wstring wideP = widen(p);
     REGSAM access = root == RootKey::ClassesRoot ? KEY_READ : KEY_READ | KEY_WRITE;
     if (create) {
-        if (RegCreateKeyExW(rootHandle(root), wideP.c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr) !=
-            ERROR_SUCCESS)
-            throw RegistryError("Failed to create key " + p);
+        const LONG rc =
+            RegCreateKeyExW(win32::registryRoot(root), wideP.c_str(), 0, nullptr, 0, access, nullptr, &key, nullptr);
+        if (rc != ERROR_SUCCESS) throw failure("Failed to create key " + p, rc);
     } else {
-        LONG rc = RegOpenKeyExW(rootHandle(root), wideP.c_str(), 0, access, &key);
+        LONG rc = RegOpenKeyExW(win32::registryRoot(root), wideP.c_str(), 0, access, &key);
         // A key that may only be read (a machine-wide one for a limited user) is still read.
-        if (rc == ERROR_ACCESS_DENIED) rc = RegOpenKeyExW(rootHandle(root), wideP.c_str(), 0, KEY_READ, &key);
+        if (rc == ERROR_ACCESS_DENIED) rc = RegOpenKeyExW(win32::registryRoot(root), wideP.c_str(), 0, KEY_READ, &key);
         if (rc != ERROR_SUCCESS) return nullptr;
     }
     return std::make_unique<Win32Key>(key, p);
@@ -153,7 +148,7 @@ std::unique_ptr<RegistryKey> Win32Registry::openKey(RootKey root, const std::str
 
 bool Win32Registry::keyExists(RootKey root, const std::string& path) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(rootHandle(root), widen(trimSlashes(path)).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(win32::registryRoot(root), widen(trimSlashes(path)).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
         return false;
     RegCloseKey(key);
     return true;
@@ -161,19 +156,19 @@ bool Win32Registry::keyExists(RootKey root, const std::string& path) {
 
 void Win32Registry::deleteKey(RootKey root, const std::string& path) {
     std::wstring p = widen(trimSlashes(path));
-    LONG rc = RegDeleteTreeW(rootHandle(root), p.c_str());
+    LONG rc = RegDeleteTreeW(win32::registryRoot(root), p.c_str());
     if (rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND) {
         // RegDeleteTree empties the key; the key itself goes with RegDeleteKey.
-        rc = RegDeleteKeyW(rootHandle(root), p.c_str());
+        rc = RegDeleteKeyW(win32::registryRoot(root), p.c_str());
         if (rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND) return;
     }
-    throw RegistryError("Failed to delete key " + trimSlashes(path));
+    throw failure("Failed to delete key " + trimSlashes(path), rc);
 }
 
 void Win32Registry::renameKey(RootKey root, const std::string& path, const std::string& newName) {
-    if (win32::regRenameKey(rootHandle(root), widen(trimSlashes(path)).c_str(), widen(newName).c_str()) !=
-        ERROR_SUCCESS)
-        throw RegistryError("Failed to rename key " + trimSlashes(path));
+    const LONG rc =
+        win32::regRenameKey(win32::registryRoot(root), widen(trimSlashes(path)).c_str(), widen(newName).c_str());
+    if (rc != ERROR_SUCCESS) throw failure("Failed to rename key " + trimSlashes(path), rc);
 }
 
 } // namespace ql

@@ -7,6 +7,8 @@
 #include <shellapi.h>
 
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace ql {
 
@@ -169,6 +171,8 @@ Win32Timers::Win32Timers() {
     wc.lpszClassName = kTimerWindowClass;
     RegisterClassA(&wc); // fails harmlessly when already registered
     window_ = CreateWindowExA(0, kTimerWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    if (!window_)
+        throw std::runtime_error("The timers' window cannot be made (error " + std::to_string(GetLastError()) + ")");
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -179,7 +183,10 @@ Win32Timers::~Win32Timers() {
 TimerId Win32Timers::start(unsigned intervalMs, std::function<void()> onFire) {
     TimerId id = next_++;
     callbacks_[id] = std::move(onFire);
-    SetTimer(window_, id, intervalMs, nullptr);
+    if (!SetTimer(window_, id, intervalMs, nullptr)) {
+        callbacks_.erase(id);
+        throw std::runtime_error("A timer cannot be started (error " + std::to_string(GetLastError()) + ")");
+    }
     return id;
 }
 

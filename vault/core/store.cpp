@@ -1,5 +1,6 @@
 #include "store.h"
 
+#include "bookmark_list.h"
 #include "scrambler.h"
 
 #include <platform/text.h>
@@ -32,8 +33,6 @@ int digitsFor(std::size_t count) {
     for (std::size_t limit = 100000; count > limit; limit *= 10) ++width;
     return width;
 }
-
-bool isBuiltInGroup(const std::string& row) { return row == "<Default>" || row == "<All>"; }
 
 std::string lower(std::string_view s) {
     std::string out(s);
