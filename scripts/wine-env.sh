@@ -17,11 +17,17 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w 2>/dev/null || true
 fi
-# The fonts that the windows name, as Windows users have them (Debian's Liberation fonts stand in).
-if [ ! -f "$WINEPREFIX/.ql-fonts" ]; then
+# The fonts that the windows name, as Windows users have them (Debian's Liberation fonts stand in),
+# linked to a Chinese font for the characters they lack, as Windows links its own fonts.
+if [ ! -f "$WINEPREFIX/.ql-fonts-2" ]; then
   for pair in "Arial=Liberation Sans" "Times New Roman=Liberation Serif" "Courier New=Liberation Mono"; do
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f >/dev/null 2>&1 || true
   done
+  for face in "Liberation Sans" "Liberation Serif" "Liberation Mono" Tahoma "MS Shell Dlg" "MS Shell Dlg 2" \
+    "Microsoft Sans Serif"; do
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+      /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f >/dev/null 2>&1 || true
+  done
   wineserver -w 2>/dev/null || true
-  touch "$WINEPREFIX/.ql-fonts"
+  touch "$WINEPREFIX/.ql-fonts-2"
 fi
