@@ -27,14 +27,18 @@ bool BookmarkList::remove(const Bookmark& b) {
 
 std::size_t BookmarkList::removeAllMatches(const Bookmark& b) { return std::erase(items_, b); }
 
-std::vector<Bookmark> BookmarkList::inGroup(std::string_view shown) const {
-    std::vector<Bookmark> out;
+void BookmarkList::forEachInGroup(std::string_view shown, const std::function<void(const Bookmark&)>& visit) const {
     const bool all = shown == kAllGroups, blank = shown == kDefaultGroup;
     for (const Bookmark& b : items_) {
-        if (all) out.push_back(b);
-        if (b.group == shown) out.push_back(b);
-        if (blank && b.group.compare("   ") <= 0) out.push_back(b); // std::string compares unsigned bytes
+        if (all) visit(b);
+        if (b.group == shown) visit(b);
+        if (blank && b.group.compare("   ") <= 0) visit(b); // std::string compares unsigned bytes
     }
+}
+
+std::vector<Bookmark> BookmarkList::inGroup(std::string_view shown) const {
+    std::vector<Bookmark> out;
+    forEachInGroup(shown, [&](const Bookmark& b) { out.push_back(b); });
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "bookmark.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,8 @@ public:
     // copy: "<All>" shows everything, a group its own bookmarks (so "<All>" shows one of group "<All>"
     // twice), "<Default>" those whose group is blank (up to three blanks, compared as unsigned bytes).
     [[nodiscard]] std::vector<Bookmark> inGroup(std::string_view shown) const;
+    // The same bookmarks in the same order, each handed to visit without a copy.
+    void forEachInGroup(std::string_view shown, const std::function<void(const Bookmark&)>& visit) const;
     std::size_t renameGroup(std::string_view old, const std::string& name);
     std::size_t removeGroup(std::string_view group);
 

@@ -22,8 +22,11 @@ void TfrmMain::checkFontSizeItems() {
 
 void TfrmMain::comboGroupChange(bool recordLastGroup) {
     const std::string& shown = comboGroup.text();
+    // Straight from the master list into rows: a copy of 10,000 bookmarks between would cost time, and
+    // memory that the heap keeps once it is freed.
     std::vector<ui::ListView::Row> rows;
-    for (const Bookmark& b : MainView.inGroup(shown)) rows.push_back(rowOf(b));
+    rows.reserve(MainView.all().size());
+    MainView.forEachInGroup(shown, [&rows](const Bookmark& b) { rows.push_back(rowOf(b)); });
     lvwBookmarks.setRows(std::move(rows));
     lvwBookmarksClick(); // the refill cleared the selection
     if (recordLastGroup) vault_.setLastGroup(shown);
