@@ -236,39 +236,21 @@ TEST_F(Lists, GroupsAreAddedRenamedAndRemovedWithTheirRefusals) {
         MessageKind kind;
         std::string text;
     };
+    // One refusal to a line.
+    // clang-format off
     const std::vector<Refusal> refusals = {
-        {[&] {
-             nameGroup("  ");
-             form->btnAddGroupClick();
-         },
-         MessageKind::Error, "You can not add a blank group."},
-        {[&] {
-             nameGroup("work");
-             form->btnAddGroupClick();
-         },
-         MessageKind::Error, "The group that you have tried to add already exists."},
-        {[&] {
-             show("Work");
-             nameGroup("WORK");
-             form->btnRenameGroupClick();
-         },
-         MessageKind::Information, "Group: WORK already exists."},
-        {[&] {
-             show("<All>");
-             form->btnRenameGroupClick();
-         },
-         MessageKind::Information, "You can not rename the <Default> or <All> group."},
-        {[&] {
-             show("<Default>");
-             form->btnRemoveGroupClick();
-         },
-         MessageKind::Error, "You can not remove this group."},
-        {[&] {
-             form->comboGroup.setItemIndex(-1);
-             form->btnRemoveGroupClick();
-         },
-         MessageKind::Error, "There is no group selected to remove."},
+        {[&] { nameGroup("  "); form->btnAddGroupClick(); }, MessageKind::Error, "You can not add a blank group."},
+        {[&] { nameGroup("work"); form->btnAddGroupClick(); }, MessageKind::Error,
+         "The group that you have tried to add already exists."},
+        {[&] { show("Work"); nameGroup("WORK"); form->btnRenameGroupClick(); }, MessageKind::Information,
+         "Group: WORK already exists."},
+        {[&] { show("<All>"); form->btnRenameGroupClick(); }, MessageKind::Information,
+         "You can not rename the <Default> or <All> group."},
+        {[&] { show("<Default>"); form->btnRemoveGroupClick(); }, MessageKind::Error, "You can not remove this group."},
+        {[&] { form->comboGroup.setItemIndex(-1); form->btnRemoveGroupClick(); }, MessageKind::Error,
+         "There is no group selected to remove."},
     };
+    // clang-format on
     for (const Refusal& r : refusals) {
         r.action();
         ASSERT_FALSE(dialogs.shown.empty());
