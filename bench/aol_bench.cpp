@@ -2,9 +2,9 @@
 // AOL favorites, with names and addresses of realistic lengths), with its mirror: extracting its favorites,
 // and removing every one of them followed by the write-back of both files' bytes.
 //   aol_bench [--runs N]
-#include "aol_database.h"
-#include "aol_test_writer.h"
 #include "bench_util.h"
+#include <vault/import/aol_database.h>
+#include <vault/import/aol_test_writer.h>
 
 #include <cstring>
 #include <string>

@@ -2,8 +2,8 @@
 // real one (addresses, descriptions, user names and passwords of realistic lengths in six groups).
 #pragma once
 
-#include "bookmark.h"
-#include "store.h"
+#include <vault/core/bookmark.h>
+#include <vault/core/store.h>
 
 #ifdef _WIN32
 #include <windows.h>

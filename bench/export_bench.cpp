@@ -6,8 +6,8 @@
 // only on a real error (a step that throws, or an export that leaves bookmarks out).
 
 #include "bench_util.h"
-#include "list_files.h"
-#include "netscape_writer.h"
+#include <vault/export/list_files.h>
+#include <vault/export/netscape_writer.h>
 
 #include <cstdlib>
 #include <cstring>

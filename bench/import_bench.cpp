@@ -7,19 +7,19 @@
 // scripts/import_bench.sh times beside this one). Every figure is the median of several runs.
 
 #include "bench_util.h"
-#include "bookmark.h"
-#include "crypto.h"
-#include "file_search.h"
-#include "import_merge.h"
-#include "netscape_bookmarks.h"
-#include "store.h"
+#include <vault/core/bookmark.h>
+#include <vault/core/crypto.h>
+#include <vault/core/store.h>
+#include <vault/import/file_search.h>
+#include <vault/import/import_merge.h>
+#include <vault/import/netscape_bookmarks.h>
 
-#include <memory_folders.h>
-#include <memory_registry.h>
+#include <platform/memory/memory_folders.h>
+#include <platform/memory/memory_registry.h>
 
 #ifdef _WIN32
-#include <win32_folders.h>
-#include <win32_platform.h>
+#include <platform/win32/win32_folders.h>
+#include <platform/win32/win32_platform.h>
 #include <windows.h>
 #endif
 

@@ -14,11 +14,11 @@
 // resident pages.
 
 #include "bench_util.h"
-#include "crypto.h"
-#include "store.h"
+#include <vault/core/crypto.h>
+#include <vault/core/store.h>
 
-#include <win32_platform.h>
-#include <win32_test_names.h>
+#include <platform/win32/win32_platform.h>
+#include <platform/win32/win32_test_names.h>
 #include <windows.h>
 
 #include <commctrl.h>

@@ -6,20 +6,20 @@
 // Every figure is the median of several runs. The program reports misses of the targets but fails
 // only on a real error (a step that throws, or a store that does not read back as it was written).
 
-#include "base64.h"
 #include "bench_util.h"
-#include "bookmark.h"
-#include "crypto.h"
-#include "store.h"
+#include <vault/core/base64.h>
+#include <vault/core/bookmark.h>
+#include <vault/core/crypto.h>
+#include <vault/core/store.h>
 
 #include <gcrypt.h>
 #include <platform/random.h>
 
 #ifdef _WIN32
-#include <win32_platform.h>
+#include <platform/win32/win32_platform.h>
 #include <windows.h>
 #else
-#include <memory_registry.h>
+#include <platform/memory/memory_registry.h>
 #endif
 
 #include <algorithm>

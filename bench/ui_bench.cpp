@@ -13,25 +13,25 @@
 // goes to the user; a message box would be an error (the vault is asked to show none here).
 
 #include "bench_util.h"
-#include "crypto.h"
-#include "frm_main.h"
-#include "store.h"
-#include "vault_session.h"
+#include <vault/core/crypto.h>
+#include <vault/core/store.h>
+#include <vault/core/vault_session.h>
+#include <vault/ui/frm_main.h>
 
 #include <platform/text.h>
 
 #ifdef _WIN32
-#include "win32_key_names.h"
-#include <win32_platform.h>
-#include <win32_test_names.h>
-#include <win32_ui.h>
+#include <platform/win32/win32_key_names.h>
+#include <platform/win32/win32_platform.h>
+#include <platform/win32/win32_test_names.h>
+#include <widgets/win32/win32_ui.h>
 #include <windows.h>
 
 #include <commctrl.h>
 #else
-#include <memory_registry.h>
-#include <memory_services.h>
-#include <scripted_host.h>
+#include <platform/memory/memory_registry.h>
+#include <platform/memory/memory_services.h>
+#include <widgets/testing/scripted_host.h>
 #endif
 
 #include <algorithm>

@@ -16,7 +16,8 @@ fi
 echo "== clang-tidy (portable code)"
 [ -f build/native/compile_commands.json ] || { echo "lint: build/native is not configured" >&2; exit 1; }
 portable='^'"$root"'/(vault/(core|browsers|import|export|ui)/|platform/(text|memory)/|widgets/|widgets/testing/)(?!.*_test\.cpp$)[a-z_]+\.cpp$'
-out=$(run-clang-tidy -p build/native -quiet "$portable" 2>&1)
+# The compile commands are GCC's: clang ignores the warning options it does not know.
+out=$(run-clang-tidy -p build/native -quiet -extra-arg=-Wno-unknown-warning-option "$portable" 2>&1)
 if grep -E 'warning:|error:' <<<"$out"; then
   echo "lint: clang-tidy found the problems above" >&2
   status=1

@@ -1,6 +1,6 @@
 #include "install_layout.h"
 
-#include "settings.h"
+#include <vault/core/settings.h>
 
 namespace ql::layout {
 

@@ -4,13 +4,13 @@
 
 #include "installer.h"
 
-#include <install_files_memory.h>
-#include <memory_folders.h>
-#include <memory_registry.h>
-#include <programs_memory.h>
-#include <scripted_host.h>
-#include <shell_links_memory.h>
-#include <system_folders_memory.h>
+#include <platform/memory/install_files_memory.h>
+#include <platform/memory/memory_folders.h>
+#include <platform/memory/memory_registry.h>
+#include <platform/memory/programs_memory.h>
+#include <platform/memory/shell_links_memory.h>
+#include <platform/memory/system_folders_memory.h>
+#include <widgets/testing/scripted_host.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "installer.h"
 
-#include "netscape_profiles.h"
 #include "payload.h"
-#include "store.h"
+#include <vault/core/store.h>
+#include <vault/import/netscape_profiles.h>
 
 #include <initializer_list>
 

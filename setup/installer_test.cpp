@@ -1,7 +1,7 @@
 #include "install_test_fixture.h"
 
-#include "netscape_profiles.h"
-#include "store.h"
+#include <vault/core/store.h>
+#include <vault/import/netscape_profiles.h>
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "installer.h"
 #include "payload.h"
 
-#include <install_files_memory.h>
-#include <resources_memory.h>
+#include <platform/memory/install_files_memory.h>
+#include <platform/memory/resources_memory.h>
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,9 +1,9 @@
 #include "install_test_fixture.h"
 #include "setup_forms.h"
 
-#include "store.h"
+#include <vault/core/store.h>
 
-#include <memory_services.h>
+#include <platform/memory/memory_services.h>
 
 namespace ql::setup {
 namespace {

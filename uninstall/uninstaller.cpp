@@ -1,7 +1,7 @@
 #include "uninstaller.h"
 
-#include "settings.h"
-#include "store.h"
+#include <vault/core/settings.h>
+#include <vault/core/store.h>
 
 #include <initializer_list>
 

@@ -13,7 +13,7 @@
 //   5. uninstallit: the values of the uninstall entry (the key stays).
 #pragma once
 
-#include "install_layout.h"
+#include <setup/install_layout.h>
 
 #include <platform/install_files.h>
 #include <platform/programs.h>

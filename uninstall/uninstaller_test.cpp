@@ -1,8 +1,8 @@
-#include "install_test_fixture.h"
 #include "unql_form.h"
+#include <setup/install_test_fixture.h>
 
-#include "settings.h"
-#include "store.h"
+#include <vault/core/settings.h>
+#include <vault/core/store.h>
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 // The contract of the folders interface and of registry subkeys, run against the in-memory twins
 // and, under Wine, the Win32 implementations.
-#include <memory_folders.h>
-#include <memory_registry.h>
+#include <platform/memory/memory_folders.h>
+#include <platform/memory/memory_registry.h>
 #ifdef _WIN32
-#include <win32_folders.h>
-#include <win32_platform.h>
+#include <platform/win32/win32_folders.h>
+#include <platform/win32/win32_platform.h>
 #include <windows.h>
 #endif
 

@@ -1,10 +1,10 @@
 // The contract of the installer's files and shell links, run against the in-memory twins and,
 // under Wine, the Win32 implementations (in a temporary folder of the test's own).
-#include <install_files_memory.h>
-#include <shell_links_memory.h>
+#include <platform/memory/install_files_memory.h>
+#include <platform/memory/shell_links_memory.h>
 #ifdef _WIN32
-#include <install_files_win32.h>
-#include <shell_links_win32.h>
+#include <platform/win32/install_files_win32.h>
+#include <platform/win32/shell_links_win32.h>
 #include <windows.h>
 #endif
 

@@ -1,8 +1,8 @@
 // The contract of each platform interface, run against every implementation built here.
-#include <memory_registry.h>
-#include <memory_services.h>
+#include <platform/memory/memory_registry.h>
+#include <platform/memory/memory_services.h>
 #ifdef _WIN32
-#include <win32_platform.h>
+#include <platform/win32/win32_platform.h>
 #include <windows.h>
 #endif
 

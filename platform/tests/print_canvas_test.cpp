@@ -1,6 +1,6 @@
 // The printer canvas against the system's default printer (under Wine the test command's CUPS PDF
 // queue): two pages in landscape, each a document of its own, with text measured and drawn.
-#include <win32_print_canvas.h>
+#include <platform/win32/win32_print_canvas.h>
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // qlsetup.exe: the installer's windows over the real platform services. It carries the files it
 // installs and puts them into the temporary folder before its windows come up.
-#include "installer.h"
-#include "setup_forms.h"
+#include <setup/installer.h>
+#include <setup/setup_forms.h>
 
-#include <install_files_win32.h>
-#include <programs_win32.h>
-#include <resources_win32.h>
-#include <shell_links_win32.h>
-#include <system_folders_win32.h>
-#include <win32_folders.h>
-#include <win32_platform.h>
-#include <win32_ui.h>
+#include <platform/win32/install_files_win32.h>
+#include <platform/win32/programs_win32.h>
+#include <platform/win32/resources_win32.h>
+#include <platform/win32/shell_links_win32.h>
+#include <platform/win32/system_folders_win32.h>
+#include <platform/win32/win32_folders.h>
+#include <platform/win32/win32_platform.h>
+#include <widgets/win32/win32_ui.h>
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 //   (columns "Name", "Count"; rows "row 0" .. with the count 0, 10, 20 ...), menu File (Add Row, Exit).
 //   btnGo asks "Hello, <edtName>.\r\rAgain?" (Yes/No, caption "Quillory") and writes the answer into
 //   edtName; Enter in edtName writes "enter" there; File/Add Row adds a row; File/Exit and WM_CLOSE end it.
-#include <win32_test_names.h>
+#include <platform/win32/win32_test_names.h>
 
 #include <windows.h>
 

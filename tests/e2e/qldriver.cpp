@@ -6,11 +6,11 @@
 // 2 on a usage error. Timeouts are in milliseconds. Its manifest makes the A functions speak UTF-8,
 // as the vault's do; its arguments are read in UTF-8 too.
 #include "menu_probe.h"
-#include "scrambler.h"
+#include <vault/core/scrambler.h>
 
 #include <platform/text.h>
-#include <win32_test_names.h>
-#include <win32_text.h>
+#include <platform/win32/win32_test_names.h>
+#include <platform/win32/win32_text.h>
 
 #include <windows.h>
 

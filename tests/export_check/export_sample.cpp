@@ -2,7 +2,7 @@
 // checks by other programs (check.sh): list.htm, list-xls.xls, list-xlsx.xlsx, list-rtf.rtf,
 // list-doc.doc and cells.json; with --large also large-xls.xls and large-xlsx.xlsx (large.json),
 // big enough for continued text records and a long sector table.
-#include "list_files.h"
+#include <vault/export/list_files.h>
 
 #include <cstdio>
 #include <fstream>

@@ -1,10 +1,10 @@
 // unql.exe: the uninstaller's window over the real platform services.
-#include "unql_form.h"
+#include <uninstall/unql_form.h>
 
-#include <install_files_win32.h>
-#include <programs_win32.h>
-#include <win32_platform.h>
-#include <win32_ui.h>
+#include <platform/win32/install_files_win32.h>
+#include <platform/win32/programs_win32.h>
+#include <platform/win32/win32_platform.h>
+#include <widgets/win32/win32_ui.h>
 
 #include <windows.h>
 

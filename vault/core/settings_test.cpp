@@ -2,8 +2,8 @@
 
 #include "store.h"
 
-#include <memory_registry.h>
-#include <memory_services.h>
+#include <platform/memory/memory_registry.h>
+#include <platform/memory/memory_services.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "scrambler.h"
 
-#include <memory_registry.h>
+#include <platform/memory/memory_registry.h>
 #include <platform/text.h>
 
 #include <gtest/gtest.h>

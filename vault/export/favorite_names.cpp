@@ -1,7 +1,7 @@
 #include "favorite_names.h"
 
 #include "netscape_writer.h"
-#include "platform/text.h"
+#include <platform/text.h>
 
 #include <array>
 

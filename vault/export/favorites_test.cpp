@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "platform/text.h"
+#include <platform/text.h>
 
 namespace ql {
 namespace {

@@ -1,6 +1,6 @@
 #include "html_text.h"
 
-#include "platform/text.h"
+#include <platform/text.h>
 
 #include <array>
 #include <charconv>

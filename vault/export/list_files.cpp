@@ -1,7 +1,7 @@
 #include "list_files.h"
 
 #include "html_text.h"
-#include "platform/text.h"
+#include <platform/text.h>
 
 namespace ql {
 

@@ -4,7 +4,7 @@
 // Text is UTF-8 inside the program; each file carries it in its own encoding.
 #pragma once
 
-#include "bookmark.h"
+#include <vault/core/bookmark.h>
 
 #include <array>
 #include <optional>

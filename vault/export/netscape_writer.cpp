@@ -1,7 +1,7 @@
 #include "netscape_writer.h"
 
 #include "html_text.h"
-#include "platform/text.h"
+#include <platform/text.h>
 
 #include <algorithm>
 #include <list>

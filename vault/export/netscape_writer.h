@@ -24,7 +24,7 @@
 // the top of the root list. Everything read is written back unchanged; each line ends with CR LF.
 #pragma once
 
-#include "bookmark.h"
+#include <vault/core/bookmark.h>
 
 #include <span>
 #include <string>

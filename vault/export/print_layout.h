@@ -10,8 +10,8 @@
 // h is the height of "H" in the print font; R = H / h - 5.
 #pragma once
 
-#include "bookmark.h"
 #include <platform/canvas.h>
+#include <vault/core/bookmark.h>
 
 #include <array>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "concat.h"
 #include "netscape_writer.h"
-#include "platform/text.h"
+#include <platform/text.h>
 
 #include <optional>
 #include <vector>

@@ -19,7 +19,7 @@
 // The stream is padded to 4096 bytes, so that it never belongs in the mini stream.
 #include "byte_writer.h"
 #include "list_files.h"
-#include "platform/text.h"
+#include <platform/text.h>
 
 #include <unordered_map>
 #include <vector>

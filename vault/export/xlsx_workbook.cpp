@@ -3,8 +3,8 @@
 // inline (t="inlineStr").
 #include "concat.h"
 #include "list_files.h"
-#include "platform/text.h"
 #include "zip_writer.h"
+#include <platform/text.h>
 
 namespace ql {
 

@@ -1,6 +1,6 @@
 #include "favorites.h"
 
-#include <memory_folders.h>
+#include <platform/memory/memory_folders.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "file_search.h"
 
-#include <memory_folders.h>
+#include <platform/memory/memory_folders.h>
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 // in the vault: a favorite file whose address could not be read stays where it is.
 #pragma once
 
-#include "bookmark.h"
 #include "netscape_bookmarks.h"
+#include <vault/core/bookmark.h>
 
 #include <platform/folders.h>
 

@@ -1,6 +1,6 @@
 #include "import_merge.h"
 
-#include <memory_folders.h>
+#include <platform/memory/memory_folders.h>
 #include <platform/text.h>
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "netscape_profiles.h"
 
-#include <memory_folders.h>
-#include <memory_registry.h>
+#include <platform/memory/memory_folders.h>
+#include <platform/memory/memory_registry.h>
 
 #include <gtest/gtest.h>
 

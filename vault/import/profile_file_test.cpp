@@ -1,7 +1,7 @@
 #include "favorites.h"
 #include "profile_file.h"
 
-#include <memory_folders.h>
+#include <platform/memory/memory_folders.h>
 
 #include <gtest/gtest.h>
 

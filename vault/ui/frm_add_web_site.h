@@ -1,7 +1,7 @@
 // The bookmark dialog, for a new bookmark and for editing one. No field is required.
 #pragma once
 
-#include "bookmark.h"
+#include <vault/core/bookmark.h>
 
 #include <widgets/widgets.h>
 

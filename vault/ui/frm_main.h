@@ -2,16 +2,16 @@
 // lock and closing. Written once against the widget models; the Win32 backend only draws it.
 #pragma once
 
-#include "bookmark.h"
-#include "bookmark_list.h"
-#include "crypto.h"
 #include "frm_add_web_site.h"
 #include "frm_desktop_dialogs.h"
 #include "frm_group.h"
 #include "frm_options.h"
-#include "settings.h"
-#include "shortcut_text.h"
-#include "vault_session.h"
+#include <vault/browsers/shortcut_text.h>
+#include <vault/core/bookmark.h>
+#include <vault/core/bookmark_list.h>
+#include <vault/core/crypto.h>
+#include <vault/core/settings.h>
+#include <vault/core/vault_session.h>
 
 #include <platform/desktop.h>
 #include <platform/registry.h>

@@ -1,6 +1,6 @@
 // Copying, cutting and pasting bookmarks through the clipboard's text.
-#include "clipboard_blocks.h"
 #include "frm_main.h"
+#include <vault/core/clipboard_blocks.h>
 
 #include <platform/text.h>
 

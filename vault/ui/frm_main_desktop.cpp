@@ -3,8 +3,8 @@
 #include "frm_main.h"
 
 #include "frm_password.h"
-#include "launch.h"
-#include "reply_parser.h"
+#include <vault/browsers/reply_parser.h>
+#include <vault/core/launch.h>
 
 #include <platform/text.h>
 

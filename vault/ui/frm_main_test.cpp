@@ -1,6 +1,6 @@
 // Start-up, login, lock and closing of the main window, driven through the widget models.
-#include "scrambler.h"
 #include "vault_test_fixture.h"
+#include <vault/core/scrambler.h>
 
 #include <platform/text.h>
 

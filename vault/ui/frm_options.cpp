@@ -1,7 +1,7 @@
 #include "frm_options.h"
 
-#include "browser_path.h"
-#include "store.h"
+#include <vault/browsers/browser_path.h>
+#include <vault/core/store.h>
 
 namespace ql {
 

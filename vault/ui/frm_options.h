@@ -2,8 +2,8 @@
 // fills it, shows it and applies it.
 #pragma once
 
-#include "settings.h"
-#include "shortcut_text.h"
+#include <vault/browsers/shortcut_text.h>
+#include <vault/core/settings.h>
 
 #include <platform/registry.h>
 #include <platform/services.h>

@@ -4,9 +4,9 @@
 #include "frm_main.h"
 #include "frm_password.h"
 
-#include <memory_registry.h>
-#include <memory_services.h>
-#include <scripted_host.h>
+#include <platform/memory/memory_registry.h>
+#include <platform/memory/memory_services.h>
+#include <widgets/testing/scripted_host.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include <scripted_host.h>
+#include <widgets/testing/scripted_host.h>
 #include <widgets/widgets.h>
 
-#include <memory_services.h>
+#include <platform/memory/memory_services.h>
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The Win32 views against their models, in hidden windows of a real Win32Ui (under Wine here).
-#include <win32_error.h>
-#include <win32_platform.h>
-#include <win32_test_names.h>
-#include <win32_ui.h>
+#include <platform/win32/win32_platform.h>
+#include <platform/win32/win32_test_names.h>
+#include <widgets/win32/win32_error.h>
+#include <widgets/win32/win32_ui.h>
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 
 #include <widgets/host.h>
 
-#include <win32_compat.h>
+#include <platform/win32/win32_compat.h>
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 
 #include <widgets/widgets.h>
 
-#include <win32_owners.h>
+#include <platform/win32/win32_owners.h>
 
 #include <windows.h>
 

@@ -8,8 +8,8 @@
 #include "win32_message_loop.h"
 #include "win32_tray_icon.h"
 
-#include <win32_owners.h>
-#include <win32_platform.h>
+#include <platform/win32/win32_owners.h>
+#include <platform/win32/win32_platform.h>
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 
 #include "win32_error.h"
 
-#include <win32_test_names.h>
+#include <platform/win32/win32_test_names.h>
 
 namespace ql::ui {
 

@@ -2,7 +2,7 @@
 // (GWLP_USERDATA), so that no table of windows is needed.
 #pragma once
 
-#include <win32_owners.h>
+#include <platform/win32/win32_owners.h>
 
 #include <windows.h>
 

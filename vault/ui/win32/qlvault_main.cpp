@@ -1,11 +1,11 @@
 // The vault program: the real platform services and windows around the main window's model.
-#include "frm_main.h"
-#include "settings.h"
-#include "shortcut_text.h"
-#include "win32_key_names.h"
+#include <platform/win32/win32_key_names.h>
+#include <vault/browsers/shortcut_text.h>
+#include <vault/core/settings.h>
+#include <vault/ui/frm_main.h>
 
-#include <win32_platform.h>
-#include <win32_ui.h>
+#include <platform/win32/win32_platform.h>
+#include <widgets/win32/win32_ui.h>
 
 #include <windows.h>
 
