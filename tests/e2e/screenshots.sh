@@ -46,6 +46,7 @@ add_bookmark "http://www.work.example/wiki" "Team wiki" "jdoe" "w1k1pw"
 add_bookmark "http://mail.work.example/" "Work mail" "jdoe" "m41lpw"
 add_group Home
 add_bookmark "http://www.bank.example/" "My bank" "jdoe1970" "b4nkpw"
+add_bookmark "http://www.café.example/" "Café Grüße · Ελληνικά · 中文" "Zoë" "c4f3pw"
 must "Add" click frmMain btnAdd
 must "the bookmark dialog" wait-visible frmAddWebSite
 must "address" set-text frmAddWebSite edtSiteAddress "http://www.recipes.example/"
