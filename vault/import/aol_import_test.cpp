@@ -4,6 +4,10 @@
 
 #include <platform/memory/memory_folders.h>
 #include <platform/memory/memory_registry.h>
+#ifdef _WIN32
+#include <platform/win32/win32_folders.h>
+#include <windows.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -387,6 +391,73 @@ TEST_F(AolImportTest, WithoutRemovalTheFilesAreOnlyClosed) {
     EXPECT_FALSE(aol.hasFavoritesList());
     EXPECT_TRUE(unchanged());
 }
+
+#ifdef _WIN32
+// The write-back over real files: replaced whole, the old bytes kept beside them, no file left behind, and a
+// mirror that may not be written puts the favorites file back.
+TEST(AolImportWin32, WriteBackReplacesRealFiles) {
+    char temp[MAX_PATH];
+    ASSERT_NE(GetTempPathA(MAX_PATH, temp), 0u);
+    const std::string folder = std::string(temp) + "ql-aol-5.0-" + std::to_string(GetCurrentProcessId());
+    const std::string organize = folder + "\\organize";
+    const std::string mainPath = organize + "\\JohnSmith", mirrorPath = organize + "\\JohnSmith.mir";
+    Win32Folders files;
+    // Wine gives out process ids again: what a run that stopped half way left goes first.
+    const auto clear = [&] {
+        for (const FolderEntry& e : files.list(organize).value_or(std::vector<FolderEntry>{}))
+            (void)files.deleteFile(organize + "\\" + e.name);
+        RemoveDirectoryA(organize.c_str());
+        RemoveDirectoryA(folder.c_str());
+    };
+    clear();
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(organize.c_str(), nullptr));
+
+    MemoryRegistry registry;
+    registry.openKey(RootKey::LocalMachine, kAolCurrentVersionKey, true)->writeString("AppPath", folder);
+    const AolDatabaseWriter w = screenNameFile(mirrorPath);
+    const AolImage main = w.build(), mirror = w.build({.tableRoom = 6, .gap = 40});
+    const auto put = [&] {
+        ASSERT_TRUE(files.replaceFile(mainPath, textOf(main.bytes)));
+        ASSERT_TRUE(files.replaceFile(mirrorPath, textOf(mirror.bytes)));
+    };
+    put();
+
+    AolFavorites aol(registry, files);
+    AolPage page = aol.LoadAolPage({});
+    ASSERT_EQ(page.screenNames, std::vector<std::string>{"JohnSmith"});
+    ASSERT_TRUE(aol.database().mirrorRead());
+    AolWriteOutcome out = aol.RemoveAndWriteBack({page.rows.at(0)});
+    EXPECT_EQ(out.error, "");
+    EXPECT_TRUE(out.mainWritten && out.mirrorWritten);
+    for (const auto& [path, layout] : {std::pair{mainPath, &main}, std::pair{mirrorPath, &mirror}}) {
+        AolImage now = *layout;
+        now.bytes = bytesOf(files.readFile(path));
+        EXPECT_EQ(now.bytes.size(), layout->bytes.size()) << path;
+        EXPECT_EQ(now.slotWord(4), 0) << path;
+        EXPECT_EQ(now.groupStart(3), 6) << path;
+        EXPECT_EQ(bytesOf(files.readFile(path + kAolBackupSuffix)), layout->bytes) << path;
+    }
+    const std::optional<std::vector<FolderEntry>> left = files.list(organize);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->size(), 4u) << "both files and their copies, nothing else";
+
+    // A mirror that another program holds open, letting it be read but not replaced: the favorites file,
+    // replaced first, is put back.
+    put();
+    HANDLE held = CreateFileA(mirrorPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    page = aol.LoadAolPage({});
+    out = aol.RemoveAndWriteBack({page.rows.at(0)});
+    CloseHandle(held);
+    EXPECT_EQ(out.error, "The favorites could not be removed from AOL: the file \"" + mirrorPath +
+                             "\" could not be written. Both AOL files were left unchanged.");
+    EXPECT_FALSE(out.mainWritten || out.mirrorWritten);
+    EXPECT_EQ(bytesOf(files.readFile(mainPath)), main.bytes);
+    EXPECT_EQ(bytesOf(files.readFile(mirrorPath)), mirror.bytes);
+    clear();
+}
+#endif
 
 } // namespace
 } // namespace ql
