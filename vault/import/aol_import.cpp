@@ -180,7 +180,8 @@ AolWriteOutcome AolFavorites::writeBack(const AolWriteBack& images) {
                 out.mainWritten = false;
                 out.error += kBothUnchanged;
             } else {
-                out.error += " Its favorites file could not be put back either; its old bytes are kept in " +
+                out.error += " The favorites file could not be put back as it was either; a copy of it from before "
+                             "the first change is kept in " +
                              quoted(mainPath_ + kAolBackupSuffix) + ".";
             }
         } else {

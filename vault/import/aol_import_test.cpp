@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <set>
 
@@ -40,7 +41,7 @@ public:
     std::optional<std::string> readFile(const std::string& path) override { return files.readFile(path); }
     bool exists(const std::string& path) override { return files.exists(path); }
     bool replaceFile(const std::string& path, const std::string& contents) override {
-        if (failReplace.count(path)) return false;
+        if (failReplace.count(path) || (failAfterOne.count(path) && ++replacedOnce[path] > 1)) return false;
         replaced.push_back(path);
         return files.replaceFile(path, contents);
     }
@@ -48,7 +49,8 @@ public:
     std::vector<std::string> drives() override { return files.drives(); }
 
     MemoryFolders files;
-    std::set<std::string> failReplace;
+    std::set<std::string> failReplace, failAfterOne; // always, or from the second replacement on
+    std::map<std::string, int> replacedOnce;
     std::vector<std::string> replaced;
 };
 
@@ -313,6 +315,21 @@ TEST_F(AolImportTest, FailuresLeaveBothFilesAsTheyWere) {
         EXPECT_EQ(bytesOf(folders.readFile(kMirror)), mirror.bytes) << c.what;
         EXPECT_EQ(folders.exists(kMirror + kAolBackupSuffix), c.mirrorCopyKept) << c.what;
     }
+}
+
+TEST_F(AolImportTest, AFavoritesFileThatCannotBePutBackIsNamedWithItsCopy) {
+    folders.failReplace = {kMirror};
+    folders.failAfterOne = {kMain};
+    (void)aol.LoadAolPage({});
+    const AolWriteOutcome out = aol.RemoveAndWriteBack({row("1")});
+    EXPECT_EQ(out.error, kNotRemoved + "the file \"" + kMirror +
+                             "\" could not be written. The favorites file could not be put back as it was either; a "
+                             "copy of it from before the first change is kept in \"" +
+                             kMain + ".ql-backup\".");
+    EXPECT_TRUE(out.mainWritten);
+    EXPECT_FALSE(out.mirrorWritten);
+    EXPECT_EQ(bytesOf(folders.readFile(kMain + kAolBackupSuffix)), main.bytes);
+    EXPECT_EQ(bytesOf(folders.readFile(kMirror)), mirror.bytes);
 }
 
 TEST_F(AolImportTest, AFileChangedSinceItWasReadIsNotWrittenOver) {
