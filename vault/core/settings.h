@@ -14,6 +14,7 @@ inline constexpr const char* kRunKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVer
 inline constexpr const char* kRunValue = "Bookmarks";
 inline constexpr const char* kShellFoldersKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 inline constexpr const char* kNotFound = "Not Found";
+inline constexpr const char* kAolMemberValue = "AOLMember"; // HKLM "Software\zov": the AOL screen name last chosen
 
 // The main window's copies of the settings, read at start-up.
 struct VaultSettings {

@@ -92,6 +92,11 @@ ImportPlan planImport(const std::vector<Bookmark>& master, const std::vector<std
         // Rows on display are in the vault already, so they leave the file too.
         if (sources.removeFromBrowser) plan.removal.netscapeAddresses.push_back(n.address);
     }
+    for (const AolRow& a : sources.aol) {
+        (void)merge.addUnlessOnDisplay({a.url, a.name, "", "", a.group});
+        // Skipped rows are on display, so in the vault: they leave the AOL files as well.
+        if (sources.removeFromBrowser) plan.removal.aolRows.push_back(a);
+    }
     if (sources.removeFromBrowser && !sources.netscapeFile.empty() && !plan.removal.netscapeAddresses.empty())
         plan.removal.netscapeFile = sources.netscapeFile;
     plan.bookmarks = merge.bookmarks();
@@ -115,6 +120,12 @@ RemovalOutcome saveThenRemove(const ImportPlan& plan, const std::function<bool()
         }
     }
     return outcome;
+}
+
+AolWriteOutcome finishAolImport(AolFavorites& aol, const ImportPlan& plan, bool saved) {
+    if (saved && !plan.removal.aolRows.empty()) return aol.RemoveAndWriteBack(plan.removal.aolRows);
+    aol.CloseAolFiles();
+    return {};
 }
 
 } // namespace ql

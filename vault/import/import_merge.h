@@ -12,6 +12,7 @@
 // in the vault: a favorite file whose address could not be read stays where it is.
 #pragma once
 
+#include "aol_import.h"
 #include "netscape_bookmarks.h"
 #include <vault/core/bookmark.h>
 
@@ -48,7 +49,8 @@ struct BrowserRemoval {
     std::vector<std::string> favoriteFiles;     // to delete
     std::string netscapeFile;                   // the bookmark file to take links out of; empty: none
     std::vector<std::string> netscapeAddresses; // the links to take out
-    [[nodiscard]] bool empty() const { return favoriteFiles.empty() && netscapeFile.empty(); }
+    std::vector<AolRow> aolRows;                // the AOL favorites to remove
+    [[nodiscard]] bool empty() const { return favoriteFiles.empty() && netscapeFile.empty() && aolRows.empty(); }
 };
 
 struct ImportPlan {
@@ -99,11 +101,13 @@ private:
 struct ImportSources {
     std::vector<ImportedFavorite> favorites; // the ticked favorites, in list order
     std::vector<NetscapeBookmark> netscape;  // the ticked Netscape rows, in list order
+    std::vector<AolRow> aol;                 // the ticked AOL rows, in list order
     bool removeFromBrowser = false;
     std::string netscapeFile; // the selected profile's bookmark file; empty when none is selected
 };
 
-// The Internet Explorer rows, then the Netscape rows, and what to remove from the browsers.
+// The Internet Explorer rows, then the Netscape rows, then the AOL rows, and what to remove from the
+// browsers.
 [[nodiscard]] ImportPlan planImport(const std::vector<Bookmark>& master, const std::vector<std::string>& groupRows,
                                     const std::vector<std::string>& visibleSites, const ImportSources& sources);
 
@@ -113,6 +117,11 @@ struct RemovalOutcome {
     bool netscapeChanged = false;           // links were taken out of the file (read it again)
     bool netscapeFailed = false;            // the file could not be read or replaced; it is unchanged
 };
+
+// The AOL part of the removal, after the save: only when the save succeeded are the plan's AOL favorites
+// removed and the files written back. The AOL files are closed in every case; call it also when the
+// dialog was cancelled.
+[[nodiscard]] AolWriteOutcome finishAolImport(AolFavorites& aol, const ImportPlan& plan, bool saved);
 
 // Runs save; only when it succeeded, carries out the plan's removal. The Netscape file is written
 // only when a line goes, as a new file that replaces the old one.

@@ -1,0 +1,46 @@
+#include "aol_installation.h"
+
+#include "aol_database.h"
+
+#include <vault/core/settings.h>
+#include <vault/core/store.h>
+
+namespace ql {
+
+namespace {
+
+std::string readValue(Registry& registry, const char* path, const char* name) {
+    try {
+        auto key = registry.openKey(RootKey::LocalMachine, path, false);
+        return key ? key->readString(name).value_or("") : "";
+    } catch (const RegistryError&) {
+        return "";
+    }
+}
+
+} // namespace
+
+AolInstallation GetAolVersion(Registry& registry) {
+    AolInstallation aol;
+    aol.folder = readValue(registry, kAolCurrentVersionKey, "AppPath");
+    aol.version = aolVersionOfFolder(aol.folder);
+    aol.rememberedScreenName = readValue(registry, kZovKey, kAolMemberValue);
+    return aol;
+}
+
+std::vector<std::string> ListAolScreenNames(Registry& registry, Folders& folders, std::string aolFolder) {
+    if (aolFolder.empty()) aolFolder = GetAolVersion(registry).folder;
+    if (aolFolder.empty()) return {};
+    const std::optional<std::vector<FolderEntry>> entries = folders.list(aolFolder + "\\organize");
+    if (!entries) return {};
+    std::vector<AolFolderEntry> organize;
+    organize.reserve(entries->size());
+    for (const FolderEntry& e : *entries) organize.push_back({e.name, e.isFolder});
+    return aolScreenNamesIn(aolFolder, organize);
+}
+
+void SetAolMember(Registry& registry, const std::string& screenName) {
+    registry.openKey(RootKey::LocalMachine, kZovKey, true)->writeString(kAolMemberValue, screenName);
+}
+
+} // namespace ql
