@@ -19,7 +19,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # The fonts that the windows name, as Windows users have them (Debian's Liberation fonts stand in),
 # linked to a Chinese font for the characters they lack, as Windows links its own fonts.
-if [ ! -f "$WINEPREFIX/.ql-fonts-2" ]; then
+if [ ! -f "$WINEPREFIX/.ql-fonts-3" ]; then
+  # Wine's own fonts (Marlett draws the title bar's buttons, Tahoma the dialogs): Debian keeps them
+  # where this Wine does not look, so they go into the prefix's Fonts folder, which it reads.
+  cp -n /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   for pair in "Arial=Liberation Sans" "Times New Roman=Liberation Serif" "Courier New=Liberation Mono"; do
     wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "${pair%%=*}" /d "${pair#*=}" /f >/dev/null 2>&1 || true
   done
@@ -29,5 +32,5 @@ if [ ! -f "$WINEPREFIX/.ql-fonts-2" ]; then
       /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f >/dev/null 2>&1 || true
   done
   wineserver -w 2>/dev/null || true
-  touch "$WINEPREFIX/.ql-fonts-2"
+  touch "$WINEPREFIX/.ql-fonts-3"
 fi
