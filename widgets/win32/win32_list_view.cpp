@@ -1,5 +1,7 @@
 // A report-style list view: a virtual list (LVS_OWNERDATA) over its model's rows, with the sort
-// mark in the header and the model's context menu.
+// mark in the header, the model's context menu and, when asked for, a check box per row. A virtual
+// list keeps no state of its own: the boxes are drawn from the model (the state image is a callback)
+// and a click on a box or the space bar turns the model's tick over.
 #include "win32_error.h"
 #include "win32_form.h"
 #include "win32_view.h"
@@ -16,7 +18,9 @@ public:
         createControl(WC_LISTVIEWA,
                       LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | (model.multiSelect ? 0 : LVS_SINGLESEL),
                       WS_EX_CLIENTEDGE, "");
-        ListView_SetExtendedListViewStyle(hwnd(), LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_HEADERDRAGDROP);
+        ListView_SetExtendedListViewStyle(hwnd(), LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_HEADERDRAGDROP |
+                                                      (model.checkBoxes ? LVS_EX_CHECKBOXES : 0));
+        if (model.checkBoxes) ListView_SetCallbackMask(hwnd(), LVIS_STATEIMAGEMASK);
         insertColumns();
         if (model.sorted) Header_SetImageList(ListView_GetHeader(hwnd()), ui.sortMarks());
         showHeaderFont();
@@ -28,6 +32,7 @@ public:
         case Change::Items: syncItems(); break;
         case Change::Selection: syncSelection(); break;
         case Change::Current: showCurrent(); break;
+        case Change::Checked: InvalidateRect(hwnd(), nullptr, FALSE); break;
         case Change::Columns:
             insertColumns();
             syncSortMark();
@@ -170,6 +175,11 @@ LRESULT ListViewView::notify(NMHDR& header) {
                 item.iSubItem < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(item.iSubItem)] : empty;
             lstrcpynA(item.pszText, text.c_str(), item.cchTextMax);
         }
+        if ((item.mask & LVIF_STATE) && list_.checkBoxes && item.iItem >= 0 && item.iItem < list_.rowCount()) {
+            // State image 1 is the clear box, 2 the ticked one.
+            item.state = INDEXTOSTATEIMAGEMASK(list_.isChecked(item.iItem) ? 2U : 1U);
+            item.stateMask = LVIS_STATEIMAGEMASK;
+        }
         return 0;
     }
     case LVN_ITEMCHANGED: {
@@ -182,6 +192,14 @@ LRESULT ListViewView::notify(NMHDR& header) {
         if (!syncing()) selectionFromView();
         return 0;
     case NM_CLICK:
+        if (list_.checkBoxes) {
+            LVHITTESTINFO hit{};
+            hit.pt = reinterpret_cast<NMITEMACTIVATE&>(header).ptAction;
+            if (ListView_SubItemHitTest(hwnd(), &hit) >= 0 && (hit.flags & LVHT_ONITEMSTATEICON)) {
+                const int row = hit.iItem;
+                ui_.guarded([&] { list_.toggleCheckedFromView(row); });
+            }
+        }
         ui_.guarded([&] {
             if (list_.onClick) list_.onClick();
         });
@@ -193,6 +211,10 @@ LRESULT ListViewView::notify(NMHDR& header) {
         return 0;
     case LVN_KEYDOWN: {
         const WORD key = reinterpret_cast<NMLVKEYDOWN&>(header).wVKey;
+        if (key == VK_SPACE && list_.checkBoxes) {
+            const int row = ListView_GetNextItem(hwnd(), -1, LVNI_FOCUSED);
+            ui_.guarded([&] { list_.toggleCheckedFromView(row); });
+        }
         ui_.guarded([&] {
             if (list_.onKeyDown) list_.onKeyDown(key);
         });
