@@ -1,7 +1,9 @@
 // A report-style list view: a virtual list (LVS_OWNERDATA) over its model's rows, with the sort
 // mark in the header, the model's context menu and, when asked for, a check box per row. A virtual
 // list keeps no state of its own: the boxes are drawn from the model (the state image is a callback)
-// and a click on a box or the space bar turns the model's tick over.
+// and a click on a box or the space bar turns the model's tick over. Those two reach the view before
+// the control sees them (a subclass), since the system's own handling of them differs between
+// versions for virtual lists: some change nothing, some report a new state image.
 #include "win32_error.h"
 #include "win32_form.h"
 #include "win32_view.h"
@@ -20,11 +22,19 @@ public:
                       WS_EX_CLIENTEDGE, "");
         ListView_SetExtendedListViewStyle(hwnd(), LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_HEADERDRAGDROP |
                                                       (model.checkBoxes ? LVS_EX_CHECKBOXES : 0));
-        if (model.checkBoxes) ListView_SetCallbackMask(hwnd(), LVIS_STATEIMAGEMASK);
+        if (model.checkBoxes) {
+            ListView_SetCallbackMask(hwnd(), LVIS_STATEIMAGEMASK);
+            if (!SetWindowSubclass(hwnd(), &ListViewView::checkBoxKeys, 0, reinterpret_cast<DWORD_PTR>(this)))
+                throwLastError("The check boxes of the list \"" + model.name() + "\" cannot be made");
+        }
         insertColumns();
         if (model.sorted) Header_SetImageList(ListView_GetHeader(hwnd()), ui.sortMarks());
         showHeaderFont();
         syncItems();
+    }
+
+    ~ListViewView() override {
+        if (list_.checkBoxes && hwnd()) RemoveWindowSubclass(hwnd(), &ListViewView::checkBoxKeys, 0);
     }
 
     void changed(Change what) override {
@@ -60,6 +70,11 @@ public:
     }
 
 private:
+    static LRESULT CALLBACK checkBoxKeys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR self);
+    void toggle(int row) {
+        ui_.guarded([&] { list_.toggleCheckedFromView(row); });
+    }
     void insertColumns();
     void showHeaderFont();
     void syncItems();
@@ -70,6 +85,35 @@ private:
 
     ListView& list_;
 };
+
+LRESULT CALLBACK ListViewView::checkBoxKeys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR self) {
+    auto& view = *reinterpret_cast<ListViewView*>(self);
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        LVHITTESTINFO hit{};
+        hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (ListView_HitTest(hwnd, &hit) >= 0 && (hit.flags & LVHT_ONITEMSTATEICON)) {
+            SetFocus(hwnd);
+            view.toggle(hit.iItem);
+            return 0;
+        }
+        break;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE) {
+            view.toggle(ListView_GetNextItem(hwnd, -1, LVNI_FOCUSED));
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wParam == ' ') return 0; // the key's own character: no search for a row beginning with a blank
+        break;
+    default: break;
+    }
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
 
 // The columns of the model, in place of the window's.
 void ListViewView::insertColumns() {
@@ -192,14 +236,6 @@ LRESULT ListViewView::notify(NMHDR& header) {
         if (!syncing()) selectionFromView();
         return 0;
     case NM_CLICK:
-        if (list_.checkBoxes) {
-            LVHITTESTINFO hit{};
-            hit.pt = reinterpret_cast<NMITEMACTIVATE&>(header).ptAction;
-            if (ListView_SubItemHitTest(hwnd(), &hit) >= 0 && (hit.flags & LVHT_ONITEMSTATEICON)) {
-                const int row = hit.iItem;
-                ui_.guarded([&] { list_.toggleCheckedFromView(row); });
-            }
-        }
         ui_.guarded([&] {
             if (list_.onClick) list_.onClick();
         });
@@ -211,10 +247,6 @@ LRESULT ListViewView::notify(NMHDR& header) {
         return 0;
     case LVN_KEYDOWN: {
         const WORD key = reinterpret_cast<NMLVKEYDOWN&>(header).wVKey;
-        if (key == VK_SPACE && list_.checkBoxes) {
-            const int row = ListView_GetNextItem(hwnd(), -1, LVNI_FOCUSED);
-            ui_.guarded([&] { list_.toggleCheckedFromView(row); });
-        }
         ui_.guarded([&] {
             if (list_.onKeyDown) list_.onKeyDown(key);
         });
