@@ -127,6 +127,12 @@ TEST_F(Win32PagesAndChecks, AClickOnATabChangesThePageAndTellsTheModel) {
     EXPECT_EQ(form.pages.activePage(), &form.last);
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(shown(child(window, "first")));
+
+    // From the keyboard, on the tabs that a driver finds by the control's name.
+    ASSERT_EQ(child(window, "pagesTabs"), tabs);
+    SendMessageA(tabs, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(form.pages.activePage(), &form.first);
+    EXPECT_EQ(changes, 2);
 }
 
 TEST_F(Win32PagesAndChecks, BoxesShowTheModelsTicksAndTheUserTurnsThemOver) {

@@ -3,6 +3,8 @@
 #include "win32_error.h"
 #include "win32_panel.h"
 
+#include <win32_test_names.h>
+
 namespace ql::ui {
 namespace {
 
@@ -17,11 +19,17 @@ public:
                             client.right, client.bottom, hwnd(),
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(ui.nextControlId())), ui.instance(), nullptr);
         if (!tabs_) throwLastError("The tabs of \"" + model.name() + "\" cannot be made");
+        // Test drivers reach the tabs by the control's name and "Tabs".
+        (void)win32::setTestName(tabs_, model.name() + "Tabs");
         SendMessageA(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(ui.font(model.font())), FALSE);
         // Behind the pages, which were made first.
         SetWindowPos(tabs_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         insertTabs();
     }
+
+    ~PageControlView() override { win32::clearTestName(tabs_); }
+    PageControlView(const PageControlView&) = delete;
+    PageControlView& operator=(const PageControlView&) = delete;
 
     void changed(Change what) override {
         if (what == Change::Selection) {
