@@ -179,13 +179,13 @@ void TfrmImport::buildButtonBar() {
     add(btnCancel);
 
     // In front of the pages, in the middle of the dialog.
-    pnlOneMoment.setBounds({kClientWidth / 2 - 140, kPagesHeight / 2 - 30, 280, 60});
+    pnlOneMoment.setBounds({kClientWidth / 2 - 180, kPagesHeight / 2 - 30, 360, 60});
     pnlOneMoment.setVisible(false);
     lblOneMoment.setText(kOneMoment);
     lblOneMoment.align = ui::Align::Center;
     lblOneMoment.textColor = 0x00FFFFFFu;
     lblOneMoment.setFont({"", 10, true, false});
-    lblOneMoment.setBounds({0, 20, 280, 20});
+    lblOneMoment.setBounds({0, 20, 360, 20});
     pnlOneMoment.add(lblOneMoment);
     add(pnlOneMoment);
 }
@@ -324,21 +324,29 @@ void TfrmImport::setOneMoment(bool shown) {
     if (shown) pnlOneMoment.bringToFront();
 }
 
+// The search of whole drives: the panel counts the folders, the dialog keeps painting, Esc stops it.
 ProfileSearch TfrmImport::seekProfiles(NetscapeProfiles& profiles) {
     setOneMoment(true);
-    ProfileSearch result = ProfileSearch::Done;
-    try {
-        result = SeekNetscapeBookmarkFiles(
-            svc_.registry, svc_.subkeys, svc_.folders, profiles, [this](const std::string& question) {
-                return svc_.dialogs.message(ui::MessageKind::Information, question, ui::MessageButtons::YesNo) ==
-                       ui::MessageResult::Yes;
-            });
-    } catch (...) {
-        setOneMoment(false);
-        throw;
-    }
-    setOneMoment(false);
-    return result;
+    FileSearchControl control;
+    control.progress = [this](std::size_t folders) {
+        if (folders % 100 == 0)
+            lblOneMoment.setText(std::string(kOneMoment) + " " + std::to_string(folders) + " folders searched");
+    };
+    control.stopRequested = [this] { return svc_.app.keepPainting(); };
+    struct Restore {
+        TfrmImport& f;
+        ~Restore() {
+            f.lblOneMoment.setText(kOneMoment);
+            f.setOneMoment(false);
+        }
+    } restore{*this};
+    return SeekNetscapeBookmarkFiles(
+        svc_.registry, svc_.subkeys, svc_.folders, profiles,
+        [this](const std::string& question) {
+            return svc_.dialogs.message(ui::MessageKind::Information, question, ui::MessageButtons::YesNo) ==
+                   ui::MessageResult::Yes;
+        },
+        control);
 }
 
 void TfrmImport::fillGrid(const NetscapeProfiles& profiles) {

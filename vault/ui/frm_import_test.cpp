@@ -325,6 +325,40 @@ TEST_F(ImportDialog, RedetectSearchesTheDrivesOfTheBoxAndAChosenFileGetsARowOfIt
     EXPECT_EQ(hklm("NSUserNum"), std::nullopt) << "a chosen file is no remembered profile";
 }
 
+TEST_F(ImportDialog, EscStopsTheSearchAndLeavesTheCacheAsItWas) {
+    for (int i = 0; i < 300; ++i) folders.addFolder("C:\\Tree\\f" + std::to_string(i));
+    folders.addFile("C:\\Tree\\f250\\john\\bookmark.htm", kBookmarkFile);
+    cacheTwoProfiles();
+    auto f = make();
+    f->ImportPages.tabFromView(2);
+    std::vector<std::string> panelTexts;
+    struct PanelText final : ui::ControlView {
+        ui::Label& label;
+        std::vector<std::string>& seen;
+        PanelText(ui::Label& l, std::vector<std::string>& s) : label(l), seen(s) {}
+        void changed(ui::Change) override { seen.push_back(label.text()); }
+    } view(f->lblOneMoment, panelTexts);
+    f->lblOneMoment.attach(&view);
+
+    app.escapeAt = 120; // while the 120th folder waits
+    dialogs.answers.push_back(MessageResult::Yes);
+    f->btnNSFind.click();
+    f->lblOneMoment.attach(nullptr);
+    EXPECT_EQ(app.paintCalls, 120) << "asked before each folder until Esc";
+    EXPECT_EQ(panelTexts,
+              (std::vector<std::string>{"One moment please... 100 folders searched", "One moment please..."}));
+    EXPECT_FALSE(f->pnlOneMoment.visible());
+    EXPECT_EQ(column(f->gridNSUserProfiles, 0), (std::vector<std::string>{"john", "mary"})) << "the profiles stay";
+    ASSERT_TRUE(LoadCachedProfiles(registry));
+    EXPECT_EQ(LoadCachedProfiles(registry)->names, (std::vector<std::string>{"john", "mary"}));
+
+    app.escapeAt = 0;
+    dialogs.answers.push_back(MessageResult::Yes);
+    f->btnNSFind.click();
+    EXPECT_EQ(column(f->gridNSUserProfiles, 0), (std::vector<std::string>{"john", "mary", "john"}))
+        << "a search to its end finds the third";
+}
+
 TEST_F(ImportDialog, TheMergeReadsTheTickedFavoritesWithTheirAddresses) {
     folders.addFile("C:\\Fav\\a.url", shortcut("http://a.example/"));
     folders.addFile("C:\\Fav\\News\\b.url", "[other]\r\nURL=http://hidden.example/\r\n");

@@ -17,6 +17,7 @@ public:
     std::vector<std::string> arguments() override;
     std::string programPath() override;
     void lockDrawing(Form* form) override;
+    bool keepPainting() override;
     void beep() override { MessageBeep(MB_OK); }
     void bringFormToFront(Form& form) override;
     bool registerHotKey(int id, std::uint8_t key, unsigned modifiers) override;
@@ -28,6 +29,7 @@ private:
     HWND mainWindow() const;
     UiContext& ui_;
     win32::WindowOwner hotKeyField_; // the hidden hot-key control through which shortcuts are converted
+    ULONGLONG lastPaint_ = 0;        // when keepPainting last looked at the queue
 };
 
 } // namespace ql::ui
