@@ -32,6 +32,7 @@ void placeLabel(ui::Panel& page, ui::Label& l, const char* text, ui::Rect r) {
 
 void placeButton(ui::Panel& page, ui::Button& b, const char* caption, ui::Rect r, std::function<void()> onClick) {
     b.setCaption(caption);
+    b.handCursor = true;
     b.onClick = std::move(onClick);
     place(page, b, r);
 }
@@ -166,6 +167,7 @@ void TfrmImport::buildButtonBar() {
     cbxRemoveFromBrowser.setBounds({8, top + 4, 340, 20});
     cbxRemoveFromBrowser.onClick = [this] { cbxRemoveFromBrowserClick(); };
     add(cbxRemoveFromBrowser);
+    btnImportNow.handCursor = btnCancel.handCursor = true;
     btnImportNow.setCaption("Import Now");
     btnImportNow.isDefault = true;
     btnImportNow.setBounds({kClientWidth - 180, top, 84, 27});

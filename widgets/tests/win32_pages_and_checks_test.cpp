@@ -50,12 +50,19 @@ public:
         first.add(list);
         edit.setBounds({0, 0, 100, 22});
         last.add(edit);
+        hand.setBounds({0, 210, 80, 25});
+        hand.hint = "First hint";
+        hand.handCursor = true;
+        first.add(hand);
+        plain.setBounds({90, 210, 80, 25});
+        first.add(plain);
         add(pages);
     }
     PageControl pages{"pages"};
     TabSheet first{"first", "First"}, hidden{"hidden", "Hidden"}, last{"last", "Last"};
     ListView list{"lvwChecks"};
     Edit edit{"edtLast"};
+    Button hand{"btnHand"}, plain{"btnPlain"};
 };
 
 class Win32PagesAndChecks : public testing::Test {
@@ -168,6 +175,48 @@ TEST_F(Win32PagesAndChecks, TenThousandTickedRowsAreDrawnFromTheModel) {
     EXPECT_EQ(ListView_GetItemCount(list), 10000);
     EXPECT_EQ(box(0), 2);
     EXPECT_EQ(box(9999), 1);
+}
+
+struct TipsSearch {
+    HWND owner = nullptr;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK findTips(HWND hwnd, LPARAM param) {
+    auto& search = *reinterpret_cast<TipsSearch*>(param);
+    char cls[32] = "";
+    GetClassNameA(hwnd, cls, sizeof cls);
+    if (lstrcmpiA(cls, TOOLTIPS_CLASSA) != 0 || GetWindow(hwnd, GW_OWNER) != search.owner) return TRUE;
+    search.found = hwnd;
+    return FALSE;
+}
+
+TEST_F(Win32PagesAndChecks, AHintIsATooltipThatReadsTheModelAndButtonsMayShowTheHand) {
+    HWND hand = child(window, "btnHand"), plain = child(window, "btnPlain");
+    ASSERT_TRUE(hand && plain);
+    TipsSearch search{window};
+    EnumThreadWindows(GetCurrentThreadId(), findTips, reinterpret_cast<LPARAM>(&search));
+    HWND tips = search.found;
+    ASSERT_TRUE(tips) << "the form has a tooltip window";
+    EXPECT_EQ(SendMessageA(tips, TTM_GETTOOLCOUNT, 0, 0), 1) << "only the control with a hint";
+
+    const auto text = [&] {
+        NMTTDISPINFOA info{};
+        info.hdr.hwndFrom = tips;
+        info.hdr.idFrom = reinterpret_cast<UINT_PTR>(hand);
+        info.hdr.code = TTN_GETDISPINFOA;
+        SendMessageA(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+        return std::string(info.lpszText ? info.lpszText : "");
+    };
+    EXPECT_EQ(text(), "First hint");
+    form.hand.hint = "Changed";
+    EXPECT_EQ(text(), "Changed");
+
+    HCURSOR handCursor = LoadCursor(nullptr, IDC_HAND);
+    EXPECT_TRUE(SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(hand), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+    EXPECT_EQ(GetCursor(), handCursor);
+    SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(plain), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_NE(GetCursor(), handCursor);
 }
 
 } // namespace

@@ -128,7 +128,8 @@ public:
     // Which edges of the parent the control keeps its distance to when the parent is resized.
     enum Anchor : unsigned { AnchorLeft = 1, AnchorTop = 2, AnchorRight = 4, AnchorBottom = 8 };
     unsigned anchors = AnchorLeft | AnchorTop;
-    // The short help that the control offers (a tooltip).
+    // The short help that the control offers (a tooltip). A control has its tooltip when it has a
+    // hint as its view is made; the text may change later.
     std::string hint;
 
     void attach(ControlView* view) { view_ = view; }
@@ -186,8 +187,9 @@ public:
     [[nodiscard]] ControlKind kind() const override { return ControlKind::Button; }
     [[nodiscard]] const std::string& caption() const { return caption_; }
     void setCaption(std::string c);
-    bool isDefault = false; // Enter presses it
-    bool isCancel = false;  // Esc presses it
+    bool isDefault = false;  // Enter presses it
+    bool isCancel = false;   // Esc presses it
+    bool handCursor = false; // the mouse over it shows the hand
     std::function<void()> onClick;
     // What a press does: nothing while disabled or hidden.
     void click();
