@@ -322,6 +322,11 @@ void ListView::toggleCheckedFromView(int index) {
     if (onItemChecked) onItemChecked(index);
 }
 
+void ListView::clickedFromView(int column) {
+    clickedColumn_ = column >= 0 && column < static_cast<int>(columns->size()) ? column : 0;
+    if (onClick) onClick();
+}
+
 void ListView::sortBy(int column, bool descending) {
     currentRow_ = -1;
     sortColumn_ = column;

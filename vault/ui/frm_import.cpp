@@ -143,9 +143,16 @@ void TfrmImport::buildNetscapePage() {
     gridNSUserProfiles.columns = {{"User Profile", 111},
                                   {"Directory containing bookmarks (Select User Profile to see its bookmarks)", 484}};
     gridNSUserProfiles.multiSelect = false;
+    gridNSUserProfiles.gridLines = true;
     gridNSUserProfiles.hint = "Click on a User Profile (in column 1) to select its associated bookmarks";
-    gridNSUserProfiles.onClick = [this] { gridNSUserProfilesDblClick(); };
+    // A new row (by the mouse or the keys) is the grid's click; the cell clicked is the one shown.
     gridNSUserProfiles.onSelectionChanged = [this] { gridNSUserProfilesDblClick(); };
+    gridNSUserProfiles.onClick = [this] {
+        const int row = gridNSUserProfiles.firstSelected();
+        if (row >= 0)
+            edtSelectedProfile.setText(
+                gridNSUserProfiles.row(row)[static_cast<std::size_t>(gridNSUserProfiles.clickedColumn())]);
+    };
     place(Netscape, gridNSUserProfiles, {8, 52, kListWidth, 92});
 
     placeLabel(Netscape, lblSelectedProfile, "Selected User Profile: ", {8, 155, 130, 16});

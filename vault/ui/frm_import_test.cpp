@@ -242,6 +242,8 @@ TEST_F(ImportDialog, TheNetscapePageComesFromTheCacheWithTheRememberedProfile) {
     EXPECT_EQ(column(f->lvwNSBookmarks, 0), (std::vector<std::string>{"http://news.example/", "http://top.example/"}));
     EXPECT_EQ(column(f->lvwNSBookmarks, 1), (std::vector<std::string>{"News", ""}));
     EXPECT_EQ(column(f->lvwNSBookmarks, 2), (std::vector<std::string>{"Daily & more", "Top"}));
+    f->gridNSUserProfiles.clickedFromView(1);
+    EXPECT_EQ(f->edtSelectedProfile.text(), "C:\\NS\\john\\bookmark.htm") << "the text of the cell clicked";
 
     // Ticks stay while the page stays loaded.
     f->lvwNSBookmarks.setChecked(0, true);

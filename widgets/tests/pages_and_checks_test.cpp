@@ -120,6 +120,15 @@ TEST(ListViewChecks, TenThousandRowsAreTickedAtOnce) {
     EXPECT_EQ(l.row(0)[0], "row 0");
 }
 
+TEST(ListViewClick, TheColumnClickedIsKeptForTheClickHandler) {
+    ListView l("l");
+    l.columns = {{"Name", 80}, {"Path", 80}};
+    std::vector<int> seen;
+    l.onClick = [&] { seen.push_back(l.clickedColumn()); };
+    for (int column : {1, 0, 5, -1}) l.clickedFromView(column);
+    EXPECT_EQ(seen, (std::vector<int>{1, 0, 0, 0})) << "a column the list does not have counts as the first";
+}
+
 TEST(CheckBoxClick, OnlyTheUsersTickRunsOnClick) {
     CheckBox c("c");
     int clicks = 0;

@@ -21,7 +21,8 @@ public:
                       LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | (model.multiSelect ? 0 : LVS_SINGLESEL),
                       WS_EX_CLIENTEDGE, "");
         ListView_SetExtendedListViewStyle(hwnd(), LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_HEADERDRAGDROP |
-                                                      (model.checkBoxes ? LVS_EX_CHECKBOXES : 0));
+                                                      (model.checkBoxes ? LVS_EX_CHECKBOXES : 0) |
+                                                      (model.gridLines ? LVS_EX_GRIDLINES : 0));
         if (model.checkBoxes) {
             ListView_SetCallbackMask(hwnd(), LVIS_STATEIMAGEMASK);
             if (!SetWindowSubclass(hwnd(), &ListViewView::checkBoxKeys, 0, reinterpret_cast<DWORD_PTR>(this)))
@@ -235,11 +236,11 @@ LRESULT ListViewView::notify(NMHDR& header) {
     case LVN_ODSTATECHANGED:
         if (!syncing()) selectionFromView();
         return 0;
-    case NM_CLICK:
-        ui_.guarded([&] {
-            if (list_.onClick) list_.onClick();
-        });
+    case NM_CLICK: {
+        const int column = reinterpret_cast<NMITEMACTIVATE&>(header).iSubItem;
+        ui_.guarded([&] { list_.clickedFromView(column); });
         return 0;
+    }
     case NM_DBLCLK:
         ui_.guarded([&] {
             if (list_.onDoubleClick) list_.onDoubleClick();

@@ -313,6 +313,7 @@ public:
     bool sorted = false;
     // A check box in front of every row; a row's tick travels with it when the rows are sorted.
     bool checkBoxes = false;
+    bool gridLines = false; // lines between the rows and columns, as a grid has
 
     [[nodiscard]] int rowCount() const { return static_cast<int>(rows_.size()); }
     [[nodiscard]] const Row& row(int index) const { return rows_[static_cast<std::size_t>(index)].cells; }
@@ -348,6 +349,10 @@ public:
     // The user clicked a row's box (or pressed the space bar on it): its tick turns over.
     void toggleCheckedFromView(int index);
 
+    // A click in the list: the column of the cell it hit is kept, then onClick runs.
+    void clickedFromView(int column);
+    [[nodiscard]] int clickedColumn() const { return clickedColumn_; }
+
     [[nodiscard]] int sortColumn() const { return sortColumn_; }
     [[nodiscard]] bool sortDescending() const { return descending_; }
     // A header click: sort by that column, a second click on it reverses the order.
@@ -371,6 +376,7 @@ private:
     void resort();
     std::vector<Item> rows_;
     int currentRow_ = -1;
+    int clickedColumn_ = 0;
     int sortColumn_ = 0;
     bool descending_ = false;
 };
