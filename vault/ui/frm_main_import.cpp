@@ -26,7 +26,8 @@ void TfrmMain::buildImport() {
     frmImport->onIEFolderPicked = [this](const std::string& folder) { settings.ieFolder = folder; };
     frmImport->onNetscapeFolderPicked = [this](const std::string& folder) { settings.netscapeFolder = folder; };
 
-    // The toolbar's buttons in their order, Import after Remove, spread over the room left of the group box.
+    // The toolbar's buttons in their order, Import after Remove, spread over the room left of the group
+    // label at the full view's smallest width.
     btnImport.setCaption("Import");
     btnImport.onClick = [this] { btnImportClick(); };
     pnlToolbar.add(btnImport);
@@ -35,7 +36,8 @@ void TfrmMain::buildImport() {
         if (c->kind() == ui::ControlKind::Button && c != &btnImport) buttons.push_back(static_cast<ui::Button*>(c));
     const auto remove = std::find(buttons.begin(), buttons.end(), &btnRemove);
     buttons.insert(remove == buttons.end() ? buttons.end() : remove + 1, &btnImport);
-    const int room = lblGroup.bounds().left - 8 - 6;
+    // The group label keeps its distance to the right edge: at the smallest width it stands this far left.
+    const int room = lblGroup.bounds().left - (designClientWidth - kFullViewMinClient.width) - 8 - 6;
     const int step = std::min(78, room / static_cast<int>(buttons.size()));
     int left = 8;
     for (ui::Button* b : buttons) {

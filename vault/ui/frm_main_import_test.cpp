@@ -69,8 +69,12 @@ protected:
 TEST_F(MainImport, TheToolbarButtonAndBothMenuItemsOpenTheDialog) {
     EXPECT_EQ(form->btnImport.caption(), "Import");
     EXPECT_EQ(form->btnImport.parent(), &form->pnlToolbar);
-    EXPECT_LT(form->btnImport.bounds().left + form->btnImport.bounds().width, form->lblGroup.bounds().left)
-        << "the toolbar's buttons stay clear of the group box";
+    // The label is anchored to the right: at the smallest width it moves left by the width given up.
+    const int labelAtSmallest =
+        form->lblGroup.bounds().left - (form->designClientWidth - TfrmMain::kFullViewMinClient.width);
+    for (const ui::Button* b : {&form->btnImport, &form->btnHelp})
+        EXPECT_LT(b->bounds().left + b->bounds().width, labelAtSmallest)
+            << b->name() << " stays clear of the group label at the smallest width";
     EXPECT_GT(form->btnImport.bounds().left, form->btnRemove.bounds().left);
     EXPECT_LT(form->btnImport.bounds().left, form->btnHide.bounds().left);
     ui::MenuItem* menuItem = form->menu.find("Import2");
