@@ -446,11 +446,15 @@ void TfrmImport::LoadNSBookmarks() {
         gridNSUserProfiles.selectOnly(remembered - 1);
         settingGridRow_ = false;
     }
-    lvwNSBookmarks.clear();
+    // The rows are replaced in one step: a virtual list's new count is its costly part.
     const std::string file = selectedBookmarkFile();
-    if (file.empty()) return;
+    if (file.empty()) {
+        lvwNSBookmarks.clear();
+        return;
+    }
     const std::optional<std::string> bytes = svc_.folders.readFile(file);
     if (!bytes) {
+        lvwNSBookmarks.clear();
         ui::showError(svc_.dialogs, "The bookmark file " + file + " cannot be read.");
         return;
     }
