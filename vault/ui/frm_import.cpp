@@ -298,7 +298,6 @@ void TfrmImport::RememberImportPage() {
 
 // F: the favorites below the folder box's folder, unticked, in the search's order (then sorted).
 void TfrmImport::btnIEReloadClick() {
-    lvwIEBookmarks.clear();
     folderluIE.setText(favoritesFolderText(folderluIE.text()));
     std::vector<ui::ListView::Row> rows;
     for (FavoriteRow& f : scanFavoritesFolder(svc_.folders, folderluIE.text()))

@@ -325,6 +325,18 @@ TEST_F(ImportDialog, RedetectSearchesTheDrivesOfTheBoxAndAChosenFileGetsARowOfIt
     EXPECT_EQ(column(f->lvwNSBookmarks, 0), (std::vector<std::string>{"http://exported.example/"}));
     EXPECT_EQ(f->selectedBookmarkFile(), "F:\\Exports\\export.html");
     EXPECT_EQ(hklm("NSUserNum"), std::nullopt) << "a chosen file is no remembered profile";
+
+    // A folder picked in the Netscape folder box goes to the main window and searches again.
+    std::string picked;
+    f->onNetscapeFolderPicked = [&](const std::string& folder) { picked = folder; };
+    folders.addFile("E:\\Profiles\\ann\\bookmark.htm", "");
+    dialogs.chosenPaths.push_back("E:\\Profiles\\");
+    dialogs.answers.push_back(MessageResult::Yes);
+    f->btnNSFolder.click();
+    EXPECT_EQ(picked, "E:\\Profiles\\");
+    EXPECT_EQ(f->folderLuNS.text(), "E:\\Profiles\\");
+    EXPECT_EQ(column(f->gridNSUserProfiles, 0), (std::vector<std::string>{"john", "mary", "ann", "eve", "export.html"}))
+        << "the search ran again; the chosen file keeps its row";
 }
 
 TEST_F(ImportDialog, EscStopsTheSearchAndLeavesTheCacheAsItWas) {
