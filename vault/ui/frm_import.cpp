@@ -213,20 +213,19 @@ void TfrmImport::FormCreate() {
     }
 }
 
+// It runs while the dialog comes up, before its modal run: a failure (the registry refusing the profile
+// cache) is shown here and leaves the page unloaded, and the dialog comes up all the same.
 void TfrmImport::FormShow() {
     if (showing_) return;
     showing_ = true;
-    try {
+    ui::runGuarded(svc_.dialogs, [this] {
         if (ImportPages.activePage() == &Netscape && !netscapeLoaded) LoadNetscapePage();
         if (ImportPages.activePage() == &AOL) {
             if (loadAolPage) loadAolPage();
             aolLoaded = true;
             ShowAolRunningNotice();
         }
-    } catch (...) {
-        showing_ = false;
-        throw;
-    }
+    });
     showing_ = false;
 }
 

@@ -277,6 +277,21 @@ TEST_F(ImportDialog, WithoutCacheOrNetscape6TheUserIsAskedBeforeTheSearch) {
               (std::vector<std::string>{"C:\\Program Files\\Netscape\\Users\\john\\bookmark.htm"}));
 }
 
+TEST_F(ImportDialog, ACacheThatCannotBeWrittenWhileTheDialogComesUpIsShownAndTheDialogRuns) {
+    folders.addFile("C:\\Users\\john\\bookmark.htm", kBookmarkFile);
+    setHklm("Browser", "Netscape");
+    auto f = make();
+    dialogs.answers.push_back(MessageResult::Yes);
+    registry.failWriteAt(0);
+    EXPECT_EQ(run(*f, [](TfrmImport& d) { d.btnCancel.click(); }), ui::ModalResult::Cancel);
+    registry.clearFailure();
+    ASSERT_EQ(dialogs.shown.size(), 2U) << "the question, then the failure";
+    EXPECT_EQ(dialogs.shown[1].kind, ui::MessageKind::Error);
+    EXPECT_FALSE(f->netscapeLoaded);
+    EXPECT_FALSE(f->pnlOneMoment.visible());
+    EXPECT_FALSE(f->modal) << "the modal run ended as usual";
+}
+
 TEST_F(ImportDialog, AnUnreadableBookmarkFileLeavesTheDialogUsable) {
     cacheTwoProfiles();
     folders.failAt("C:\\NS\\john\\bookmark.htm");
