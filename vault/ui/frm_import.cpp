@@ -297,6 +297,12 @@ void TfrmImport::RememberImportPage() {
 
 // F: the favorites below the folder box's folder, unticked, in the search's order (then sorted).
 void TfrmImport::btnIEReloadClick() {
+    svc_.app.setBusyCursor(true);
+    struct Restore {
+        ui::Application& app;
+        ~Restore() { app.setBusyCursor(false); }
+    } restore{svc_.app};
+    (void)svc_.app.keepPainting();
     folderluIE.setText(favoritesFolderText(folderluIE.text()));
     std::vector<ui::ListView::Row> rows;
     for (FavoriteRow& f : scanFavoritesFolder(svc_.folders, folderluIE.text()))

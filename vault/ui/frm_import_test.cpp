@@ -113,6 +113,7 @@ TEST_F(ImportDialog, TheFavoritesScanListsEveryShortcutUnticked) {
                                                                       "C:\\Windows\\Favorites\\News\\x.URL"}));
     EXPECT_EQ(column(f->lvwIEBookmarks, 2), (std::vector<std::string>{"Sport", "", "News"}));
     EXPECT_EQ(f->lvwIEBookmarks.checkedCount(), 0);
+    EXPECT_EQ(app.busyLog, (std::vector<bool>{true, false})) << "the hourglass while the folder is searched";
 
     f->selectAll(f->lvwIEBookmarks, true);
     EXPECT_EQ(f->lvwIEBookmarks.checkedCount(), 3);

@@ -100,6 +100,8 @@ public:
     // Esc "arrives" at the call numbered escapeAt (from 1).
     bool keepPainting() override { return ++paintCalls == escapeAt; }
     int paintCalls = 0, escapeAt = 0;
+    void setBusyCursor(bool busy) override { busyLog.push_back(busy); }
+    std::vector<bool> busyLog;
     void beep() override { ++beeps; }
     void bringFormToFront(Form& form) override { frontLog.push_back(form.name()); }
     std::vector<std::string> frontLog;

@@ -18,6 +18,7 @@ public:
     std::string programPath() override;
     void lockDrawing(Form* form) override;
     bool keepPainting() override;
+    void setBusyCursor(bool busy) override { SetCursor(LoadCursor(nullptr, busy ? IDC_WAIT : IDC_ARROW)); }
     void beep() override { MessageBeep(MB_OK); }
     void bringFormToFront(Form& form) override;
     bool registerHotKey(int id, std::uint8_t key, unsigned modifiers) override;

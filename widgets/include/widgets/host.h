@@ -75,6 +75,8 @@ public:
     // Called often during long work on the window thread: lets the windows repaint, and says whether
     // the user pressed Esc since the last call. Other typing is dropped meanwhile; clicks wait.
     [[nodiscard]] virtual bool keepPainting() = 0;
+    // The hourglass while the window thread works (it holds until messages run again), and back.
+    virtual void setBusyCursor(bool busy) = 0;
     virtual void beep() = 0;
     // Puts a form in front of every other window, above the always-on-top ones too when it is topmost.
     virtual void bringFormToFront(Form& form) = 0;
