@@ -28,6 +28,7 @@ run() {
 echo "=== Windows i686 under $(wine --version), the vault's windows (Xvfb, virtual desktop 1024 x 768) ==="
 # The prefix is the benchmarks' own, so the vault keys in it may be overwritten.
 run "$build/bench/ui_bench.exe" --overwrite-vault "$@"
+run "$build/bench/import_ui_bench.exe"
 echo
 echo "=== Memory of qlvault.exe under Wine ==="
 run "$build/bench/memory_bench.exe" --overwrite-vault

@@ -4,6 +4,8 @@
 #   ui_bench      the main window with 10,000 bookmarks: the log-in against its parts, refill and sort of
 #                 the list, adding a bookmark; under Wine through the real Win32 views, with capture from
 #                 two fake browsers
+#   import_ui_bench the import dialog's Netscape list filled with 10,000 bookmarks; under Wine beside the
+#                 bare list-view calls
 #   memory_bench  under Wine: the real qlvault.exe's private memory and working set with 10,000 bookmarks
 #                 loaded, and the peak of its private memory during the log-in
 # and the size of the stripped vault program. The Windows programs run under Wine in prefixes of their
@@ -18,16 +20,17 @@ win32="$root/build/bench-win32"
 
 echo "Building the benchmarks (native Release without sanitizers; Windows MinSizeRel as shipped)..."
 cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQL_SANITIZE=OFF -DQL_TESTS=OFF >/dev/null
-cmake --build "$native" -j "$jobs" --target store_bench ui_bench >/dev/null
+cmake --build "$native" -j "$jobs" --target store_bench ui_bench import_ui_bench >/dev/null
 cmake --no-warn-unused-cli -S "$root" -B "$win32" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DQL_TESTS=OFF \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-cmake --build "$win32" -j "$jobs" --target store_bench ui_bench memory_bench qlvault qlfakebrowser >/dev/null
+cmake --build "$win32" -j "$jobs" --target store_bench ui_bench import_ui_bench memory_bench qlvault qlfakebrowser >/dev/null
 
 echo
 echo "=== Native ($(uname -m), in-memory registry) ==="
 "$native/bench/store_bench" "$@"
 echo
 "$native/bench/ui_bench" "$@"
+"$native/bench/import_ui_bench"
 
 echo
 echo "=== Windows i686 under $(wine --version) ==="

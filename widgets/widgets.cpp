@@ -76,6 +76,11 @@ void CheckBox::setChecked(bool c) {
     notify(Change::Checked);
 }
 
+void CheckBox::checkedFromView(bool c) {
+    checked_ = c;
+    if (onClick) onClick();
+}
+
 namespace {
 unsigned withHotKeyRule(std::uint8_t key, unsigned modifiers) {
     if (key && (modifiers == 0 || modifiers == ModShift)) modifiers |= ModCtrl | ModAlt;
@@ -202,7 +207,7 @@ int ListView::addRow(Row cells) {
     if (sorted)
         at = std::upper_bound(rows_.begin(), rows_.end(), cells,
                               [this](const Row& r, const Item& item) { return before(r, item.cells); });
-    at = rows_.insert(at, Item{std::move(cells), false});
+    at = rows_.insert(at, Item{std::move(cells), false, false});
     currentRow_ = -1;
     notify(Change::Items);
     return static_cast<int>(at - rows_.begin());
@@ -213,7 +218,7 @@ int ListView::setRow(int index, Row cells) {
     auto at = rows_.begin() + index;
     if (sorted) {
         // The other rows are in order already: the row leaves its place and goes in where it now belongs.
-        Item item{std::move(cells), at->selected};
+        Item item{std::move(cells), at->selected, at->checked};
         rows_.erase(at);
         at = std::upper_bound(rows_.begin(), rows_.end(), item.cells,
                               [this](const Row& r, const Item& i) { return before(r, i.cells); });
@@ -244,7 +249,7 @@ void ListView::setRows(std::vector<Row> rows) {
     rows_.reserve(rows.size());
     for (Row& r : rows) {
         r.resize(std::max(r.size(), columns->size()));
-        rows_.push_back(Item{std::move(r), false});
+        rows_.push_back(Item{std::move(r), false, false});
     }
     if (sorted) resort();
     notify(Change::Items);
@@ -293,6 +298,35 @@ void ListView::selectRows(const std::vector<int>& indexes) {
     if (currentRow_ >= 0) notify(Change::Current);
 }
 
+void ListView::setChecked(int index, bool checked) {
+    Item& item = rows_[static_cast<std::size_t>(index)];
+    if (item.checked == checked) return;
+    item.checked = checked;
+    notify(Change::Checked);
+}
+
+void ListView::setAllChecked(bool checked) {
+    for (Item& i : rows_) i.checked = checked;
+    notify(Change::Checked);
+}
+
+int ListView::checkedCount() const {
+    return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Item& i) { return i.checked; }));
+}
+
+void ListView::toggleCheckedFromView(int index) {
+    if (!checkBoxes || index < 0 || index >= rowCount()) return;
+    Item& item = rows_[static_cast<std::size_t>(index)];
+    item.checked = !item.checked;
+    notify(Change::Checked);
+    if (onItemChecked) onItemChecked(index);
+}
+
+void ListView::clickedFromView(int column) {
+    clickedColumn_ = column >= 0 && column < static_cast<int>(columns->size()) ? column : 0;
+    if (onClick) onClick();
+}
+
 void ListView::sortBy(int column, bool descending) {
     currentRow_ = -1;
     sortColumn_ = column;
@@ -302,6 +336,50 @@ void ListView::sortBy(int column, bool descending) {
 }
 
 void ListView::columnClicked(int column) { sortBy(column, column == sortColumn_ ? !descending_ : false); }
+
+// PageControl
+
+void PageControl::addPage(TabSheet& page) {
+    const Rect& r = bounds();
+    page.setBounds({kMargin, kTabHeight + kMargin, r.width - 2 * kMargin, r.height - kTabHeight - 2 * kMargin});
+    page.anchors = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom;
+    add(page);
+    pages_.push_back(&page);
+    const bool first = !active_ && page.tabVisible;
+    if (first) active_ = &page;
+    page.setVisible(first);
+}
+
+std::vector<TabSheet*> PageControl::tabPages() const {
+    std::vector<TabSheet*> out;
+    for (TabSheet* p : pages_)
+        if (p->tabVisible) out.push_back(p);
+    return out;
+}
+
+int PageControl::activeTabIndex() const {
+    const std::vector<TabSheet*> tabs = tabPages();
+    const auto at = std::find(tabs.begin(), tabs.end(), active_);
+    return at == tabs.end() ? -1 : static_cast<int>(at - tabs.begin());
+}
+
+void PageControl::setActivePage(TabSheet& page) {
+    if (!page.tabVisible || &page == active_) return;
+    // The new page shows before the old one goes, so the control is never empty.
+    page.setVisible(true);
+    if (active_) active_->setVisible(false);
+    active_ = &page;
+    notify(Change::Selection);
+}
+
+void PageControl::tabFromView(int tabIndex) {
+    const std::vector<TabSheet*> tabs = tabPages();
+    if (tabIndex < 0 || tabIndex >= static_cast<int>(tabs.size()) ||
+        tabs[static_cast<std::size_t>(tabIndex)] == active_)
+        return;
+    setActivePage(*tabs[static_cast<std::size_t>(tabIndex)]);
+    if (onChange) onChange();
+}
 
 // Menus
 

@@ -5,6 +5,9 @@
 #include <vault/core/settings.h>
 #include <vault/core/store.h>
 
+#include <algorithm>
+#include <array>
+
 namespace ql {
 
 namespace {
@@ -41,6 +44,14 @@ std::vector<std::string> ListAolScreenNames(Registry& registry, Folders& folders
 
 void SetAolMember(Registry& registry, const std::string& screenName) {
     registry.openKey(RootKey::LocalMachine, kZovKey, true)->writeString(kAolMemberValue, screenName);
+}
+
+bool IsAolRunning(WindowTexts& windows) {
+    constexpr std::array<std::string_view, 3> kCaptions = {"America Online", "America  Online", "AOL"};
+    const std::vector<std::string> captions = windows.topLevelCaptions();
+    return std::any_of(captions.begin(), captions.end(), [&](const std::string& caption) {
+        return std::find(kCaptions.begin(), kCaptions.end(), caption) != kCaptions.end();
+    });
 }
 
 } // namespace ql

@@ -5,6 +5,7 @@
 #include "frm_add_web_site.h"
 #include "frm_desktop_dialogs.h"
 #include "frm_group.h"
+#include "frm_import.h"
 #include "frm_options.h"
 #include <vault/browsers/shortcut_text.h>
 #include <vault/core/bookmark.h>
@@ -37,6 +38,9 @@ struct VaultServices {
     ui::Dialogs& dialogs;
     ui::Application& app;
     KdfParams kdf{}; // tests use smaller ones
+    // The import's folders and files and registry subkeys; without them the vault offers no import.
+    Folders* folders = nullptr;
+    RegistrySubkeys* subkeys = nullptr;
 };
 
 class TfrmMain : public ui::Form {
@@ -148,6 +152,13 @@ public:
     void registerHotKeys();
     void unregisterHotKeys();
 
+    // Import (frm_main_import.cpp): the toolbar button, the menu items and the dialog.
+    ui::Button btnImport{"btnImport"};
+    ui::Panel pnlOneMoment{"pnlOneMoment"};
+    ui::Label lblOneMoment{"lblOneMoment"};
+    std::unique_ptr<TfrmImport> frmImport;
+    void btnImportClick();
+
     // Clipboard transfer.
     void Copy1Click();
     void Cut1Click();
@@ -163,6 +174,8 @@ public:
     [[nodiscard]] const std::vector<Bookmark>& masterBookmarks() const { return MainView.all(); }
 
 private:
+    void buildImport();
+    void mergeImport();
     void buildMenu();
     void runFirstRun();
     void addBookmark(const Bookmark& b);

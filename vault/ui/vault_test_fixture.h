@@ -22,8 +22,11 @@ protected:
     // One run of the program over the same registry.
     std::unique_ptr<TfrmMain> start(std::vector<std::string> args = {}) {
         app.args = std::move(args);
-        auto form = std::make_unique<TfrmMain>(VaultServices{reg, files, shell, screen, clipboard, dde, windows,
-                                                             keyNames, timers, dialogs, app, KdfParams{64, 1, 1}});
+        VaultServices services{reg,     files,    shell,  screen,  clipboard, dde,
+                               windows, keyNames, timers, dialogs, app,       KdfParams{64, 1, 1}};
+        services.folders = importFolders;
+        services.subkeys = importSubkeys;
+        auto form = std::make_unique<TfrmMain>(services);
         timers.advance(500); // Timer3: initprogram
         return form;
     }
@@ -99,6 +102,9 @@ protected:
     ManualTimers timers;
     ui::ScriptedDialogs dialogs;
     ui::RecordingApplication app;
+    // The import's folders and registry subkeys; a test that imports sets them.
+    Folders* importFolders = nullptr;
+    RegistrySubkeys* importSubkeys = nullptr;
 };
 
 } // namespace ql

@@ -97,6 +97,11 @@ public:
     std::vector<std::string> arguments() override { return args; }
     std::string programPath() override { return path; }
     void lockDrawing(Form* form) override { lockLog.push_back(form != nullptr); }
+    // Esc "arrives" at the call numbered escapeAt (from 1).
+    bool keepPainting() override { return ++paintCalls == escapeAt; }
+    int paintCalls = 0, escapeAt = 0;
+    void setBusyCursor(bool busy) override { busyLog.push_back(busy); }
+    std::vector<bool> busyLog;
     void beep() override { ++beeps; }
     void bringFormToFront(Form& form) override { frontLog.push_back(form.name()); }
     std::vector<std::string> frontLog;

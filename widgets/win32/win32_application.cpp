@@ -57,6 +57,20 @@ void Win32Application::lockDrawing(Form* form) {
     LockWindowUpdate(v ? v->hwnd() : nullptr);
 }
 
+bool Win32Application::keepPainting() {
+    // A look at the queue costs a trip to the Wine server: a few times a second is enough.
+    const ULONGLONG now = GetTickCount64();
+    if (now - lastPaint_ < 50) return false;
+    lastPaint_ = now;
+    bool escape = false;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) escape = true;
+    // Bounded, in case a window leaves itself invalid.
+    for (int i = 0; i < 100 && PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i) DispatchMessageA(&msg);
+    return escape;
+}
+
 bool Win32Application::registerHotKey(int id, std::uint8_t key, unsigned modifiers) {
     HWND main = mainWindow();
     if (!main || !key) return false;

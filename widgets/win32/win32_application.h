@@ -17,6 +17,8 @@ public:
     std::vector<std::string> arguments() override;
     std::string programPath() override;
     void lockDrawing(Form* form) override;
+    bool keepPainting() override;
+    void setBusyCursor(bool busy) override { SetCursor(LoadCursor(nullptr, busy ? IDC_WAIT : IDC_ARROW)); }
     void beep() override { MessageBeep(MB_OK); }
     void bringFormToFront(Form& form) override;
     bool registerHotKey(int id, std::uint8_t key, unsigned modifiers) override;
@@ -28,6 +30,7 @@ private:
     HWND mainWindow() const;
     UiContext& ui_;
     win32::WindowOwner hotKeyField_; // the hidden hot-key control through which shortcuts are converted
+    ULONGLONG lastPaint_ = 0;        // when keepPainting last looked at the queue
 };
 
 } // namespace ql::ui

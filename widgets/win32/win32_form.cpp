@@ -195,6 +195,25 @@ bool FormView::mnemonic(const MSG& msg) {
     return true;
 }
 
+// The tooltip asks for the text each time (TTN_GETDISPINFO), so a hint that changed shows as it now is.
+void FormView::addTip(HWND control) {
+    if (!tips_) {
+        tips_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
+                                ui_.instance(), nullptr);
+        if (!tips_) throwLastError("The hints of \"" + form_.name() + "\" cannot be shown");
+        SendMessageA(tips_, TTM_SETMAXTIPWIDTH, 0, ui_.px(400));
+    }
+    TTTOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd();
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = LPSTR_TEXTCALLBACKA;
+    if (!SendMessageA(tips_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)))
+        throwLastError("A hint cannot be given to \"" + form_.name() + "\"");
+}
+
 // Messages
 
 LRESULT FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -252,10 +271,26 @@ LRESULT FormView::message(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: return command(wParam, lParam);
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header->hwndFrom == tips_ && tips_ && header->code == TTN_GETDISPINFOA) {
+            auto& info = *reinterpret_cast<NMTTDISPINFOA*>(lParam);
+            const View* tool = View::of(reinterpret_cast<HWND>(header->idFrom));
+            info.lpszText = const_cast<char*>(tool ? tool->model().hint.c_str() : "");
+            return 0;
+        }
         View* v = View::of(header->hwndFrom);
         return v ? v->notify(*header) : 0;
     }
     case WM_NOTIFYFORMAT: return NFR_ANSI;
+    case WM_SETCURSOR: {
+        // Every child's window asks its parents first (DefWindowProc), so the form sees the request.
+        const View* under = View::of(reinterpret_cast<HWND>(wParam));
+        if (LOWORD(lParam) == HTCLIENT && under && under->model().kind() == ControlKind::Button &&
+            static_cast<const Button&>(under->model()).handCursor) {
+            SetCursor(LoadCursor(nullptr, IDC_HAND));
+            return TRUE;
+        }
+        return DefWindowProcA(hwnd(), msg, wParam, lParam);
+    }
     case WM_CTLCOLORSTATIC: {
         auto dc = reinterpret_cast<HDC>(wParam);
         if (View* v = View::of(reinterpret_cast<HWND>(lParam))) return v->colorStatic(dc);

@@ -26,6 +26,8 @@ public:
     bool shortcut(const std::string& keys);
     // Alt and a label's mnemonic letter (WM_SYSCHAR): the focus moves to the control after the label.
     bool mnemonic(const MSG& msg);
+    // Gives a control of this form the tooltip of its model's hint (read each time it shows).
+    void addTip(HWND control);
 
 protected:
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -45,6 +47,7 @@ private:
     bool ready_ = false; // the view is made: its messages are the model's
     win32::MenuOwner menuBar_;
     std::vector<HMENU> popups_; // the submenus of the current menu bar
+    HWND tips_ = nullptr;       // the hints' tooltip window, owned by the form's window, which destroys it
 };
 
 } // namespace ql::ui

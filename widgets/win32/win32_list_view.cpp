@@ -1,5 +1,9 @@
 // A report-style list view: a virtual list (LVS_OWNERDATA) over its model's rows, with the sort
-// mark in the header and the model's context menu.
+// mark in the header, the model's context menu and, when asked for, a check box per row. A virtual
+// list keeps no state of its own: the boxes are drawn from the model (the state image is a callback)
+// and a click on a box or the space bar turns the model's tick over. Those two reach the view before
+// the control sees them (a subclass), since the system's own handling of them differs between
+// versions for virtual lists: some change nothing, some report a new state image.
 #include "win32_error.h"
 #include "win32_form.h"
 #include "win32_view.h"
@@ -16,11 +20,22 @@ public:
         createControl(WC_LISTVIEWA,
                       LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | (model.multiSelect ? 0 : LVS_SINGLESEL),
                       WS_EX_CLIENTEDGE, "");
-        ListView_SetExtendedListViewStyle(hwnd(), LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_HEADERDRAGDROP);
+        ListView_SetExtendedListViewStyle(hwnd(), LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_HEADERDRAGDROP |
+                                                      (model.checkBoxes ? LVS_EX_CHECKBOXES : 0) |
+                                                      (model.gridLines ? LVS_EX_GRIDLINES : 0));
+        if (model.checkBoxes) {
+            ListView_SetCallbackMask(hwnd(), LVIS_STATEIMAGEMASK);
+            if (!SetWindowSubclass(hwnd(), &ListViewView::checkBoxKeys, 0, reinterpret_cast<DWORD_PTR>(this)))
+                throwLastError("The check boxes of the list \"" + model.name() + "\" cannot be made");
+        }
         insertColumns();
         if (model.sorted) Header_SetImageList(ListView_GetHeader(hwnd()), ui.sortMarks());
         showHeaderFont();
         syncItems();
+    }
+
+    ~ListViewView() override {
+        if (list_.checkBoxes && hwnd()) RemoveWindowSubclass(hwnd(), &ListViewView::checkBoxKeys, 0);
     }
 
     void changed(Change what) override {
@@ -28,6 +43,7 @@ public:
         case Change::Items: syncItems(); break;
         case Change::Selection: syncSelection(); break;
         case Change::Current: showCurrent(); break;
+        case Change::Checked: InvalidateRect(hwnd(), nullptr, FALSE); break;
         case Change::Columns:
             insertColumns();
             syncSortMark();
@@ -55,6 +71,11 @@ public:
     }
 
 private:
+    static LRESULT CALLBACK checkBoxKeys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR self);
+    void toggle(int row) {
+        ui_.guarded([&] { list_.toggleCheckedFromView(row); });
+    }
     void insertColumns();
     void showHeaderFont();
     void syncItems();
@@ -65,6 +86,35 @@ private:
 
     ListView& list_;
 };
+
+LRESULT CALLBACK ListViewView::checkBoxKeys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR self) {
+    auto& view = *reinterpret_cast<ListViewView*>(self);
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        LVHITTESTINFO hit{};
+        hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (ListView_HitTest(hwnd, &hit) >= 0 && (hit.flags & LVHT_ONITEMSTATEICON)) {
+            SetFocus(hwnd);
+            view.toggle(hit.iItem);
+            return 0;
+        }
+        break;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE) {
+            view.toggle(ListView_GetNextItem(hwnd, -1, LVNI_FOCUSED));
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wParam == ' ') return 0; // the key's own character: no search for a row beginning with a blank
+        break;
+    default: break;
+    }
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
 
 // The columns of the model, in place of the window's.
 void ListViewView::insertColumns() {
@@ -170,6 +220,11 @@ LRESULT ListViewView::notify(NMHDR& header) {
                 item.iSubItem < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(item.iSubItem)] : empty;
             lstrcpynA(item.pszText, text.c_str(), item.cchTextMax);
         }
+        if ((item.mask & LVIF_STATE) && list_.checkBoxes && item.iItem >= 0 && item.iItem < list_.rowCount()) {
+            // State image 1 is the clear box, 2 the ticked one.
+            item.state = INDEXTOSTATEIMAGEMASK(list_.isChecked(item.iItem) ? 2U : 1U);
+            item.stateMask = LVIS_STATEIMAGEMASK;
+        }
         return 0;
     }
     case LVN_ITEMCHANGED: {
@@ -181,11 +236,11 @@ LRESULT ListViewView::notify(NMHDR& header) {
     case LVN_ODSTATECHANGED:
         if (!syncing()) selectionFromView();
         return 0;
-    case NM_CLICK:
-        ui_.guarded([&] {
-            if (list_.onClick) list_.onClick();
-        });
+    case NM_CLICK: {
+        const int column = reinterpret_cast<NMITEMACTIVATE&>(header).iSubItem;
+        ui_.guarded([&] { list_.clickedFromView(column); });
         return 0;
+    }
     case NM_DBLCLK:
         ui_.guarded([&] {
             if (list_.onDoubleClick) list_.onDoubleClick();

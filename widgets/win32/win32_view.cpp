@@ -45,6 +45,7 @@ void View::createControl(const char* className, DWORD style, DWORD exStyle, cons
     args.name = model_.name();
     createSystem(args);
     SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(ui_.font(model_.font())), FALSE);
+    if (!model_.hint.empty()) form().addTip(hwnd());
 }
 
 void View::setText(const std::string& text) {

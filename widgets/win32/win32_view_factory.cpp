@@ -11,6 +11,7 @@ std::unique_ptr<View> makeHotKeyEditView(UiContext&, HotKeyEdit&, FormView&, Pan
 std::unique_ptr<View> makeLabelView(UiContext&, Label&, FormView&, PanelView&);
 std::unique_ptr<View> makeListViewView(UiContext&, ListView&, FormView&, PanelView&);
 std::unique_ptr<View> makePictureView(UiContext&, Picture&, FormView&, PanelView&);
+std::unique_ptr<View> makePageControlView(UiContext&, PageControl&, FormView&, PanelView&);
 
 std::unique_ptr<View> makeView(UiContext& ui, Control& model, FormView& form, PanelView& parent) {
     std::unique_ptr<View> view;
@@ -23,6 +24,9 @@ std::unique_ptr<View> makeView(UiContext& ui, Control& model, FormView& form, Pa
     case ControlKind::Label: view = makeLabelView(ui, static_cast<Label&>(model), form, parent); break;
     case ControlKind::ListView: view = makeListViewView(ui, static_cast<ListView&>(model), form, parent); break;
     case ControlKind::Picture: view = makePictureView(ui, static_cast<Picture&>(model), form, parent); break;
+    case ControlKind::PageControl:
+        view = makePageControlView(ui, static_cast<PageControl&>(model), form, parent);
+        break;
     // A form inside another is drawn as a panel.
     case ControlKind::Panel:
     case ControlKind::Form: view = std::make_unique<PanelView>(ui, static_cast<Panel&>(model), form, parent); break;

@@ -1,4 +1,5 @@
 // The vault program: the real platform services and windows around the main window's model.
+#include <platform/win32/win32_folders.h>
 #include <platform/win32/win32_key_names.h>
 #include <vault/browsers/shortcut_text.h>
 #include <vault/core/settings.h>
@@ -25,17 +26,26 @@ int runVault(HINSTANCE instance) {
     ql::Win32WindowTexts windows;
     ql::Win32KeyNames keyNames;
     ql::Win32Timers timers;
+    ql::Win32Folders folders;
+    ql::Win32RegistrySubkeys subkeys;
     ql::ui::Win32Ui ui(instance, "Quillory");
     timers.guard = [&ui](const std::function<void()>& fn) { ql::ui::runGuarded(ui.dialogs(), fn); };
 
-    ql::TfrmMain frmMain(ql::VaultServices{registry, files, shell, screen, clipboard, dde, windows, keyNames, timers,
-                                           ui.dialogs(), ui.application()});
+    ql::VaultServices services{registry, files,    shell,  screen,       clipboard,       dde,
+                               windows,  keyNames, timers, ui.dialogs(), ui.application()};
+    services.folders = &folders;
+    services.subkeys = &subkeys;
+    ql::TfrmMain frmMain(services);
     ui.createView(frmMain, true);
     shell.setOwner(ui.windowOf(frmMain));
     for (ql::ui::Form* dialog :
          std::initializer_list<ql::ui::Form*>{&frmMain.frmAddWebSite, &frmMain.frmOptions, &frmMain.frmBoth,
                                               &frmMain.frmGroup, &frmMain.frmRename, &frmMain.frmReminder})
         ui.createView(*dialog);
+    if (frmMain.frmImport) {
+        ui.createView(*frmMain.frmImport);
+        ui.createView(frmMain.frmImport->frmShowAgain);
+    }
     ui.attachTray(frmMain.KVTrayIcon);
     const int exitCode = ui.run();
     ui.shutdown(); // the windows go before the forms that they show

@@ -72,6 +72,11 @@ public:
     [[nodiscard]] virtual std::string programPath() = 0;
     // Suspends drawing of a form while work changes many rows (LockWindowUpdate).
     virtual void lockDrawing(Form* form) = 0;
+    // Called often during long work on the window thread: lets the windows repaint, and says whether
+    // the user pressed Esc since the last call. Other typing is dropped meanwhile; clicks wait.
+    [[nodiscard]] virtual bool keepPainting() = 0;
+    // The hourglass while the window thread works (it holds until messages run again), and back.
+    virtual void setBusyCursor(bool busy) = 0;
     virtual void beep() = 0;
     // Puts a form in front of every other window, above the always-on-top ones too when it is topmost.
     virtual void bringFormToFront(Form& form) = 0;

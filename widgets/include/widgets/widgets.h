@@ -47,7 +47,19 @@ enum class Change {
 };
 
 // The kind of a control, by which a backend makes the view that draws it.
-enum class ControlKind { Label, Picture, Button, Edit, CheckBox, HotKeyEdit, Panel, ComboBox, ListView, Form };
+enum class ControlKind {
+    Label,
+    Picture,
+    Button,
+    Edit,
+    CheckBox,
+    HotKeyEdit,
+    Panel,
+    ComboBox,
+    ListView,
+    Form,
+    PageControl
+};
 
 // Implemented by a backend; the model tells it what changed.
 class ControlView {
@@ -116,6 +128,9 @@ public:
     // Which edges of the parent the control keeps its distance to when the parent is resized.
     enum Anchor : unsigned { AnchorLeft = 1, AnchorTop = 2, AnchorRight = 4, AnchorBottom = 8 };
     unsigned anchors = AnchorLeft | AnchorTop;
+    // The short help that the control offers (a tooltip). A control has its tooltip when it has a
+    // hint as its view is made; the text may change later.
+    std::string hint;
 
     void attach(ControlView* view) { view_ = view; }
     [[nodiscard]] ControlView* view() const { return view_; }
@@ -172,8 +187,9 @@ public:
     [[nodiscard]] ControlKind kind() const override { return ControlKind::Button; }
     [[nodiscard]] const std::string& caption() const { return caption_; }
     void setCaption(std::string c);
-    bool isDefault = false; // Enter presses it
-    bool isCancel = false;  // Esc presses it
+    bool isDefault = false;  // Enter presses it
+    bool isCancel = false;   // Esc presses it
+    bool handCursor = false; // the mouse over it shows the hand
     std::function<void()> onClick;
     // What a press does: nothing while disabled or hidden.
     void click();
@@ -208,7 +224,9 @@ public:
     void setCaption(std::string c);
     [[nodiscard]] bool checked() const { return checked_; }
     void setChecked(bool c);
-    void checkedFromView(bool c) { checked_ = c; }
+    // The user ticked or unticked the box: fires onClick.
+    void checkedFromView(bool c);
+    std::function<void()> onClick;
 
 private:
     std::string caption_;
@@ -293,6 +311,9 @@ public:
     bool boldHeader = false;
     // With sorted on, rows stay in order of sortColumn (ascending unless descending), also after a row is added or set.
     bool sorted = false;
+    // A check box in front of every row; a row's tick travels with it when the rows are sorted.
+    bool checkBoxes = false;
+    bool gridLines = false; // lines between the rows and columns, as a grid has
 
     [[nodiscard]] int rowCount() const { return static_cast<int>(rows_.size()); }
     [[nodiscard]] const Row& row(int index) const { return rows_[static_cast<std::size_t>(index)].cells; }
@@ -320,6 +341,18 @@ public:
     // The row made current last, or -1 (any change of the rows forgets it).
     [[nodiscard]] int currentRow() const { return currentRow_; }
 
+    [[nodiscard]] bool isChecked(int index) const { return rows_[static_cast<std::size_t>(index)].checked; }
+    void setChecked(int index, bool checked);
+    // Ticks or unticks every row.
+    void setAllChecked(bool checked);
+    [[nodiscard]] int checkedCount() const;
+    // The user clicked a row's box (or pressed the space bar on it): its tick turns over.
+    void toggleCheckedFromView(int index);
+
+    // A click in the list: the column of the cell it hit is kept, then onClick runs.
+    void clickedFromView(int column);
+    [[nodiscard]] int clickedColumn() const { return clickedColumn_; }
+
     [[nodiscard]] int sortColumn() const { return sortColumn_; }
     [[nodiscard]] bool sortDescending() const { return descending_; }
     // A header click: sort by that column, a second click on it reverses the order.
@@ -331,18 +364,55 @@ public:
     std::function<void()> onDoubleClick;
     std::function<void(int virtualKey)> onKeyDown;
     std::function<void()> onSelectionChanged;
+    std::function<void(int row)> onItemChecked;
 
 private:
     struct Item {
         Row cells;
         bool selected = false;
+        bool checked = false;
     };
     [[nodiscard]] bool before(const Row& a, const Row& b) const;
     void resort();
     std::vector<Item> rows_;
     int currentRow_ = -1;
+    int clickedColumn_ = 0;
     int sortColumn_ = 0;
     bool descending_ = false;
+};
+
+// One page of a page control: a panel with the caption of its tab.
+class TabSheet : public Panel {
+public:
+    explicit TabSheet(std::string name, std::string tabCaption = {})
+        : Panel(std::move(name)), caption(std::move(tabCaption)) {}
+    std::string caption;
+    bool tabVisible = true; // false: the page has no tab and is never shown
+};
+
+// Pages with tabs, one page shown at a time. The pages fill the control below its row of tabs.
+class PageControl : public Panel {
+public:
+    using Panel::Panel;
+    [[nodiscard]] ControlKind kind() const override { return ControlKind::PageControl; }
+    // Adds a page after the others; set the control's bounds first. The first page with a tab is active.
+    void addPage(TabSheet& page);
+    [[nodiscard]] const std::vector<TabSheet*>& pages() const { return pages_; }
+    // The pages that have tabs, in order: the tab of index i shows tabPages()[i].
+    [[nodiscard]] std::vector<TabSheet*> tabPages() const;
+    [[nodiscard]] TabSheet* activePage() const { return active_; }
+    [[nodiscard]] int activeTabIndex() const;
+    // Makes a page active, as a program does: onChange does not run.
+    void setActivePage(TabSheet& page);
+    // The user picked a tab: that page becomes active and onChange runs.
+    void tabFromView(int tabIndex);
+    std::function<void()> onChange;
+    // The height of the row of tabs, and the margin around a page.
+    static constexpr int kTabHeight = 24, kMargin = 4;
+
+private:
+    std::vector<TabSheet*> pages_;
+    TabSheet* active_ = nullptr;
 };
 
 class MenuItem {

@@ -1,0 +1,199 @@
+// import_ui_bench: the import dialog's Netscape list filled with the 10,000 bookmarks of a profile's
+// bookmark file, through the dialog's own code (the file read, its lines parsed, the rows sorted into
+// the list and, on Windows, the list window drawn), beside what the same fill needs at the least: the
+// parse alone and, on Windows, the bare list-view calls of a virtual list of as many rows (the count
+// set and the list drawn, its cells answered from a plain array). Natively the dialog has no views.
+// The bookmarks and the cache live in the in-memory file system and registry. Figures are medians.
+
+#include "bench_util.h"
+#include <vault/import/netscape_bookmarks.h>
+#include <vault/ui/frm_import.h>
+
+#include <platform/memory/memory_folders.h>
+#include <platform/memory/memory_registry.h>
+#include <platform/memory/memory_services.h>
+#include <widgets/testing/scripted_host.h>
+
+#ifdef _WIN32
+#include <widgets/win32/win32_ui.h>
+#include <windows.h>
+
+#include <commctrl.h>
+#endif
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ql;
+using namespace ql::bench;
+
+int gRuns = 7;
+constexpr int kBookmarks = 10000;
+const char* const kFile = "C:\\NS\\john\\bookmark.htm";
+
+// A bookmark file in the shape browsers write: 40 folders of 250 links each.
+std::string bookmarkFile() {
+    std::string f = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+                    "charset=UTF-8\">\r\n<TITLE>Bookmarks</TITLE>\r\n<H1>Bookmarks</H1>\r\n<DL><p>\r\n";
+    for (int folder = 0; folder < 40; ++folder) {
+        f += "    <DT><H3 ADD_DATE=\"1700000000\">Folder " + std::to_string(folder) + "</H3>\r\n    <DL><p>\r\n";
+        for (int i = 0; i < kBookmarks / 40; ++i) {
+            const std::string n = std::to_string(folder * 1000 + i);
+            f += "        <DT><A HREF=\"https://www.site" + n + ".example/path/page.html?q=" + n +
+                 "\" ADD_DATE=\"1700000000\">Site " + n + " &amp; its page</A>\r\n";
+        }
+        f += "    </DL><p>\r\n";
+    }
+    return f + "</DL><p>\r\n";
+}
+
+#ifdef _WIN32
+// The bare virtual list: its cells come from this array.
+std::vector<std::array<std::string, 3>> gBareRows;
+
+LRESULT CALLBACK bareParent(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == LVN_GETDISPINFOA) {
+        LVITEMA& item = reinterpret_cast<NMLVDISPINFOA*>(lParam)->item;
+        if ((item.mask & LVIF_TEXT) && item.iItem >= 0 && item.iItem < static_cast<int>(gBareRows.size()) &&
+            item.iSubItem >= 0 && item.iSubItem < 3)
+            lstrcpynA(item.pszText,
+                      gBareRows[static_cast<std::size_t>(item.iItem)][static_cast<std::size_t>(item.iSubItem)].c_str(),
+                      item.cchTextMax);
+        if (item.mask & LVIF_STATE) {
+            item.state = INDEXTOSTATEIMAGEMASK(1U);
+            item.stateMask = LVIS_STATEIMAGEMASK;
+        }
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+void pump() {
+    MSG msg;
+    for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// The list-view calls that a fill of a virtual list needs: the new count, and the drawing.
+double bareFill(const std::vector<NetscapeBookmark>& parsed, int width, int height) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = bareParent;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QuilloryBenchBare";
+    if (!RegisterClassA(&wc)) fail("the bare window class cannot be registered");
+    HWND parent = CreateWindowExA(0, wc.lpszClassName, "bare", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width + 40,
+                                  height + 60, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA,
+                                0, 0, width, height, parent, nullptr, wc.hInstance, nullptr);
+    if (!parent || !list) fail("the bare list cannot be made");
+    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_CHECKBOXES);
+    ListView_SetCallbackMask(list, LVIS_STATEIMAGEMASK);
+    const char* captions[] = {"Bookmarks", "Group", "Description"};
+    for (int i = 0; i < 3; ++i) {
+        LVCOLUMNA col{};
+        col.mask = LVCF_TEXT | LVCF_WIDTH;
+        col.pszText = const_cast<char*>(captions[i]);
+        col.cx = 200;
+        SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&col));
+    }
+    gBareRows.clear();
+    for (const NetscapeBookmark& b : parsed) gBareRows.push_back({b.address, b.group, b.description});
+    std::vector<double> times;
+    for (int run = 0; run < gRuns; ++run) {
+        SendMessageA(list, LVM_SETITEMCOUNT, 0, LVSICF_NOSCROLL);
+        RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        pump();
+        times.push_back(millisecondsOf([&] {
+            SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+            SendMessageA(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(gBareRows.size()), LVSICF_NOSCROLL);
+            SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+            InvalidateRect(list, nullptr, FALSE);
+            RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        }));
+    }
+    DestroyWindow(parent);
+    return median(times);
+}
+#endif
+
+int run() {
+    MemoryRegistry registry;
+    MemoryRegistrySubkeys subkeys{registry};
+    MemoryFolders folders;
+    ScriptedWindows windows;
+    ui::ScriptedDialogs dialogs;
+    const std::string file = bookmarkFile();
+    folders.addFile(kFile, file);
+    SaveCachedProfiles(registry, {"john"}, {kFile});
+#ifdef _WIN32
+    auto ui = std::make_unique<ui::Win32Ui>(GetModuleHandleA(nullptr), "Quillory");
+    ui::Application& app = ui->application();
+#else
+    ui::RecordingApplication app;
+#endif
+    TfrmImport f(ImportServices{registry, subkeys, folders, windows, dialogs, app});
+#ifdef _WIN32
+    ui->createView(f, true);
+    f.show();
+    pump();
+    HWND window = ui->windowOf(f);
+    const auto draw = [&] { RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN); };
+#else
+    const auto draw = [] {};
+#endif
+    f.ImportPages.setActivePage(f.Netscape);
+    f.LoadNetscapePage();
+    if (f.lvwNSBookmarks.rowCount() != kBookmarks)
+        fail("the list holds " + std::to_string(f.lvwNSBookmarks.rowCount()) + " rows");
+
+    std::vector<NetscapeBookmark> parsed;
+    const double parse = medianOf(gRuns, [&] { parsed = ql::LoadNSBookmarks(file); });
+    const double fill = medianOf(gRuns, [&] {
+        f.LoadNSBookmarks();
+        draw();
+    });
+    std::printf("\nThe import dialog's Netscape list filled from a file of %d bookmarks (%.1f MB), median of %d\n",
+                kBookmarks, static_cast<double>(file.size()) / 1e6, gRuns);
+    line("the dialog's fill (read, parse, sort, draw)", ms(fill));
+    line("  the parse alone", ms(parse));
+#ifdef _WIN32
+    // Where the time goes: the dialog's fill with the list's view detached (the models' work alone).
+    ui::ControlView* view = f.lvwNSBookmarks.view();
+    f.lvwNSBookmarks.attach(nullptr);
+    const double models = medianOf(gRuns, [&] { f.LoadNSBookmarks(); });
+    f.lvwNSBookmarks.attach(view);
+    f.LoadNSBookmarks();
+    draw();
+    line("  the fill without the list's view", ms(models));
+    const ui::Rect& r = f.lvwNSBookmarks.bounds();
+    const double bare = bareFill(parsed, r.width, r.height);
+    line("  bare list-view calls (count and drawing)", ms(bare));
+    line("fill / (parse + bare calls)", ratio(fill / (parse + bare)), "<= 1.5 x", fill / (parse + bare) <= 1.5);
+    ui.reset();
+#else
+    line("fill / parse", ratio(fill / parse));
+#endif
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            gRuns = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: import_ui_bench [--runs N]\n");
+            return 2;
+        }
+    }
+    return reportingErrors("import_ui_bench", run);
+}

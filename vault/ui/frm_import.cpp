@@ -1,0 +1,522 @@
+#include "frm_import.h"
+
+#include <vault/import/favorites.h>
+#include <vault/import/netscape_bookmarks.h>
+
+#include <algorithm>
+
+namespace ql {
+namespace {
+
+const char* const kBrowserValue = "Browser";
+const char* const kAolCheckValue = "AolCheck";
+const char* const kOneMoment = "One moment please...";
+
+constexpr int kClientWidth = 640, kClientHeight = 476;
+constexpr int kPagesHeight = 430;
+// The pages' inner size.
+constexpr int kPageWidth = kClientWidth - 2 * ui::PageControl::kMargin;
+constexpr int kPageHeight = kPagesHeight - ui::PageControl::kTabHeight - 2 * ui::PageControl::kMargin;
+constexpr int kListWidth = kPageWidth - 16;
+constexpr int kSelectButtonsTop = kPageHeight - 36;
+
+void place(ui::Panel& page, ui::Control& c, ui::Rect r) {
+    c.setBounds(r);
+    page.add(c);
+}
+
+void placeLabel(ui::Panel& page, ui::Label& l, const char* text, ui::Rect r) {
+    l.setText(text);
+    place(page, l, r);
+}
+
+void placeButton(ui::Panel& page, ui::Button& b, const char* caption, ui::Rect r, std::function<void()> onClick) {
+    b.setCaption(caption);
+    b.handCursor = true;
+    b.onClick = std::move(onClick);
+    place(page, b, r);
+}
+
+ui::ListView& checkList(ui::ListView& l, std::vector<ui::Column> columns) {
+    l.columns = std::move(columns);
+    l.checkBoxes = true;
+    l.sorted = true;
+    l.boldHeader = true;
+    return l;
+}
+
+} // namespace
+
+TfrmShowAgain::TfrmShowAgain() : ui::Form("frmShowAgain") {
+    makeDialog("Quillory", 300, 118);
+    Memo1.setText(std::string(kAolRunningFirstLine) + "\r" + kAolRunningSecondLine);
+    Memo1.align = ui::Align::Center;
+    Memo1.setFont({"", 0, true, false});
+    Memo1.setBounds({10, 10, 280, 36});
+    cbxShowAgain.setCaption("Show me this message next time...");
+    cbxShowAgain.setBounds({10, 54, 280, 20});
+    btnAOLOK.setCaption("OK");
+    btnAOLOK.isDefault = true;
+    btnAOLOK.setBounds({111, 82, 78, 27});
+    btnAOLOK.onClick = [this] { btnAOLOKClick(); };
+    add(Memo1);
+    add(cbxShowAgain);
+    add(btnAOLOK);
+}
+
+void TfrmShowAgain::btnAOLOKClick() { modalResult = ui::ModalResult::Ok; }
+
+TfrmImport::TfrmImport(ImportServices services) : ui::Form("frmImport"), svc_(services) {
+    makeDialog("Import", kClientWidth, kClientHeight, ui::BorderStyle::DialogWithClose);
+    showInTaskbar = false;
+
+    ImportPages.setBounds({0, 0, kClientWidth, kPagesHeight});
+    MSN.tabVisible = false;
+    for (ui::TabSheet* page : {&AOL, &IE, &MSN, &Netscape}) ImportPages.addPage(*page);
+    ImportPages.setActivePage(IE); // the page active when the dialog is first built
+    ImportPages.onChange = [this] { ImportPagesChange(); };
+    add(ImportPages);
+
+    buildAolPage();
+    buildIEPage();
+    buildNetscapePage();
+    buildButtonBar();
+
+    onShow = [this] { FormShow(); };
+    onHide = [this] { FormClose(); };
+    FormCreate();
+}
+
+void TfrmImport::buildAolPage() {
+    lblAOLVersion.setBounds({8, 8, kListWidth, 16});
+    AOL.add(lblAOLVersion);
+    checkList(lvwAOLBookmarks, {{"Favorite", 220}, {"URL", 280}, {"Group", 100}});
+    place(AOL, lvwAOLBookmarks, {8, 30, kListWidth, kSelectButtonsTop - 38});
+    placeButton(AOL, btnAOLSelectAll, "Select All", {8, kSelectButtonsTop, 96, 27},
+                [this] { selectAll(lvwAOLBookmarks, true); });
+    placeButton(AOL, btnAOLDeselectAll, "Deselect All", {112, kSelectButtonsTop, 96, 27},
+                [this] { selectAll(lvwAOLBookmarks, false); });
+}
+
+void TfrmImport::buildIEPage() {
+    placeLabel(IE, lblIEFolder, "Current Favorites Folder:", {8, 8, 300, 16});
+    place(IE, folderluIE, {8, 26, 462, 23});
+    placeButton(IE, btnIEFolder, "...", {474, 25, 32, 25}, [this] {
+        if (std::optional<std::string> chosen =
+                svc_.dialogs.chooseFolder("Current Favorites Folder", folderluIE.text()))
+            folderluIEAfterLookup(*chosen);
+    });
+    placeButton(IE, btnIEReload, "Reload", {kListWidth - 96 + 8, 25, 96, 25}, [this] { btnIEReloadClick(); });
+    btnIEReload.hint = "Click here to reload your favorites";
+    checkList(lvwIEBookmarks, {{"Favorite", 200}, {"Filename", 290}, {"Group", 110}});
+    place(IE, lvwIEBookmarks, {8, 58, kListWidth, kSelectButtonsTop - 66});
+    placeButton(IE, btnIESelectAll, "Select All", {8, kSelectButtonsTop, 96, 27},
+                [this] { selectAll(lvwIEBookmarks, true); });
+    placeButton(IE, btnIEDeselectAll, "Deselect All", {112, kSelectButtonsTop, 96, 27},
+                [this] { selectAll(lvwIEBookmarks, false); });
+}
+
+void TfrmImport::buildNetscapePage() {
+    placeLabel(Netscape, lblNSFolder, "Netscape User Folder:", {8, 4, 200, 16});
+    folderLuNS.setText("C:\\Program Files\\Netscape\\Users");
+    place(Netscape, folderLuNS, {8, 21, 290, 23});
+    placeButton(Netscape, btnNSFolder, "...", {302, 20, 32, 25}, [this] {
+        if (std::optional<std::string> chosen = svc_.dialogs.chooseFolder("Netscape User Folder", folderLuNS.text()))
+            folderLuNSAfterLookup(*chosen);
+    });
+    placeLabel(Netscape, lblDrives, "Drives with Profiles:", {346, 4, 120, 16});
+    cbxDrives.setItems({"C:"});
+    place(Netscape, cbxDrives, {346, 21, 60, 23});
+    placeButton(Netscape, btnNSFind, "Redetect", {414, 20, 96, 25}, [this] { btnNSFindClick(); });
+    btnNSFind.hint = "Click here after changing the folder, to refind the bookmark.htm files.";
+    placeButton(Netscape, btnNSChooseFile, "Choose File...", {kListWidth - 104 + 8, 20, 104, 25},
+                [this] { btnNSChooseFileClick(); });
+    btnNSChooseFile.hint = "Click here to read a bookmark file that a browser exported";
+
+    gridNSUserProfiles.columns = {{"User Profile", 111},
+                                  {"Directory containing bookmarks (Select User Profile to see its bookmarks)", 484}};
+    gridNSUserProfiles.multiSelect = false;
+    gridNSUserProfiles.gridLines = true;
+    gridNSUserProfiles.hint = "Click on a User Profile (in column 1) to select its associated bookmarks";
+    // A new row (by the mouse or the keys) is the grid's click; the cell clicked is the one shown.
+    gridNSUserProfiles.onSelectionChanged = [this] { gridNSUserProfilesDblClick(); };
+    gridNSUserProfiles.onClick = [this] {
+        const int row = gridNSUserProfiles.firstSelected();
+        if (row >= 0)
+            edtSelectedProfile.setText(
+                gridNSUserProfiles.row(row)[static_cast<std::size_t>(gridNSUserProfiles.clickedColumn())]);
+    };
+    place(Netscape, gridNSUserProfiles, {8, 52, kListWidth, 92});
+
+    placeLabel(Netscape, lblSelectedProfile, "Selected User Profile: ", {8, 155, 130, 16});
+    edtSelectedProfile.readOnly = true;
+    place(Netscape, edtSelectedProfile, {140, 152, kListWidth - 132, 23});
+    placeLabel(Netscape, lblNSBookmarks, "Select the Netscape User bookmarks to be added:", {8, 182, 400, 16});
+    checkList(lvwNSBookmarks, {{"Bookmarks", 260}, {"Group", 130}, {"Description", 210}});
+    place(Netscape, lvwNSBookmarks, {8, 200, kListWidth, kSelectButtonsTop - 208});
+    placeButton(Netscape, btnNSSelectAll, "Select All", {8, kSelectButtonsTop, 96, 27},
+                [this] { selectAll(lvwNSBookmarks, true); });
+    placeButton(Netscape, btnNSDeselectAll, "Deselect All", {112, kSelectButtonsTop, 96, 27},
+                [this] { selectAll(lvwNSBookmarks, false); });
+}
+
+void TfrmImport::buildButtonBar() {
+    const int top = kPagesHeight + 10;
+    cbxRemoveFromBrowser.setCaption("Remove bookmarks from browser after importing");
+    cbxRemoveFromBrowser.hint = kRemovalDisabledHint;
+    cbxRemoveFromBrowser.setBounds({8, top + 4, 340, 20});
+    cbxRemoveFromBrowser.onClick = [this] { cbxRemoveFromBrowserClick(); };
+    add(cbxRemoveFromBrowser);
+    btnImportNow.handCursor = btnCancel.handCursor = true;
+    btnImportNow.setCaption("Import Now");
+    btnImportNow.isDefault = true;
+    btnImportNow.setBounds({kClientWidth - 180, top, 84, 27});
+    btnImportNow.onClick = [this] { btnImportNowClick(); };
+    btnCancel.setCaption("Cancel");
+    btnCancel.isCancel = true;
+    btnCancel.hint = "This closes this window.";
+    btnCancel.setBounds({kClientWidth - 90, top, 84, 27});
+    btnCancel.onClick = [this] { btnCancelClick(); };
+    add(btnImportNow);
+    add(btnCancel);
+
+    // In front of the pages, in the middle of the dialog.
+    pnlOneMoment.setBounds({kClientWidth / 2 - 180, kPagesHeight / 2 - 30, 360, 60});
+    pnlOneMoment.setVisible(false);
+    lblOneMoment.setText(kOneMoment);
+    lblOneMoment.align = ui::Align::Center;
+    lblOneMoment.textColor = 0x00FFFFFFu;
+    lblOneMoment.setFont({"", 10, true, false});
+    lblOneMoment.setBounds({0, 20, 360, 20});
+    pnlOneMoment.add(lblOneMoment);
+    add(pnlOneMoment);
+}
+
+// A: the remembered page. A value that names no page leaves the Internet Explorer page active.
+void TfrmImport::FormCreate() {
+    try {
+        auto key = svc_.registry.openKey(RootKey::LocalMachine, kSettingsKey, false);
+        if (!key) return;
+        const std::optional<std::string> page = key->readString(kBrowserValue);
+        if (!page) return;
+        for (ui::TabSheet* p : ImportPages.tabPages())
+            if (p->name() == *page) ImportPages.setActivePage(*p);
+    } catch (const RegistryError&) {
+        // A key that cannot be read is as one that is missing.
+    }
+}
+
+// It runs while the dialog comes up, before its modal run: a failure (the registry refusing the profile
+// cache) is shown here and leaves the page unloaded, and the dialog comes up all the same.
+void TfrmImport::FormShow() {
+    if (showing_) return;
+    showing_ = true;
+    ui::runGuarded(svc_.dialogs, [this] {
+        if (ImportPages.activePage() == &Netscape && !netscapeLoaded) LoadNetscapePage();
+        if (ImportPages.activePage() == &AOL) {
+            if (loadAolPage) loadAolPage();
+            aolLoaded = true;
+            ShowAolRunningNotice();
+        }
+    });
+    showing_ = false;
+}
+
+// J.3: whatever closed the dialog, the next use starts afresh.
+void TfrmImport::FormClose() {
+    aolLoaded = false;
+    importResult = ImportResult::None;
+}
+
+void TfrmImport::ImportPagesChange() {
+    ui::TabSheet* page = ImportPages.activePage();
+    if (page == &Netscape && !netscapeLoaded) LoadNetscapePage();
+    if (page == &AOL && !aolLoaded) {
+        if (loadAolPage) loadAolPage();
+        aolLoaded = true;
+    }
+    cbxRemoveFromBrowser.setChecked(false);
+    if (page == &AOL) {
+        cbxRemoveFromBrowser.hint = kRemovalDisabledHint;
+    } else {
+        cbxRemoveFromBrowser.setEnabled(true);
+        cbxRemoveFromBrowser.hint.clear();
+    }
+}
+
+void TfrmImport::cbxRemoveFromBrowserClick() {
+    if (cbxRemoveFromBrowser.checked() && ImportPages.activePage() == &AOL && IsAolRunning(svc_.windows))
+        ShowAolRunningNotice();
+}
+
+void TfrmImport::ShowAolRunningNotice() {
+    if (!IsAolRunning(svc_.windows)) return;
+    if (AolNoticeWanted()) {
+        svc_.dialogs.showModal(frmShowAgain);
+        if (!frmShowAgain.cbxShowAgain.checked()) SetAolNoticeWanted(false);
+    }
+    cbxRemoveFromBrowser.setChecked(false);
+    cbxRemoveFromBrowser.setEnabled(false);
+}
+
+bool TfrmImport::AolNoticeWanted() {
+    try {
+        auto key = svc_.registry.openKey(RootKey::CurrentUser, kSettingsKey, false);
+        return !key || key->readString(kAolCheckValue) != std::optional<std::string>("no");
+    } catch (const RegistryError&) {
+        return true;
+    }
+}
+
+// Only into a key that exists; a failure is not reported.
+void TfrmImport::SetAolNoticeWanted(bool wanted) {
+    if (wanted) return;
+    try {
+        if (auto key = svc_.registry.openKey(RootKey::CurrentUser, kSettingsKey, false))
+            key->writeString(kAolCheckValue, "no");
+    } catch (const RegistryError&) {
+    }
+}
+
+void TfrmImport::RememberImportPage() {
+    if (!ImportPages.activePage()) return;
+    try {
+        svc_.registry.openKey(RootKey::LocalMachine, kSettingsKey, true)
+            ->writeString(kBrowserValue, ImportPages.activePage()->name());
+    } catch (const RegistryError&) {
+        // The remembered page is a convenience: a registry that refuses it costs nothing else.
+    }
+}
+
+// F: the favorites below the folder box's folder, unticked, in the search's order (then sorted).
+void TfrmImport::btnIEReloadClick() {
+    svc_.app.setBusyCursor(true);
+    struct Restore {
+        ui::Application& app;
+        ~Restore() { app.setBusyCursor(false); }
+    } restore{svc_.app};
+    (void)svc_.app.keepPainting();
+    folderluIE.setText(favoritesFolderText(folderluIE.text()));
+    std::vector<ui::ListView::Row> rows;
+    for (FavoriteRow& f : scanFavoritesFolder(svc_.folders, folderluIE.text()))
+        rows.push_back({std::move(f.caption), std::move(f.fileName), std::move(f.group)});
+    lvwIEBookmarks.setRows(std::move(rows));
+}
+
+void TfrmImport::folderluIEAfterLookup(const std::string& folder) {
+    folderluIE.setText(favoritesFolderText(folder));
+    if (onIEFolderPicked) onIEFolderPicked(folderluIE.text());
+}
+
+void TfrmImport::selectAll(ui::ListView& list, bool ticked) {
+    svc_.app.lockDrawing(this);
+    list.setAllChecked(ticked);
+    svc_.app.lockDrawing(nullptr);
+}
+
+void TfrmImport::btnImportNowClick() {
+    importResult = ImportResult::Import;
+    modalResult = ui::ModalResult::Ok;
+}
+
+void TfrmImport::btnCancelClick() {
+    RememberImportPage();
+    importResult = ImportResult::Cancel;
+    modalResult = ui::ModalResult::Cancel;
+}
+
+void TfrmImport::setOneMoment(bool shown) {
+    pnlOneMoment.setVisible(shown);
+    if (shown) pnlOneMoment.bringToFront();
+}
+
+// The search of whole drives: the panel counts the folders, the dialog keeps painting, Esc stops it.
+ProfileSearch TfrmImport::seekProfiles(NetscapeProfiles& profiles) {
+    setOneMoment(true);
+    FileSearchControl control;
+    control.progress = [this](std::size_t folders) {
+        if (folders % 100 == 0)
+            lblOneMoment.setText(std::string(kOneMoment) + " " + std::to_string(folders) + " folders searched");
+    };
+    control.stopRequested = [this] { return svc_.app.keepPainting(); };
+    struct Restore {
+        TfrmImport& f;
+        ~Restore() {
+            f.lblOneMoment.setText(kOneMoment);
+            f.setOneMoment(false);
+        }
+    } restore{*this};
+    return SeekNetscapeBookmarkFiles(
+        svc_.registry, svc_.subkeys, svc_.folders, profiles,
+        [this](const std::string& question) {
+            return svc_.dialogs.message(ui::MessageKind::Information, question, ui::MessageButtons::YesNo) ==
+                   ui::MessageResult::Yes;
+        },
+        control);
+}
+
+void TfrmImport::fillGrid(const NetscapeProfiles& profiles) {
+    std::vector<ui::ListView::Row> rows;
+    for (std::size_t i = 0; i < profiles.names.size() && i < profiles.files.size(); ++i)
+        rows.push_back({profiles.names[i], profiles.files[i]});
+    for (const std::string& file : chosenFiles_) rows.push_back({file.substr(file.rfind('\\') + 1), file});
+    gridNSUserProfiles.setRows(std::move(rows));
+    if (gridNSUserProfiles.rowCount() > 0) gridNSUserProfiles.selectOnly(0);
+}
+
+void TfrmImport::LoadNetscapePage() {
+    NetscapeProfiles profiles;
+    if (std::optional<NetscapeProfiles> cached = LoadCachedProfiles(svc_.registry)) {
+        profiles = std::move(*cached);
+    } else if (seekProfiles(profiles) != ProfileSearch::Done) {
+        return; // not loaded: the next visit searches again
+    }
+    profiles_ = profiles;
+    if (!profiles.names.empty() || !chosenFiles_.empty()) fillGrid(profiles);
+    std::vector<std::string> drives = profiles.drives;
+    std::sort(drives.begin(), drives.end());
+    cbxDrives.setItems(drives);
+    if (!drives.empty()) cbxDrives.setItemIndex(0);
+
+    // The buttons come back, and the panel goes, also when the file cannot be read.
+    btnCancel.setEnabled(false);
+    btnImportNow.setEnabled(false);
+    setOneMoment(true);
+    struct Restore {
+        TfrmImport& f;
+        ~Restore() {
+            f.btnCancel.setEnabled(true);
+            f.btnImportNow.setEnabled(true);
+            f.setOneMoment(false);
+        }
+    } restore{*this};
+    LoadNSBookmarks();
+    netscapeLoaded = true;
+}
+
+void TfrmImport::btnNSFindClick() {
+    cbxDrivesExit();
+    netscapeLoaded = false;
+    lvwNSBookmarks.clear();
+    NetscapeProfiles profiles;
+    profiles.drives = cbxDrives.items();
+    if (seekProfiles(profiles) == ProfileSearch::Stopped) profiles = profiles_;
+    std::vector<std::string> drives = profiles.drives;
+    std::sort(drives.begin(), drives.end());
+    cbxDrives.setItems(drives);
+    profiles_ = profiles;
+    if (profiles.names.empty() && chosenFiles_.empty()) {
+        gridNSUserProfiles.clear();
+        edtSelectedProfile.setText("");
+    } else {
+        fillGrid(profiles);
+    }
+    LoadNSBookmarks();
+    netscapeLoaded = true;
+}
+
+void TfrmImport::btnNSChooseFileClick() {
+    const std::optional<std::string> chosen =
+        svc_.dialogs.chooseFile("Bookmark Files|*.htm;*.html|All Files|*.*", folderLuNS.text());
+    if (!chosen || chosen->empty()) return;
+    const int profileRows = static_cast<int>(profiles_.names.size());
+    auto at = std::find(chosenFiles_.begin(), chosenFiles_.end(), *chosen);
+    if (at == chosenFiles_.end()) at = chosenFiles_.insert(chosenFiles_.end(), *chosen);
+    fillGrid(profiles_);
+    gridNSUserProfiles.selectOnly(profileRows + static_cast<int>(at - chosenFiles_.begin()));
+    edtSelectedProfile.setText(*chosen);
+    LoadNSBookmarks();
+    netscapeLoaded = true;
+}
+
+std::string TfrmImport::selectedBookmarkFile() const {
+    const int row = gridNSUserProfiles.firstSelected();
+    return row < 0 ? std::string() : gridNSUserProfiles.row(row)[1];
+}
+
+// C: the remembered profile row is selected (quietly), and its file read into the list.
+void TfrmImport::LoadNSBookmarks() {
+    const int remembered = readNSUserNum(svc_.registry);
+    if (remembered >= 1 && remembered <= static_cast<int>(profiles_.names.size()) &&
+        remembered <= gridNSUserProfiles.rowCount()) {
+        settingGridRow_ = true;
+        gridNSUserProfiles.selectOnly(remembered - 1);
+        settingGridRow_ = false;
+    }
+    // The rows are replaced in one step: a virtual list's new count is its costly part.
+    const std::string file = selectedBookmarkFile();
+    if (file.empty()) {
+        lvwNSBookmarks.clear();
+        return;
+    }
+    const std::optional<std::string> bytes = svc_.folders.readFile(file);
+    if (!bytes) {
+        lvwNSBookmarks.clear();
+        ui::showError(svc_.dialogs, "The bookmark file " + file + " cannot be read.");
+        return;
+    }
+    std::vector<ui::ListView::Row> rows;
+    for (NetscapeBookmark& b : ql::LoadNSBookmarks(*bytes))
+        rows.push_back({std::move(b.address), std::move(b.group), std::move(b.description)});
+    lvwNSBookmarks.setRows(std::move(rows));
+}
+
+// H: a click on a profile row selects it for this and later runs and lists its bookmarks.
+void TfrmImport::gridNSUserProfilesDblClick() {
+    if (settingGridRow_) return;
+    const int row = gridNSUserProfiles.firstSelected();
+    if (row < 0) return;
+    // A file picked with "Choose File..." is not one of the remembered profiles.
+    if (row < static_cast<int>(profiles_.names.size())) {
+        try {
+            writeNSUserNum(svc_.registry, row + 1);
+        } catch (const RegistryError&) {
+            // Without the remembered row the next run selects the first profile; the list still fills.
+        }
+    }
+    LoadNSBookmarks();
+    if (gridNSUserProfiles.firstSelected() >= 0)
+        edtSelectedProfile.setText(gridNSUserProfiles.row(gridNSUserProfiles.firstSelected())[0]);
+}
+
+// I: a drive letter typed alone becomes "X:", and a drive from D: to Z: joins the sorted list.
+void TfrmImport::cbxDrivesExit() {
+    std::string text = cbxDrives.text();
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (text.size() == 1) text += ':';
+    if (text != cbxDrives.text()) cbxDrives.setText(text);
+    if (text.empty() || text[0] < 'D' || text[0] > 'Z') return;
+    const std::string drive = std::string(1, text[0]) + ":";
+    std::vector<std::string> items = cbxDrives.items();
+    if (std::find(items.begin(), items.end(), drive) != items.end()) return;
+    items.push_back(drive);
+    std::sort(items.begin(), items.end());
+    cbxDrives.setItems(std::move(items));
+    cbxDrives.setText(text);
+}
+
+void TfrmImport::folderLuNSAfterLookup(const std::string& folder) {
+    folderLuNS.setText(folder);
+    if (onNetscapeFolderPicked) onNetscapeFolderPicked(folder);
+    btnNSFindClick();
+}
+
+ImportSources TfrmImport::tickedRows() {
+    ImportSources sources;
+    for (int i = 0; i < lvwIEBookmarks.rowCount(); ++i) {
+        if (!lvwIEBookmarks.isChecked(i)) continue;
+        const ui::ListView::Row& r = lvwIEBookmarks.row(i);
+        sources.favorites.push_back({r[0], r[1], r[2], ReadInternetShortcut(svc_.folders, r[1])});
+    }
+    for (int i = 0; i < lvwNSBookmarks.rowCount(); ++i) {
+        if (!lvwNSBookmarks.isChecked(i)) continue;
+        const ui::ListView::Row& r = lvwNSBookmarks.row(i);
+        sources.netscape.push_back({r[0], r[1], r[2]});
+    }
+    sources.removeFromBrowser = cbxRemoveFromBrowser.checked();
+    sources.netscapeFile = selectedBookmarkFile();
+    return sources;
+}
+
+} // namespace ql

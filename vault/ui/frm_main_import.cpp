@@ -1,0 +1,141 @@
+// The main window's import: the toolbar button and the two menu items that open the import dialog,
+// and the merge of the ticked rows into the vault.
+//
+// The order of a merge: the rows are added to the lists, the vault is saved, and only when the save
+// succeeded does anything leave the browsers (favorite files whose address is now in the vault, the
+// links of the selected bookmark file), so that a failed save never loses a bookmark in both places.
+#include "frm_main.h"
+
+#include <algorithm>
+
+namespace ql {
+namespace {
+
+// The built-in rows of the group selector.
+void putBuiltInGroupsFirst(ui::ComboBox& groups) {
+    groups.insertItem(0, "<Default>");
+    groups.insertItem(1, "<All>");
+}
+
+} // namespace
+
+void TfrmMain::buildImport() {
+    if (!svc_.folders || !svc_.subkeys) return;
+    frmImport = std::make_unique<TfrmImport>(
+        ImportServices{svc_.registry, *svc_.subkeys, *svc_.folders, svc_.windows, svc_.dialogs, svc_.app});
+    frmImport->onIEFolderPicked = [this](const std::string& folder) { settings.ieFolder = folder; };
+    frmImport->onNetscapeFolderPicked = [this](const std::string& folder) { settings.netscapeFolder = folder; };
+
+    // The toolbar's buttons in their order, Import after Remove, spread over the room left of the group
+    // label at the full view's smallest width.
+    btnImport.setCaption("Import");
+    btnImport.onClick = [this] { btnImportClick(); };
+    pnlToolbar.add(btnImport);
+    std::vector<ui::Button*> buttons;
+    for (ui::Control* c : pnlToolbar.children())
+        if (c->kind() == ui::ControlKind::Button && c != &btnImport) buttons.push_back(static_cast<ui::Button*>(c));
+    const auto remove = std::find(buttons.begin(), buttons.end(), &btnRemove);
+    buttons.insert(remove == buttons.end() ? buttons.end() : remove + 1, &btnImport);
+    // The group label keeps its distance to the right edge: at the smallest width it stands this far left.
+    const int room = lblGroup.bounds().left - (designClientWidth - kFullViewMinClient.width) - 8 - 6;
+    const int step = std::min(78, room / static_cast<int>(buttons.size()));
+    int left = 8;
+    for (ui::Button* b : buttons) {
+        b->setBounds({left, 8, step - 6, 27});
+        left += step;
+    }
+
+    ui::MenuItem* bookmarks = menu.find("Bookmarks1");
+    if (bookmarks) bookmarks->add("&Import", "Import2", [this] { btnImportClick(); });
+    // In the context menu after Remove.
+    auto item = std::make_unique<ui::MenuItem>("&Import", "Import1");
+    item->onClick = [this] { btnImportClick(); };
+    auto& items = PopupMenu2.items;
+    auto at = std::find_if(items.begin(), items.end(), [](const auto& i) { return i->name == "RemovePopup"; });
+    items.insert(at == items.end() ? items.end() : at + 1, std::move(item));
+
+    // "One moment please..." over the list while the dialog is up.
+    pnlOneMoment.setBounds({242, 180, 300, 60});
+    pnlOneMoment.setVisible(false);
+    lblOneMoment.setText("One moment please...");
+    lblOneMoment.align = ui::Align::Center;
+    lblOneMoment.setFont({"", 10, true, false});
+    lblOneMoment.setBounds({0, 20, 300, 20});
+    pnlOneMoment.add(lblOneMoment);
+    add(pnlOneMoment);
+}
+
+void TfrmMain::btnImportClick() {
+    if (!frmImport) return;
+    TfrmImport& dialog = *frmImport;
+    if (settings.ieFolder.empty()) settings.ieFolder = "c:\\";
+    if (settings.netscapeFolder.empty()) settings.netscapeFolder = "c:\\";
+    dialog.folderluIE.setText(settings.ieFolder);
+    dialog.btnIEReloadClick();
+    dialog.folderLuNS.setText(settings.netscapeFolder);
+
+    pnlOneMoment.setVisible(true);
+    pnlOneMoment.bringToFront();
+    ui::ModalResult result = ui::ModalResult::Cancel;
+    try {
+        result = svc_.dialogs.showModal(dialog);
+    } catch (...) {
+        pnlOneMoment.setVisible(false);
+        throw;
+    }
+    pnlOneMoment.setVisible(false);
+    if (result == ui::ModalResult::Ok) mergeImport();
+
+    // A selector without its built-in rows gets them, whatever the dialog ended with.
+    if (comboGroup.itemCount() <= 1) {
+        putBuiltInGroupsFirst(comboGroup);
+        comboGroup.setItemIndex(1);
+        comboGroupChange(true);
+    }
+}
+
+void TfrmMain::mergeImport() {
+    TfrmImport& dialog = *frmImport;
+    const ImportSources sources = dialog.tickedRows();
+    // The duplicate test of the Netscape rows sees what was on display when the import began.
+    std::vector<std::string> visibleSites;
+    visibleSites.reserve(static_cast<std::size_t>(lvwBookmarks.rowCount()));
+    for (int i = 0; i < lvwBookmarks.rowCount(); ++i) visibleSites.push_back(lvwBookmarks.row(i)[0]);
+    const ImportPlan plan = planImport(MainView.all(), comboGroup.items(), visibleSites, sources);
+    for (const Bookmark& b : plan.bookmarks) MainView.add(b);
+    for (const std::string& g : plan.groups) comboGroup.addItem(g);
+
+    const RemovalOutcome outcome = saveThenRemove(
+        plan,
+        [&] {
+            if (!bookmarksLoaded()) return false; // a save would write nothing
+            try {
+                savebookmarks();
+                return true;
+            } catch (const std::exception& e) {
+                ui::showError(svc_.dialogs, std::string(e.what()) +
+                                                (plan.removal.empty()
+                                                     ? ""
+                                                     : "\r\rSince your vault could not be saved, nothing was removed "
+                                                       "from your browsers."));
+                return false;
+            }
+        },
+        *svc_.folders);
+    if (outcome.netscapeChanged) dialog.netscapeLoaded = false;
+    if (outcome.netscapeFailed)
+        ui::showError(svc_.dialogs, "The bookmark file " + plan.removal.netscapeFile +
+                                        " could not be changed; the imported bookmarks are still in it.");
+
+    // The user's groups in alphabetical order after the built-in rows, and every bookmark on display.
+    comboGroup.setItemIndex(1);
+    std::vector<std::string> names(comboGroup.items().begin() + std::min(2, comboGroup.itemCount()),
+                                   comboGroup.items().end());
+    sortGroupNames(names);
+    names.insert(names.begin(), {"<Default>", "<All>"});
+    comboGroup.setItems(std::move(names));
+    comboGroup.setItemIndex(1);
+    comboGroupChange(true);
+}
+
+} // namespace ql
