@@ -136,6 +136,7 @@ public:
     [[nodiscard]] ImportSources tickedRows();
 
 private:
+    static constexpr const char* kOneMoment = "One moment please...";
     void buildIEPage();
     void buildNetscapePage();
     void buildAolPage();

@@ -1,0 +1,182 @@
+// The import dialog's Netscape page: the profile search, the grid, the drives and the bookmark list.
+#include "frm_import.h"
+
+#include <vault/import/netscape_bookmarks.h>
+
+#include <algorithm>
+
+namespace ql {
+
+// The search of whole drives: the panel counts the folders, the dialog keeps painting, Esc stops it.
+ProfileSearch TfrmImport::seekProfiles(NetscapeProfiles& profiles) {
+    setOneMoment(true);
+    FileSearchControl control;
+    control.progress = [this](std::size_t folders) {
+        if (folders % 100 == 0)
+            lblOneMoment.setText(std::string(kOneMoment) + " " + std::to_string(folders) + " folders searched");
+    };
+    control.stopRequested = [this] { return svc_.app.keepPainting(); };
+    struct Restore {
+        TfrmImport& f;
+        ~Restore() {
+            f.lblOneMoment.setText(kOneMoment);
+            f.setOneMoment(false);
+        }
+    } restore{*this};
+    return SeekNetscapeBookmarkFiles(
+        svc_.registry, svc_.subkeys, svc_.folders, profiles,
+        [this](const std::string& question) {
+            return svc_.dialogs.message(ui::MessageKind::Information, question, ui::MessageButtons::YesNo) ==
+                   ui::MessageResult::Yes;
+        },
+        control);
+}
+
+void TfrmImport::fillGrid(const NetscapeProfiles& profiles) {
+    std::vector<ui::ListView::Row> rows;
+    for (std::size_t i = 0; i < profiles.names.size() && i < profiles.files.size(); ++i)
+        rows.push_back({profiles.names[i], profiles.files[i]});
+    for (const std::string& file : chosenFiles_) rows.push_back({file.substr(file.rfind('\\') + 1), file});
+    gridNSUserProfiles.setRows(std::move(rows));
+    if (gridNSUserProfiles.rowCount() > 0) gridNSUserProfiles.selectOnly(0);
+}
+
+void TfrmImport::LoadNetscapePage() {
+    NetscapeProfiles profiles;
+    if (std::optional<NetscapeProfiles> cached = LoadCachedProfiles(svc_.registry)) {
+        profiles = std::move(*cached);
+    } else if (seekProfiles(profiles) != ProfileSearch::Done) {
+        return; // not loaded: the next visit searches again
+    }
+    profiles_ = profiles;
+    if (!profiles.names.empty() || !chosenFiles_.empty()) fillGrid(profiles);
+    std::vector<std::string> drives = profiles.drives;
+    std::sort(drives.begin(), drives.end());
+    cbxDrives.setItems(drives);
+    if (!drives.empty()) cbxDrives.setItemIndex(0);
+
+    // The buttons come back, and the panel goes, also when the file cannot be read.
+    btnCancel.setEnabled(false);
+    btnImportNow.setEnabled(false);
+    setOneMoment(true);
+    struct Restore {
+        TfrmImport& f;
+        ~Restore() {
+            f.btnCancel.setEnabled(true);
+            f.btnImportNow.setEnabled(true);
+            f.setOneMoment(false);
+        }
+    } restore{*this};
+    LoadNSBookmarks();
+    netscapeLoaded = true;
+}
+
+void TfrmImport::btnNSFindClick() {
+    cbxDrivesExit();
+    netscapeLoaded = false;
+    lvwNSBookmarks.clear();
+    NetscapeProfiles profiles;
+    profiles.drives = cbxDrives.items();
+    if (seekProfiles(profiles) == ProfileSearch::Stopped) profiles = profiles_;
+    std::vector<std::string> drives = profiles.drives;
+    std::sort(drives.begin(), drives.end());
+    cbxDrives.setItems(drives);
+    profiles_ = profiles;
+    if (profiles.names.empty() && chosenFiles_.empty()) {
+        gridNSUserProfiles.clear();
+        edtSelectedProfile.setText("");
+    } else {
+        fillGrid(profiles);
+    }
+    LoadNSBookmarks();
+    netscapeLoaded = true;
+}
+
+void TfrmImport::btnNSChooseFileClick() {
+    const std::optional<std::string> chosen =
+        svc_.dialogs.chooseFile("Bookmark Files|*.htm;*.html|All Files|*.*", folderLuNS.text());
+    if (!chosen || chosen->empty()) return;
+    const int profileRows = static_cast<int>(profiles_.names.size());
+    auto at = std::find(chosenFiles_.begin(), chosenFiles_.end(), *chosen);
+    if (at == chosenFiles_.end()) at = chosenFiles_.insert(chosenFiles_.end(), *chosen);
+    fillGrid(profiles_);
+    gridNSUserProfiles.selectOnly(profileRows + static_cast<int>(at - chosenFiles_.begin()));
+    edtSelectedProfile.setText(*chosen);
+    LoadNSBookmarks();
+    netscapeLoaded = true;
+}
+
+std::string TfrmImport::selectedBookmarkFile() const {
+    const int row = gridNSUserProfiles.firstSelected();
+    return row < 0 ? std::string() : gridNSUserProfiles.row(row)[1];
+}
+
+// The remembered profile row is selected (quietly), and its file read into the list.
+void TfrmImport::LoadNSBookmarks() {
+    const int remembered = readNSUserNum(svc_.registry);
+    if (remembered >= 1 && remembered <= static_cast<int>(profiles_.names.size()) &&
+        remembered <= gridNSUserProfiles.rowCount()) {
+        settingGridRow_ = true;
+        gridNSUserProfiles.selectOnly(remembered - 1);
+        settingGridRow_ = false;
+    }
+    // The rows are replaced in one step: a virtual list's new count is its costly part.
+    const std::string file = selectedBookmarkFile();
+    if (file.empty()) {
+        lvwNSBookmarks.clear();
+        return;
+    }
+    const std::optional<std::string> bytes = svc_.folders.readFile(file);
+    if (!bytes) {
+        lvwNSBookmarks.clear();
+        ui::showError(svc_.dialogs, "The bookmark file " + file + " cannot be read.");
+        return;
+    }
+    std::vector<ui::ListView::Row> rows;
+    for (NetscapeBookmark& b : ql::LoadNSBookmarks(*bytes))
+        rows.push_back({std::move(b.address), std::move(b.group), std::move(b.description)});
+    lvwNSBookmarks.setRows(std::move(rows));
+}
+
+// A click on a profile row selects it for this and later runs and lists its bookmarks.
+void TfrmImport::gridNSUserProfilesDblClick() {
+    if (settingGridRow_) return;
+    const int row = gridNSUserProfiles.firstSelected();
+    if (row < 0) return;
+    // A file picked with "Choose File..." is not one of the remembered profiles.
+    if (row < static_cast<int>(profiles_.names.size())) {
+        try {
+            writeNSUserNum(svc_.registry, row + 1);
+        } catch (const RegistryError&) {
+            // Without the remembered row the next run selects the first profile; the list still fills.
+        }
+    }
+    LoadNSBookmarks();
+    if (gridNSUserProfiles.firstSelected() >= 0)
+        edtSelectedProfile.setText(gridNSUserProfiles.row(gridNSUserProfiles.firstSelected())[0]);
+}
+
+// A drive letter typed alone becomes "X:", and a drive from D: to Z: joins the sorted list.
+void TfrmImport::cbxDrivesExit() {
+    std::string text = cbxDrives.text();
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (text.size() == 1) text += ':';
+    if (text != cbxDrives.text()) cbxDrives.setText(text);
+    if (text.empty() || text[0] < 'D' || text[0] > 'Z') return;
+    const std::string drive = std::string(1, text[0]) + ":";
+    std::vector<std::string> items = cbxDrives.items();
+    if (std::find(items.begin(), items.end(), drive) != items.end()) return;
+    items.push_back(drive);
+    std::sort(items.begin(), items.end());
+    cbxDrives.setItems(std::move(items));
+    cbxDrives.setText(text);
+}
+
+void TfrmImport::folderLuNSAfterLookup(const std::string& folder) {
+    folderLuNS.setText(folder);
+    if (onNetscapeFolderPicked) onNetscapeFolderPicked(folder);
+    btnNSFindClick();
+}
+
+} // namespace ql
