@@ -1,0 +1,99 @@
+// The report list of the widget models: rows of texts, sorted, selected and ticked.
+#pragma once
+
+#include "controls.h"
+
+#include <string>
+#include <vector>
+
+namespace ql::ui {
+
+struct Column {
+    std::string caption;
+    int width = 80;
+    friend bool operator==(const Column&, const Column&) = default;
+};
+
+// A report-style list over rows of texts: several rows selectable, sorted by text.
+class ListView : public Control {
+public:
+    using Control::Control;
+    using Row = std::vector<std::string>;
+    [[nodiscard]] ControlKind kind() const override { return ControlKind::ListView; }
+
+    Property<std::vector<Column>> columns{*this, Change::Columns};
+    bool multiSelect = true;
+    bool boldHeader = false;
+    // With sorted on, rows stay in order of sortColumn (ascending unless descending), also after a row is added or set.
+    bool sorted = false;
+    // A check box in front of every row; a row's tick travels with it when the rows are sorted.
+    bool checkBoxes = false;
+    bool gridLines = false; // lines between the rows and columns, as a grid has
+
+    [[nodiscard]] int rowCount() const { return static_cast<int>(rows_.size()); }
+    [[nodiscard]] const Row& row(int index) const { return rows_[static_cast<std::size_t>(index)].cells; }
+    // Adds a row; with sorting it lands in its sorted place. Returns its index.
+    int addRow(Row cells);
+    // Sets a row; with sorting it moves to its sorted place. Returns its new index.
+    int setRow(int index, Row cells);
+    void deleteRow(int index);
+    void clear();
+    void setRows(std::vector<Row> rows);
+
+    [[nodiscard]] bool isSelected(int index) const { return rows_[static_cast<std::size_t>(index)].selected; }
+    void setSelected(int index, bool selected);
+    void selectAll();
+    void clearSelection();
+    [[nodiscard]] int selectedCount() const;
+    // The first selected row in list order, or -1.
+    [[nodiscard]] int firstSelected() const;
+    // The view reports the user's selection.
+    void selectionFromView(const std::vector<int>& selectedRows);
+    // Selects exactly these rows and makes the first the current one: it takes the keyboard's focus
+    // mark and is scrolled into view.
+    void selectRows(const std::vector<int>& indexes);
+    void selectOnly(int index) { selectRows({index}); }
+    // The row made current last, or -1 (any change of the rows forgets it).
+    [[nodiscard]] int currentRow() const { return currentRow_; }
+
+    [[nodiscard]] bool isChecked(int index) const { return rows_[static_cast<std::size_t>(index)].checked; }
+    void setChecked(int index, bool checked);
+    // Ticks or unticks every row.
+    void setAllChecked(bool checked);
+    [[nodiscard]] int checkedCount() const;
+    // The user clicked a row's box (or pressed the space bar on it): its tick turns over.
+    void toggleCheckedFromView(int index);
+
+    // A click in the list: the column of the cell it hit is kept, then onClick runs.
+    void clickedFromView(int column);
+    [[nodiscard]] int clickedColumn() const { return clickedColumn_; }
+
+    [[nodiscard]] int sortColumn() const { return sortColumn_; }
+    [[nodiscard]] bool sortDescending() const { return descending_; }
+    // A header click: sort by that column, a second click on it reverses the order.
+    void columnClicked(int column);
+    void sortBy(int column, bool descending);
+
+    MenuItem* popupMenu = nullptr; // the context menu
+    std::function<void()> onClick;
+    std::function<void()> onDoubleClick;
+    std::function<void(int virtualKey)> onKeyDown;
+    std::function<void()> onSelectionChanged;
+    std::function<void(int row)> onItemChecked;
+
+private:
+    struct Item {
+        Row cells;
+        bool selected = false;
+        bool checked = false;
+    };
+    [[nodiscard]] bool before(const Row& a, const Row& b) const;
+    void resort();
+    std::vector<Item> rows_;
+    int currentRow_ = -1;
+    int clickedColumn_ = 0;
+    int sortColumn_ = 0;
+    bool descending_ = false;
+};
+
+} // namespace ql::ui

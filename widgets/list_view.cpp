@@ -1,0 +1,170 @@
+#include <widgets/list_view.h>
+
+#include <platform/text.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace ql::ui {
+
+bool ListView::before(const Row& a, const Row& b) const {
+    const auto c = static_cast<std::size_t>(sortColumn_);
+    static const std::string empty;
+    const std::string& x = c < a.size() ? a[c] : empty;
+    const std::string& y = c < b.size() ? b[c] : empty;
+    return descending_ ? lessIgnoringCase(y, x) : lessIgnoringCase(x, y);
+}
+
+void ListView::resort() {
+    // A whole sort compares each row many times: each row's key is made once, and the keys compared.
+    const auto c = static_cast<std::size_t>(sortColumn_);
+    std::vector<std::string> keys(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        keys[i] = sortKeyIgnoringCase(c < rows_[i].cells.size() ? rows_[i].cells[c] : std::string());
+    std::vector<std::size_t> order(rows_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return descending_ ? keys[b] < keys[a] : keys[a] < keys[b]; });
+    std::vector<Item> sorted;
+    sorted.reserve(rows_.size());
+    for (std::size_t i : order) sorted.push_back(std::move(rows_[i]));
+    rows_ = std::move(sorted);
+}
+
+int ListView::addRow(Row cells) {
+    cells.resize(std::max(cells.size(), columns->size()));
+    auto at = rows_.end();
+    if (sorted)
+        at = std::upper_bound(rows_.begin(), rows_.end(), cells,
+                              [this](const Row& r, const Item& item) { return before(r, item.cells); });
+    at = rows_.insert(at, Item{std::move(cells), false, false});
+    currentRow_ = -1;
+    notify(Change::Items);
+    return static_cast<int>(at - rows_.begin());
+}
+
+int ListView::setRow(int index, Row cells) {
+    cells.resize(std::max(cells.size(), columns->size()));
+    auto at = rows_.begin() + index;
+    if (sorted) {
+        // The other rows are in order already: the row leaves its place and goes in where it now belongs.
+        Item item{std::move(cells), at->selected, at->checked};
+        rows_.erase(at);
+        at = std::upper_bound(rows_.begin(), rows_.end(), item.cells,
+                              [this](const Row& r, const Item& i) { return before(r, i.cells); });
+        at = rows_.insert(at, std::move(item));
+    } else {
+        at->cells = std::move(cells);
+    }
+    currentRow_ = -1;
+    notify(Change::Items);
+    return static_cast<int>(at - rows_.begin());
+}
+
+void ListView::deleteRow(int index) {
+    rows_.erase(rows_.begin() + index);
+    currentRow_ = -1;
+    notify(Change::Items);
+}
+
+void ListView::clear() {
+    rows_.clear();
+    currentRow_ = -1;
+    notify(Change::Items);
+}
+
+void ListView::setRows(std::vector<Row> rows) {
+    currentRow_ = -1;
+    rows_.clear();
+    rows_.reserve(rows.size());
+    for (Row& r : rows) {
+        r.resize(std::max(r.size(), columns->size()));
+        rows_.push_back(Item{std::move(r), false, false});
+    }
+    if (sorted) resort();
+    notify(Change::Items);
+}
+
+void ListView::setSelected(int index, bool selected) {
+    if (!multiSelect && selected)
+        for (Item& i : rows_) i.selected = false;
+    rows_[static_cast<std::size_t>(index)].selected = selected;
+    notify(Change::Selection);
+}
+
+void ListView::selectAll() {
+    if (!multiSelect) return;
+    for (Item& i : rows_) i.selected = true;
+    notify(Change::Selection);
+}
+
+void ListView::clearSelection() {
+    for (Item& i : rows_) i.selected = false;
+    notify(Change::Selection);
+}
+
+int ListView::selectedCount() const {
+    return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Item& i) { return i.selected; }));
+}
+
+int ListView::firstSelected() const {
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].selected) return static_cast<int>(i);
+    return -1;
+}
+
+void ListView::selectionFromView(const std::vector<int>& selectedRows) {
+    for (Item& i : rows_) i.selected = false;
+    for (int r : selectedRows)
+        if (r >= 0 && r < rowCount()) rows_[static_cast<std::size_t>(r)].selected = true;
+    if (onSelectionChanged) onSelectionChanged();
+}
+
+void ListView::selectRows(const std::vector<int>& indexes) {
+    for (Item& i : rows_) i.selected = false;
+    for (int r : indexes) rows_[static_cast<std::size_t>(r)].selected = true;
+    currentRow_ = indexes.empty() ? -1 : indexes.front();
+    notify(Change::Selection);
+    if (currentRow_ >= 0) notify(Change::Current);
+}
+
+void ListView::setChecked(int index, bool checked) {
+    Item& item = rows_[static_cast<std::size_t>(index)];
+    if (item.checked == checked) return;
+    item.checked = checked;
+    notify(Change::Checked);
+}
+
+void ListView::setAllChecked(bool checked) {
+    for (Item& i : rows_) i.checked = checked;
+    notify(Change::Checked);
+}
+
+int ListView::checkedCount() const {
+    return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Item& i) { return i.checked; }));
+}
+
+void ListView::toggleCheckedFromView(int index) {
+    if (!checkBoxes || index < 0 || index >= rowCount()) return;
+    Item& item = rows_[static_cast<std::size_t>(index)];
+    item.checked = !item.checked;
+    notify(Change::Checked);
+    if (onItemChecked) onItemChecked(index);
+}
+
+void ListView::clickedFromView(int column) {
+    clickedColumn_ = column >= 0 && column < static_cast<int>(columns->size()) ? column : 0;
+    if (onClick) onClick();
+}
+
+void ListView::sortBy(int column, bool descending) {
+    currentRow_ = -1;
+    sortColumn_ = column;
+    descending_ = descending;
+    resort();
+    notify(Change::Items);
+}
+
+void ListView::columnClicked(int column) { sortBy(column, column == sortColumn_ ? !descending_ : false); }
+
+} // namespace ql::ui
