@@ -127,6 +127,7 @@ TfrmMain::TfrmMain(VaultServices services)
 
     buildMenu();
     buildDesktop();
+    buildExport();
     Timer1.onTimer = [this] {
         Timer1.setEnabled(false);
         showloginpanel(); // laid out before it is shown, so the full view never flashes up

@@ -7,16 +7,21 @@
 #include "crypto.h"
 #include "frm_add_web_site.h"
 #include "frm_desktop_dialogs.h"
+#include "frm_export_netscape.h"
 #include "frm_group.h"
 #include "frm_options.h"
+#include "list_files.h"
+#include "print_layout.h"
 #include "settings.h"
 #include "shortcut_text.h"
 #include "vault_session.h"
 
 #include <platform/desktop.h>
+#include <platform/folders.h>
 #include <platform/registry.h>
 #include <platform/services.h>
 #include <platform/timers.h>
+#include <widgets/printer.h>
 #include <widgets/widgets.h>
 
 namespace ql {
@@ -36,7 +41,9 @@ struct VaultServices {
     Timers& timers;
     ui::Dialogs& dialogs;
     ui::Application& app;
-    KdfParams kdf{}; // tests use smaller ones
+    Folders& folders;     // the browsers' bookmark files and favorites, the exported files
+    ui::Printer& printer; // the printed list
+    KdfParams kdf{};      // tests use smaller ones
 };
 
 class TfrmMain : public ui::Form {
@@ -158,11 +165,40 @@ public:
     void N101Click() { setListFontSize(10); }
     void N121Click() { setListFontSize(12); }
 
+    // Export and printing (frm_main_export.cpp, frm_main_print.cpp).
+    ui::Button btnExport{"btnExport"};
+    ui::Button btnPrint{"btnPrint"};
+    ui::MenuItem PopupMenu3{"", "PopupMenu3"}; // the Export button's menu
+    TfrmExportNetscape frmExportNetscape;
+    bool printerFontChosen = false;              // set once the font dialog was confirmed
+    ui::PrintFontChoice printerFont{"Arial", 8}; // the font dialog's choice
+    void btnExportClick();
+    void Netscape1Click();
+    void InternetExplorer1Click();
+    void HTML1Click();
+    void Excel1Click();
+    void DocumentFile1Click();
+    void btnPrintClick();
+    void PrintSetup1Click();
+    void PrinterFont1Click();
+    // The font the list prints in: the font dialog's once confirmed, else Arial at the list's size.
+    [[nodiscard]] ui::PrintFontChoice printFont() const;
+
     [[nodiscard]] static Bookmark bookmarkOf(const ui::ListView::Row& row);
     [[nodiscard]] static ui::ListView::Row rowOf(const Bookmark& b);
     [[nodiscard]] const std::vector<Bookmark>& masterBookmarks() const { return MainView.all(); }
 
 private:
+    void buildExport();
+    [[nodiscard]] bool exportableSelection();
+    void exportList(const char* defaultExtension, const char* filter, ListFileFormat format);
+    void setupprinter();
+    void printpages(int first, int last);
+    std::string netscapePattern_ = "Bookmark.htm"; // the bookmark file search's current pattern
+    std::string exportFileName_;                   // the save dialog's last choice
+    std::unique_ptr<PrintCanvas> printCanvas_;     // while a print command runs
+    std::optional<PageLayout> printLayout_;
+
     void buildMenu();
     void runFirstRun();
     void addBookmark(const Bookmark& b);

@@ -4,9 +4,11 @@
 #include "frm_main.h"
 #include "frm_password.h"
 
+#include <memory_folders.h>
 #include <memory_registry.h>
 #include <memory_services.h>
 #include <scripted_host.h>
+#include <scripted_printer.h>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +24,9 @@ protected:
     // One run of the program over the same registry.
     std::unique_ptr<TfrmMain> start(std::vector<std::string> args = {}) {
         app.args = std::move(args);
-        auto form = std::make_unique<TfrmMain>(VaultServices{reg, files, shell, screen, clipboard, dde, windows,
-                                                             keyNames, timers, dialogs, app, KdfParams{64, 1, 1}});
+        auto form =
+            std::make_unique<TfrmMain>(VaultServices{reg, files, shell, screen, clipboard, dde, windows, keyNames,
+                                                     timers, dialogs, app, folders, printer, KdfParams{64, 1, 1}});
         timers.advance(500); // Timer3: initprogram
         return form;
     }
@@ -99,6 +102,8 @@ protected:
     ManualTimers timers;
     ui::ScriptedDialogs dialogs;
     ui::RecordingApplication app;
+    MemoryFolders folders;
+    ui::ScriptedPrinter printer;
 };
 
 } // namespace ql

@@ -4,6 +4,8 @@
 #include "shortcut_text.h"
 #include "win32_key_names.h"
 
+#include <win32_folders.h>
+
 #include <win32_platform.h>
 #include <win32_ui.h>
 
@@ -28,13 +30,14 @@ int runVault(HINSTANCE instance) {
     ql::ui::Win32Ui ui(instance, "Quillory");
     timers.guard = [&ui](const std::function<void()>& fn) { ql::ui::runGuarded(ui.dialogs(), fn); };
 
+    ql::Win32Folders folders;
     ql::TfrmMain frmMain(ql::VaultServices{registry, files, shell, screen, clipboard, dde, windows, keyNames, timers,
-                                           ui.dialogs(), ui.application()});
+                                           ui.dialogs(), ui.application(), folders, ui.printer()});
     ui.createView(frmMain, true);
     shell.setOwner(ui.windowOf(frmMain));
-    for (ql::ui::Form* dialog :
-         std::initializer_list<ql::ui::Form*>{&frmMain.frmAddWebSite, &frmMain.frmOptions, &frmMain.frmBoth,
-                                              &frmMain.frmGroup, &frmMain.frmRename, &frmMain.frmReminder})
+    for (ql::ui::Form* dialog : std::initializer_list<ql::ui::Form*>{
+             &frmMain.frmAddWebSite, &frmMain.frmOptions, &frmMain.frmBoth, &frmMain.frmGroup, &frmMain.frmRename,
+             &frmMain.frmReminder, &frmMain.frmExportNetscape})
         ui.createView(*dialog);
     ui.attachTray(frmMain.KVTrayIcon);
     const int exitCode = ui.run();
