@@ -257,5 +257,179 @@ TEST_F(Export, BookmarksThatFindNoPlaceAreNamedInsteadOfReportedExported) {
               "http://news.example/\rhttp://plain.example/");
 }
 
+TEST_F(Export, FavoritesGoIntoTheFavoritesFolderAndFoldersOfTheirGroups) {
+    const Bookmark def{"http://def.example/", "Default one", "", "", "<Default>"};
+    const Bookmark blanks{"http://blanks.example/", "Blank group", "", "", "     "};
+    const Bookmark unselected{"http://zzz.example/", "Not me", "", "", ""};
+    seed({kNews, kPlain, kWork, def, blanks, unselected}, {0, 1, 2, 3, 4});
+    form->settings.ieFolder = "C:\\Fav"; // a backslash is added
+    folders.addFolder("C:\\Fav\\News");
+    dialogs.answers = {MessageResult::Yes};
+    form->PopupMenu3.find("InternetExplorer2")->click();
+
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"Export the selected bookmarks to Internet Explorer?",
+                                                         "Selected bookmarks have been exported."}));
+    const struct {
+        const char* path;
+        const Bookmark& b;
+    } expected[] = {
+        {"C:\\Fav\\News\\News site.URL", kNews},     {"C:\\Fav\\Plain site.URL", kPlain},
+        {"C:\\Fav\\Work\\Work siteonex.URL", kWork}, // the folder made; ":", "/" and "|" left out
+        {"C:\\Fav\\Default one.URL", def},           {"C:\\Fav\\Blank group.URL", blanks},
+    };
+    for (const auto& e : expected) EXPECT_EQ(file(e.path), "[InternetShortcut]\r\nURL=" + e.b.site + "\r\n") << e.path;
+    EXPECT_FALSE(folders.exists("C:\\Fav\\Not me.URL"));
+    const auto top = folders.list("C:\\Fav");
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->size(), 5u) << "two folders and three favorites";
+}
+
+TEST_F(Export, AFavoriteOfAnotherAddressIsNeverOverwritten) {
+    const Bookmark first{"http://one.example/", "Same", "", "", ""};
+    const Bookmark second{"http://two.example/", "Same", "", "", ""};
+    const Bookmark again{"http://three.example/", "Kept", "", "", ""};
+    seed({first, second, again}, {0, 1, 2});
+    form->settings.ieFolder = "C:\\Fav\\";
+    folders.addFile("C:\\Fav\\Same.URL", "[InternetShortcut]\r\nURL=http://theirs.example/\r\n");
+    // A favorite of the same address is brought up to date in place, its other lines kept.
+    folders.addFile("C:\\Fav\\Kept.URL", "[InternetShortcut]\r\nURL=http://three.example/\r\nIconIndex=1\r\n");
+    dialogs.answers = {MessageResult::Yes};
+    form->InternetExplorer1Click();
+    EXPECT_EQ(file("C:\\Fav\\Same.URL"), "[InternetShortcut]\r\nURL=http://theirs.example/\r\n");
+    EXPECT_EQ(file("C:\\Fav\\Same (2).URL"), "[InternetShortcut]\r\nURL=http://one.example/\r\n");
+    EXPECT_EQ(file("C:\\Fav\\Same (3).URL"), "[InternetShortcut]\r\nURL=http://two.example/\r\n");
+    EXPECT_EQ(file("C:\\Fav\\Kept.URL"), "[InternetShortcut]\r\nURL=http://three.example/\r\nIconIndex=1\r\n");
+    EXPECT_FALSE(folders.exists("C:\\Fav\\Kept (2).URL"));
+    EXPECT_EQ(dialogs.shown.back().text, "Selected bookmarks have been exported.");
+}
+
+TEST_F(Export, FavoritesThatCannotBeWrittenAreNamedAndTheRestGoOn) {
+    seed({kNews, kPlain}, {0, 1});
+    form->settings.ieFolder = "C:\\Fav\\";
+
+    // No favorites folder: said once, nothing written.
+    dialogs.answers = {MessageResult::Yes};
+    form->InternetExplorer1Click();
+    EXPECT_EQ(dialogs.shown.back().text,
+              "The directory \"C:\\Fav\\\" does not exist.  Please reset the path through the Options button.");
+    EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Information);
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+
+    // The group's folder cannot be made: that favorite fails, the other is written.
+    folders.addFolder("C:\\Fav");
+    folders.failAt("C:\\Fav\\News");
+    dialogs.shown.clear();
+    dialogs.answers = {MessageResult::Yes};
+    form->InternetExplorer1Click();
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"Export the selected bookmarks to Internet Explorer?",
+                                                         "Could not write IE favorite for http://news.example/",
+                                                         "The other selected bookmarks have been exported."}));
+    EXPECT_EQ(file("C:\\Fav\\Plain site.URL"), "[InternetShortcut]\r\nURL=http://plain.example/\r\n");
+
+    // A favorite there that cannot be read is not replaced: the new one goes beside it.
+    folders.addFile("C:\\Fav\\Plain site.URL", "[InternetShortcut]\r\nURL=http://plain.example/\r\n");
+    folders.failAt("C:\\Fav\\Plain site.URL");
+    form->lvwBookmarks.selectionFromView({1});
+    dialogs.shown.clear();
+    dialogs.answers = {MessageResult::Yes};
+    form->InternetExplorer1Click();
+    EXPECT_EQ(file("C:\\Fav\\Plain site (2).URL"), "[InternetShortcut]\r\nURL=http://plain.example/\r\n");
+    EXPECT_EQ(dialogs.shown.back().text, "Selected bookmarks have been exported.");
+
+    // Every one failed: no closing message.
+    form->settings.ieFolder = "C:\\Other\\";
+    folders.addFolder("C:\\Other");
+    folders.failAt("C:\\Other\\Plain site.URL");
+    dialogs.shown.clear();
+    dialogs.answers = {MessageResult::Yes};
+    form->InternetExplorer1Click();
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"Export the selected bookmarks to Internet Explorer?",
+                                                         "Could not write IE favorite for http://plain.example/"}));
+}
+
+TEST_F(Export, NoToTheFavoritesQuestionWritesNothing) {
+    seed({kPlain}, {0});
+    form->settings.ieFolder = "C:\\Fav\\";
+    folders.addFolder("C:\\Fav");
+    dialogs.answers = {MessageResult::No};
+    form->InternetExplorer1Click();
+    EXPECT_EQ(folders.list("C:\\Fav")->size(), 0u);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+TEST_F(Export, ListFilesHoldEveryRowOnDisplayInTheFormatOfTheirName) {
+    seed({kNews, kPlain, kWork}, {0}); // the selection does not matter
+    const std::vector<Bookmark> shown{kNews, kPlain, kWork};
+    folders.addFolder("C:\\Out");
+    const struct {
+        const char* item;
+        const char* path;
+        std::string bytes;
+        ui::SaveFileRequest request;
+    } cases[] = {
+        {"HTML2", "C:\\Out\\list.htm", htmlListFile(shown), {"HTM files (*.htm)|*.HTM|All files (*.*)|*.*", "htm", ""}},
+        {"Excel2",
+         "C:\\Out\\list.xls",
+         xlsListFile(shown),
+         {"Excel files (*.xls)|*.xls|Excel workbooks (*.xlsx)|*.xlsx|All files (*.*)|*.*", "xls", "C:\\Out\\list.htm"}},
+        {"Excel1",
+         "C:\\Out\\list.xlsx",
+         xlsxListFile(shown),
+         {"Excel files (*.xls)|*.xls|Excel workbooks (*.xlsx)|*.xlsx|All files (*.*)|*.*", "xls", "C:\\Out\\list.xls"}},
+        {"DocumentFile3",
+         "C:\\Out\\list.doc",
+         rtfListFile(shown),
+         {"Document files (*.doc)|*.DOC|Rich Text files (*.rtf)|*.rtf|All files (*.*)|*.*", "doc",
+          "C:\\Out\\list.xlsx"}},
+        {"DocumentFile1",
+         "C:\\Out\\list.rtf",
+         rtfListFile(shown),
+         {"Document files (*.doc)|*.DOC|Rich Text files (*.rtf)|*.rtf|All files (*.*)|*.*", "doc",
+          "C:\\Out\\list.doc"}},
+        {"HTML1",
+         "C:\\Out\\list.txt",
+         htmlListFile(shown), // a name of no known kind: the command's format
+         {"HTM files (*.htm)|*.HTM|All files (*.*)|*.*", "htm", "C:\\Out\\list.rtf"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        dialogs.saveDialogs.clear();
+        dialogs.chosenSavePaths = {c.path};
+        ui::MenuItem* item = form->PopupMenu3.find(c.item);
+        if (!item) item = form->PopupMenu2.find(c.item);
+        if (!item) item = form->menu.find(c.item);
+        ASSERT_NE(item, nullptr);
+        item->click();
+        ASSERT_EQ(dialogs.saveDialogs.size(), 1u);
+        EXPECT_EQ(dialogs.saveDialogs[0].filter, c.request.filter);
+        EXPECT_EQ(dialogs.saveDialogs[0].defaultExtension, c.request.defaultExtension);
+        EXPECT_EQ(dialogs.saveDialogs[0].fileName, c.request.fileName) << "the last name chosen";
+        EXPECT_EQ(file(c.path), c.bytes);
+    }
+    EXPECT_NE(file("C:\\Out\\list.htm").find("pw-work"), std::string::npos) << "passwords are part of the list";
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(Export, ListFilesThatAreNotWritten) {
+    folders.addFolder("C:\\Out");
+    seed({});
+    // Cancel.
+    dialogs.chosenSavePaths = {std::nullopt};
+    form->HTML1Click();
+    // An empty list writes no HTML file, and says so.
+    dialogs.chosenSavePaths = {"C:\\Out\\empty.htm"};
+    form->HTML1Click();
+    EXPECT_FALSE(folders.exists("C:\\Out\\empty.htm"));
+    EXPECT_EQ(dialogs.texts(),
+              std::vector<std::string>{"There are no bookmarks on display, so no HTML file was written."});
+    // A file that cannot be written.
+    seed({kPlain});
+    dialogs.shown.clear();
+    dialogs.chosenSavePaths = {"C:\\Missing\\list.xls"};
+    form->Excel1Click();
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"The file C:\\Missing\\list.xls could not be written."});
+    EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+}
+
 } // namespace
 } // namespace ql
