@@ -186,30 +186,26 @@ void TfrmMain::InternetExplorer1Click() {
             // A folder that cannot be made shows when the favorite cannot be written into it.
             if (!svc_.folders.exists(target)) (void)svc_.folders.createFolder(favorites + group);
         }
-        // A name is taken by a favorite of this export, or by one of another address: a favorite of the
-        // same address is brought up to date in place.
-        auto writtenHere = [&](const std::string& path) {
-            return std::any_of(written.begin(), written.end(),
-                               [&](const std::string& w) { return equalIgnoringCase(w, path); });
-        };
+        // A name is taken by a favorite of this export, or by one of another address (or one that cannot
+        // be read); a favorite of the same address that is there already is left as it is.
         auto taken = [&](const std::string& name) {
             const std::string path = target + name;
-            if (writtenHere(path)) return true;
+            if (std::any_of(written.begin(), written.end(),
+                            [&](const std::string& w) { return equalIgnoringCase(w, path); }))
+                return true;
             if (!svc_.folders.exists(path)) return false;
             const std::optional<std::string> bytes = svc_.folders.readFile(path);
             return !bytes || ReadProfileString(profileFileText(*bytes), "InternetShortcut", "URL") != b.site;
         };
         const std::optional<std::string> name = freeFavoriteFileName(favoriteName(b.description, b.site), taken);
-        std::optional<std::string> old;
-        if (name && svc_.folders.exists(target + *name)) old = svc_.folders.readFile(target + *name);
-        if (!name || (svc_.folders.exists(target + *name) && !old)) {
+        if (!name) {
             ui::inform(svc_.dialogs, "Could not create IE favorite for " + b.site);
             ++failed;
             continue;
         }
         const std::string path = target + *name;
-        const std::string text = setProfileString(old.value_or(""), "InternetShortcut", "URL", b.site);
-        if (text != old && !svc_.folders.replaceFile(path, text)) {
+        if (!svc_.folders.exists(path) &&
+            !svc_.folders.replaceFile(path, setProfileString("", "InternetShortcut", "URL", b.site))) {
             ui::inform(svc_.dialogs, "Could not write IE favorite for " + b.site);
             ++failed;
             continue;

@@ -301,6 +301,19 @@ TEST_F(Export, AFavoriteOfAnotherAddressIsNeverOverwritten) {
     EXPECT_EQ(file("C:\\Fav\\Kept.URL"), "[InternetShortcut]\r\nURL=http://three.example/\r\nIconIndex=1\r\n");
     EXPECT_FALSE(folders.exists("C:\\Fav\\Kept (2).URL"));
     EXPECT_EQ(dialogs.shown.back().text, "Selected bookmarks have been exported.");
+
+    // Every name taken by favorites of other addresses: this one has no name left.
+    form->settings.ieFolder = "C:\\Full\\";
+    folders.addFile("C:\\Full\\Same.URL", "[InternetShortcut]\r\nURL=http://theirs.example/\r\n");
+    for (int n = 2; n <= 999; ++n)
+        folders.addFile("C:\\Full\\Same (" + std::to_string(n) + ").URL", "[InternetShortcut]\r\nURL=x\r\n");
+    form->lvwBookmarks.selectionFromView({0}); // http://one.example/
+    dialogs.shown.clear();
+    dialogs.answers = {MessageResult::Yes};
+    form->InternetExplorer1Click();
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"Export the selected bookmarks to Internet Explorer?",
+                                                         "Could not create IE favorite for http://one.example/"}));
+    EXPECT_EQ(folders.list("C:\\Full")->size(), 999u);
 }
 
 TEST_F(Export, FavoritesThatCannotBeWrittenAreNamedAndTheRestGoOn) {
