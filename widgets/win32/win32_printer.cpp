@@ -96,7 +96,14 @@ std::optional<PrintFontChoice> Win32Printer::chooseFont(const PrintFontChoice& p
 }
 
 std::unique_ptr<PrintCanvas> Win32Printer::open(bool landscape, const std::string& documentName) {
-    return std::make_unique<Win32PrintCanvas>(PrinterChoice{printerName(), landscape}, documentName);
+    PrinterChoice choice{printerName(), landscape, {}};
+    // The settings chosen in the dialogs (paper, resolution, ...) go with the printer.
+    if (const auto* dm = devMode_ ? static_cast<const DEVMODEW*>(GlobalLock(devMode_)) : nullptr) {
+        const auto* bytes = reinterpret_cast<const char*>(dm);
+        choice.settings.assign(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+        GlobalUnlock(devMode_);
+    }
+    return std::make_unique<Win32PrintCanvas>(choice, documentName);
 }
 
 } // namespace ql::ui
