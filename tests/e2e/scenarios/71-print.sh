@@ -1,5 +1,6 @@
 # The printed list on the test command's CUPS PDF queue: the Print button, the print dialog with all
-# pages, one landscape page with the headings, the rows of the group on display and the footer.
+# pages, one landscape page with the headings, the rows of the group on display and the footer; then a
+# printer font chosen in the font dialog is the one printed.
 source "$(dirname "$0")/../lib.sh"
 
 lpstat -p PDF >/dev/null 2>&1 || fail "no CUPS queue PDF: scripts/printer.sh sets it up"
@@ -39,3 +40,26 @@ for want in "Group" "Web Site" "Description" "User Name" "Password" "Page 1 of 1
 done
 grep -qF "korvath" <<<"$text" && fail "a row of another group was printed"
 ok "headings, both rows with their passwords, and the footer"
+pdffonts "$pdf" | grep -qi 'mono\|courier' && fail "a fixed-pitch font in the first print: $(pdffonts "$pdf")"
+
+# File > Printer Font Setup: a font typed into the dialog's name field, OK; the next print uses it.
+must "File > Printer Font Setup" menu frmMain "File/Printer Font Setup"
+for ((i = 0; i < 100; i++)); do drv child-texts "Font" >/dev/null 2>&1 && break; sleep 0.2; done
+drv child-texts "Font" >/dev/null 2>&1 || fail "no font dialog"
+check_match "the font dialog opens at Arial" $'(^|\n)Arial(\n|$)' child-texts "Font"
+xdotool key ctrl+a
+xdotool type --delay 50 'Courier New'
+xdotool key Return
+for ((i = 0; i < 50; i++)); do drv child-texts "Font" >/dev/null 2>&1 || break; sleep 0.2; done
+touch "$marker"
+sleep 1
+must "Print" click frmMain btnPrint
+for ((i = 0; i < 100; i++)); do drv child-texts "Print" >/dev/null 2>&1 && break; sleep 0.2; done
+xdotool key Return
+for ((i = 0; i < 150; i++)); do [ -n "$(new_pdf)" ] && break; sleep 0.2; done
+pdf=$(new_pdf)
+[ -n "$pdf" ] || fail "no second PDF"
+sleep 1
+fonts=$(pdffonts "$pdf")
+grep -qi 'mono\|courier' <<<"$fonts" || fail "the chosen font is not in the print: $fonts"
+ok "the chosen printer font is printed: $(grep -io '[a-z-]*\(mono\|courier\)[a-z-]*' <<<"$fonts" | head -1)"
