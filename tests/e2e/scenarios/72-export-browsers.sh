@@ -7,9 +7,9 @@ c="$WINEPREFIX/drive_c"
 mkdir -p "$c/Netscape/Users/me" "$c/Favorites"
 printf '<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<TITLE>Bookmarks</TITLE>\r\n<DL><p>\r\n    <HR>\r\n</DL><p>\r\n' \
     >"$c/Netscape/Users/me/bookmarks.html"
-drv reg-read "$VAULT_KEY" Password >/dev/null 2>&1 # the key exists after the first run; set below
 start_vault
 first_run "browsers-pass"
+# The folders are settings that the vault reads at its start.
 wine reg add "${VAULT_KEY/HKCU/HKEY_CURRENT_USER}" /v NetscapePath /d 'C:\Netscape\' /f >/dev/null 2>&1
 wine reg add "${VAULT_KEY/HKCU/HKEY_CURRENT_USER}" /v IEPath /d 'C:\Favorites\' /f >/dev/null 2>&1
 must "File > Exit" menu frmMain "File/Exit"
