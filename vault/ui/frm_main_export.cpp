@@ -53,8 +53,9 @@ void TfrmMain::buildExport() {
     btnExport.onClick = [this] { btnExportClick(); };
     btnPrint.setCaption("Print");
     btnPrint.onClick = [this] { btnPrintClick(); };
-    pnlToolbar.add(btnExport);
-    pnlToolbar.add(btnPrint);
+    // After Remove in the row and in tab order.
+    pnlToolbar.insertBefore(btnExport, btnHide);
+    pnlToolbar.insertBefore(btnPrint, btnHide);
     // Eight buttons in a row, narrower than six were, so that they stay clear of the group selector
     // also at the full view's smallest width.
     int left = 8;

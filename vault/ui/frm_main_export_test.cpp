@@ -90,6 +90,11 @@ TEST_F(Export, TheButtonsAndMenusReachTheExports) {
         EXPECT_TRUE(item->onClick) << name;
     }
 
+    std::vector<std::string> order;
+    for (const ui::Control* c : form->pnlToolbar.children()) order.push_back(c->name());
+    EXPECT_EQ(order, (std::vector<std::string>{"btnAdd", "btnEdit", "btnRemove", "btnExport", "btnPrint", "btnHide",
+                                               "btnOptions", "btnHelp", "lblGroup", "comboGroup"}))
+        << "the tab order";
     // The eight toolbar buttons stay clear of the group label also at the smallest width.
     const int shrink = 784 - TfrmMain::kFullViewMinClient.width;
     for (const ui::Control* c : form->pnlToolbar.children()) {
