@@ -21,6 +21,7 @@
 #include <platform/text.h>
 
 #ifdef _WIN32
+#include <platform/win32/win32_folders.h>
 #include <platform/win32/win32_key_names.h>
 #include <platform/win32/win32_platform.h>
 #include <platform/win32/win32_test_names.h>
@@ -29,9 +30,11 @@
 
 #include <commctrl.h>
 #else
+#include <platform/memory/memory_folders.h>
 #include <platform/memory/memory_registry.h>
 #include <platform/memory/memory_services.h>
 #include <widgets/testing/scripted_host.h>
+#include <widgets/testing/scripted_printer.h>
 #endif
 
 #include <algorithm>
@@ -75,6 +78,8 @@ public:
     std::optional<std::string> chooseFolder(const std::string&, const std::string&) override {
         fail("the vault opened a folder picker");
     }
+    std::optional<std::string> saveFile(const ui::SaveFileRequest&) override { fail("the vault opened a save dialog"); }
+    void popUpMenu(ui::MenuItem& menu, const ui::Control&) override { fail("the vault ran a menu: " + menu.name); }
     void bringModalToFront() override {}
 };
 
@@ -91,8 +96,11 @@ struct Services {
     Win32KeyNames keyNames;
     Win32Timers timers;
     BenchDialogs dialogs;
+    Win32Folders folders;
+    Win32RegistrySubkeys subkeys;
     std::unique_ptr<ui::Win32Ui> ui = std::make_unique<ui::Win32Ui>(GetModuleHandleA(nullptr), "Quillory");
     ui::Application& app() { return ui->application(); }
+    ui::Printer& printer() { return ui->printer(); }
 };
 
 // The window of this thread (or a child of parent) whose "QlName" property names the model name.
@@ -147,6 +155,10 @@ struct Services {
     BenchDialogs dialogs;
     ui::RecordingApplication application;
     ui::Application& app() { return application; }
+    MemoryFolders folders;
+    MemoryRegistrySubkeys subkeys{registry};
+    ui::ScriptedPrinter printerModel;
+    ui::Printer& printer() { return printerModel; }
 };
 #endif
 
@@ -157,7 +169,7 @@ public:
     explicit Vault(const VaultKey& key) : key_(key) {
         form = std::make_unique<TfrmMain>(VaultServices{svc.registry, svc.files, svc.shell, svc.screen, svc.clipboard,
                                                         svc.dde, svc.windows, svc.keyNames, svc.timers, svc.dialogs,
-                                                        svc.app()});
+                                                        svc.app(), svc.folders, svc.subkeys, svc.printer()});
 #ifdef _WIN32
         // Every window is made once, the main window first, as the program makes them.
         svc.ui->createView(*form, true);

@@ -135,6 +135,25 @@ bool MemoryFolders::deleteFile(const std::string& path) {
     return true;
 }
 
+bool MemoryFolders::createFolder(const std::string& path) {
+    if (Node* node = find(path)) return node->isFolder;
+    std::vector<std::string> parts = split(path);
+    if (parts.size() < 2 || failing(path)) return false;
+    const std::string& name = parts.back();
+    // Characters that Windows refuses in a name; a name of dots or ending in a blank or dot is not kept.
+    if (name.find_first_of("<>:\"/\\|?*") != std::string::npos || name.back() == ' ' || name.back() == '.')
+        return false;
+    for (unsigned char c : name)
+        if (c < 32) return false;
+    parts.pop_back();
+    std::string parent;
+    for (const std::string& p : parts) parent += p + "\\";
+    Node* folder = find(parent);
+    if (!folder || !folder->isFolder) return false; // as on Windows, the parent must be there
+    make(path, true);
+    return true;
+}
+
 std::vector<std::string> MemoryFolders::drives() {
     std::vector<std::string> out;
     for (const auto& d : root_->children) {

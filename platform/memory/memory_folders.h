@@ -23,7 +23,7 @@ public:
     void addFile(const std::string& path, std::string contents = {});
     // Makes the folder and every folder above it.
     void addFolder(const std::string& path);
-    // Listing this folder, or reading, replacing or deleting this file, fails from now on.
+    // Listing this folder, making it, or reading, replacing or deleting this file, fails from now on.
     void failAt(const std::string& path);
 
     std::optional<std::vector<FolderEntry>> list(const std::string& folder) override;
@@ -31,6 +31,7 @@ public:
     bool exists(const std::string& path) override;
     bool replaceFile(const std::string& path, const std::string& contents) override;
     bool deleteFile(const std::string& path) override;
+    bool createFolder(const std::string& path) override;
     std::vector<std::string> drives() override;
 
     struct Node;

@@ -22,6 +22,8 @@ struct FoldersUnderTest {
     virtual std::string base() = 0; // ends with a backslash
     virtual void makeFolder(const std::string& path) = 0;
     virtual void makeFile(const std::string& path, const std::string& contents) = 0;
+    // A file or folder that the test made through the interface, to be removed afterwards.
+    virtual void madeThrough(const std::string& /*path*/) {}
 };
 
 struct MemoryUnderTest final : FoldersUnderTest {
@@ -59,6 +61,7 @@ struct Win32UnderTest final : FoldersUnderTest {
         ASSERT_TRUE(win32.replaceFile(path, contents)) << path;
         made.push_back(path);
     }
+    void madeThrough(const std::string& path) override { made.push_back(path); }
 };
 #endif
 
@@ -129,6 +132,23 @@ TEST_P(FoldersContract, ReplacesAndDeletesFiles) {
     EXPECT_FALSE(f.exists(b + "One.txt"));
     EXPECT_FALSE(f.deleteFile(b + "One.txt"));
     EXPECT_FALSE(f.deleteFile(b + "Sub"));
+}
+
+TEST_P(FoldersContract, MakesOneFolderInsideAnExistingOne) {
+    Folders& f = fs->folders();
+    fs->madeThrough(b + "New");
+    EXPECT_TRUE(f.createFolder(b + "New"));
+    EXPECT_TRUE(f.createFolder(b + "new")) << "a folder that is there already";
+    const auto entries = f.list(b + "New");
+    ASSERT_TRUE(entries);
+    EXPECT_TRUE(entries->empty());
+    EXPECT_TRUE(f.replaceFile(b + "New\\In.txt", "in")) << "a file can be written into it";
+    fs->madeThrough(b + "New\\In.txt");
+    EXPECT_TRUE(f.createFolder(b + "Sub")) << "made before";
+    EXPECT_FALSE(f.createFolder(b + "One.txt")) << "a file of that name";
+    EXPECT_FALSE(f.createFolder(b + "Missing\\Deeper")) << "no parent folder";
+    EXPECT_FALSE(f.exists(b + "Missing"));
+    EXPECT_FALSE(f.createFolder(b + "a<b")) << "a name the system refuses";
 }
 
 TEST_P(FoldersContract, DrivesAreLettersWithColons) {

@@ -142,6 +142,14 @@ bool Win32Folders::replaceFile(const std::string& path, const std::string& conte
 
 bool Win32Folders::deleteFile(const std::string& path) { return DeleteFileW(systemPath(path).c_str()) != 0; }
 
+bool Win32Folders::createFolder(const std::string& path) {
+    const std::wstring folder = systemPath(path);
+    if (CreateDirectoryW(folder.c_str(), nullptr)) return true;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 std::vector<std::string> Win32Folders::drives() {
     std::vector<std::string> out;
     const DWORD mask = GetLogicalDrives();

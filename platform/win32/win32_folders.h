@@ -13,6 +13,7 @@ public:
     bool exists(const std::string& path) override;
     bool replaceFile(const std::string& path, const std::string& contents) override;
     bool deleteFile(const std::string& path) override;
+    bool createFolder(const std::string& path) override;
     std::vector<std::string> drives() override;
 };
 

@@ -4,6 +4,7 @@
 
 #include <winspool.h>
 
+#include <cwchar>
 #include <stdexcept>
 #include <vector>
 
@@ -14,8 +15,9 @@ namespace {
     throw std::runtime_error(what + " (error " + std::to_string(GetLastError()) + ").");
 }
 
-// The printer's settings with the orientation asked for, from the printer's own DEVMODE.
-std::vector<char> devmodeFor(const std::wstring& printer, bool landscape) {
+// The printer's settings with the orientation asked for: the chosen ones merged into the printer's
+// own DEVMODE, or its defaults.
+std::vector<char> devmodeFor(const std::wstring& printer, bool landscape, std::vector<char> chosen) {
     HANDLE handle = nullptr;
     if (!OpenPrinterW(const_cast<wchar_t*>(printer.c_str()), &handle, nullptr)) return {};
     std::vector<char> buffer;
@@ -25,9 +27,15 @@ std::vector<char> devmodeFor(const std::wstring& printer, bool landscape) {
         auto* dm = reinterpret_cast<DEVMODEW*>(buffer.data());
         if (DocumentPropertiesW(nullptr, handle, const_cast<wchar_t*>(printer.c_str()), dm, nullptr, DM_OUT_BUFFER) ==
             IDOK) {
-            dm->dmFields |= DM_ORIENTATION;
-            dm->dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-            DocumentPropertiesW(nullptr, handle, const_cast<wchar_t*>(printer.c_str()), dm, dm,
+            // Settings made for another printer do not apply to this one.
+            auto* in = chosen.size() >= sizeof(DEVMODEW) ? reinterpret_cast<DEVMODEW*>(chosen.data()) : nullptr;
+            if (in && (chosen.size() < std::size_t{in->dmSize} + in->dmDriverExtra ||
+                       wcsncmp(in->dmDeviceName, dm->dmDeviceName, CCHDEVICENAME) != 0))
+                in = nullptr;
+            if (!in) in = dm;
+            in->dmFields |= DM_ORIENTATION;
+            in->dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+            DocumentPropertiesW(nullptr, handle, const_cast<wchar_t*>(printer.c_str()), dm, in,
                                 DM_IN_BUFFER | DM_OUT_BUFFER);
         } else {
             buffer.clear();
@@ -54,7 +62,7 @@ Win32PrintCanvas::Win32PrintCanvas(const PrinterChoice& printer, std::string doc
     const std::string name = printer.name.empty() ? defaultPrinter() : printer.name;
     if (name.empty()) throw std::runtime_error("No printer is installed.");
     const std::wstring wide = win32::widen(name);
-    std::vector<char> devmode = devmodeFor(wide, printer.landscape);
+    std::vector<char> devmode = devmodeFor(wide, printer.landscape, printer.settings);
     dc_.reset(CreateDCW(L"WINSPOOL", wide.c_str(), nullptr,
                         devmode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(devmode.data())));
     if (!dc_) fail("The printer \"" + name + "\" cannot be opened");

@@ -7,6 +7,7 @@
 #include <platform/canvas.h>
 
 #include <string>
+#include <vector>
 
 namespace ql {
 
@@ -14,6 +15,9 @@ namespace ql {
 struct PrinterChoice {
     std::string name; // empty: the system's default printer
     bool landscape = true;
+    // The printer's settings chosen in the printer dialogs (a DEVMODEW with its driver's part); empty:
+    // the printer's defaults. The orientation above overrides the one they hold.
+    std::vector<char> settings;
 };
 
 class Win32PrintCanvas final : public PrintCanvas {

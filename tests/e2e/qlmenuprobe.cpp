@@ -79,7 +79,10 @@ extern "C" __declspec(dllexport) DWORD WINAPI qlMenuProbe(void* argument) {
     std::string listing;
     const int count = menu ? GetMenuItemCount(menu) : 0;
     for (int i = 0; i < count; ++i) {
-        const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        // For an item that opens a submenu the high byte is the submenu's item count, not flags: eight
+        // items read as MF_SEPARATOR (0x800).
+        if (state & MF_POPUP) state &= 0xFF;
         if (state & MF_SEPARATOR) {
             listing += "-\n";
             continue;

@@ -1,5 +1,5 @@
 # Screenshots of the password dialog, the login panel, the full view, the bookmark dialog, the full view
-# with two groups, the Options dialog and its Change Password dialog, the capture chooser and the reminder
+# with two groups, the Export button's menu and the Netscape file chooser, the Options dialog and its Change Password dialog, the capture chooser and the reminder
 # on a 1024 x 768 Wine desktop with its task bar, written to $QL_SHOTS. Run by `scripts/e2e.sh --screenshots`.
 source "$(dirname "$0")/lib.sh"
 
@@ -34,6 +34,13 @@ kill_windows
 
 # Opening a bookmark starts the fake AOL window instead of a browser.
 wine reg add "${VAULT_KEY/HKCU/HKEY_CURRENT_USER}" /v DefBrowser /d "$(winepath -w "$QL_FAKE_AOL")" /f >/dev/null 2>&1
+# Two Netscape profiles for the export's file chooser.
+for profile in default work; do
+    mkdir -p "$WINEPREFIX/drive_c/Netscape/Users/$profile"
+    printf '<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<TITLE>Bookmarks</TITLE>\r\n<DL><p>\r\n</DL><p>\r\n' \
+        >"$WINEPREFIX/drive_c/Netscape/Users/$profile/bookmark.htm"
+done
+wine reg add "${VAULT_KEY/HKCU/HKEY_CURRENT_USER}" /v NetscapePath /d 'C:\Netscape\' /f >/dev/null 2>&1
 start_on_desktop
 check "login state" "$LOGIN_RECT" wait-window "Enter Password" 20000
 must "type" set-text frmMain Edit1 "secret"
@@ -58,6 +65,16 @@ must "OK" click frmAddWebSite btnOK
 must "the dialog goes" wait-hidden frmAddWebSite
 must "show <All>" select frmMain comboGroup "<All>"
 shot full-view-groups.png
+must "select two rows" list-select frmMain lvwBookmarks 1 2
+must "Export" click frmMain btnExport
+shot export-menu.png
+xdotool key n # Netscape
+check "the question" "Export the selected bookmarks to Netscape?" message-text
+must "Yes" answer yes
+must "the bookmark file chooser" wait-visible frmExportNetscape
+shot export-netscape.png
+must "cancel it" click frmExportNetscape btnCancel
+must "it goes" wait-hidden frmExportNetscape
 must "Options" click frmMain btnOptions
 must "the Options dialog" wait-visible frmOptions
 shot options.png

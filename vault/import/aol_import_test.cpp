@@ -46,6 +46,7 @@ public:
         return files.replaceFile(path, contents);
     }
     bool deleteFile(const std::string& path) override { return files.deleteFile(path); }
+    bool createFolder(const std::string& path) override { return files.createFolder(path); }
     std::vector<std::string> drives() override { return files.drives(); }
 
     MemoryFolders files;

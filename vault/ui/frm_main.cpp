@@ -43,6 +43,20 @@ std::string setAsideText(const std::string& key) {
 
 } // namespace
 
+void TfrmMain::layoutToolbar() {
+    std::vector<ui::Button*> buttons;
+    for (ui::Control* c : pnlToolbar.children())
+        if (c->kind() == ui::ControlKind::Button) buttons.push_back(static_cast<ui::Button*>(c));
+    // The group label keeps its distance to the right edge: at the smallest width it stands this far left.
+    const int room = lblGroup.bounds().left - (designClientWidth - kFullViewMinClient.width) - 8 - 6;
+    const int step = std::min(78, room / static_cast<int>(buttons.size()));
+    int left = 8;
+    for (ui::Button* b : buttons) {
+        b->setBounds({left, 8, step - 6, 27});
+        left += step;
+    }
+}
+
 TfrmMain::TfrmMain(VaultServices services)
     : ui::Form("frmMain"), frmReminder(services.timers, services.app),
       frmOptions(services.registry, services.files, services.dialogs), Timer1(services.timers, 1000),
@@ -128,6 +142,8 @@ TfrmMain::TfrmMain(VaultServices services)
     buildMenu();
     buildDesktop();
     buildImport();
+    buildExport();
+    layoutToolbar();
     Timer1.onTimer = [this] {
         Timer1.setEnabled(false);
         showloginpanel(); // laid out before it is shown, so the full view never flashes up

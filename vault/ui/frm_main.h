@@ -4,6 +4,7 @@
 
 #include "frm_add_web_site.h"
 #include "frm_desktop_dialogs.h"
+#include "frm_export_netscape.h"
 #include "frm_group.h"
 #include "frm_import.h"
 #include "frm_options.h"
@@ -13,11 +14,16 @@
 #include <vault/core/crypto.h>
 #include <vault/core/settings.h>
 #include <vault/core/vault_session.h>
+#include <vault/export/list_files.h>
+#include <vault/export/print_layout.h>
 
 #include <platform/desktop.h>
+#include <platform/folders.h>
 #include <platform/registry.h>
+#include <platform/registry_subkeys.h>
 #include <platform/services.h>
 #include <platform/timers.h>
+#include <widgets/printer.h>
 #include <widgets/widgets.h>
 
 namespace ql {
@@ -37,10 +43,10 @@ struct VaultServices {
     Timers& timers;
     ui::Dialogs& dialogs;
     ui::Application& app;
-    KdfParams kdf{}; // tests use smaller ones
-    // The import's folders and files and registry subkeys; without them the vault offers no import.
-    Folders* folders = nullptr;
-    RegistrySubkeys* subkeys = nullptr;
+    Folders& folders;         // the browsers' bookmark files and favorites, the exported files
+    RegistrySubkeys& subkeys; // the browsers' profiles in the registry, for the import
+    ui::Printer& printer;     // the printed list
+    KdfParams kdf{};          // tests use smaller ones
 };
 
 class TfrmMain : public ui::Form {
@@ -169,6 +175,25 @@ public:
     void N101Click() { setListFontSize(10); }
     void N121Click() { setListFontSize(12); }
 
+    // Export and printing (frm_main_export.cpp, frm_main_print.cpp).
+    ui::Button btnExport{"btnExport"};
+    ui::Button btnPrint{"btnPrint"};
+    ui::MenuItem PopupMenu3{"", "PopupMenu3"}; // the Export button's menu
+    TfrmExportNetscape frmExportNetscape;
+    bool printerFontChosen = false;              // set once the font dialog was confirmed
+    ui::PrintFontChoice printerFont{"Arial", 8}; // the font dialog's choice
+    void btnExportClick();
+    void Netscape1Click();
+    void InternetExplorer1Click();
+    void HTML1Click();
+    void Excel1Click();
+    void DocumentFile1Click();
+    void btnPrintClick();
+    void PrintSetup1Click();
+    void PrinterFont1Click();
+    // The font the list prints in: the font dialog's once confirmed, else Arial at the list's size.
+    [[nodiscard]] ui::PrintFontChoice printFont() const;
+
     [[nodiscard]] static Bookmark bookmarkOf(const ui::ListView::Row& row);
     [[nodiscard]] static ui::ListView::Row rowOf(const Bookmark& b);
     [[nodiscard]] const std::vector<Bookmark>& masterBookmarks() const { return MainView.all(); }
@@ -176,6 +201,19 @@ public:
 private:
     void buildImport();
     void mergeImport();
+    void buildExport();
+    // The toolbar's buttons in their order, spread over the room left of the group label at the full
+    // view's smallest width.
+    void layoutToolbar();
+    [[nodiscard]] bool exportableSelection();
+    void exportList(const char* defaultExtension, const char* filter, ListFileFormat format);
+    void setupprinter();
+    void printpages(int first, int last);
+    std::string netscapePattern_ = "Bookmark.htm"; // the bookmark file search's current pattern
+    std::string exportFileName_;                   // the save dialog's last choice
+    std::unique_ptr<PrintCanvas> printCanvas_;     // while a print command runs
+    std::optional<PageLayout> printLayout_;
+
     void buildMenu();
     void runFirstRun();
     void addBookmark(const Bookmark& b);

@@ -20,30 +20,15 @@ void putBuiltInGroupsFirst(ui::ComboBox& groups) {
 } // namespace
 
 void TfrmMain::buildImport() {
-    if (!svc_.folders || !svc_.subkeys) return;
     frmImport = std::make_unique<TfrmImport>(
-        ImportServices{svc_.registry, *svc_.subkeys, *svc_.folders, svc_.windows, svc_.dialogs, svc_.app});
+        ImportServices{svc_.registry, svc_.subkeys, svc_.folders, svc_.windows, svc_.dialogs, svc_.app});
     frmImport->onIEFolderPicked = [this](const std::string& folder) { settings.ieFolder = folder; };
     frmImport->onNetscapeFolderPicked = [this](const std::string& folder) { settings.netscapeFolder = folder; };
 
-    // The toolbar's buttons in their order, Import after Remove, spread over the room left of the group
-    // label at the full view's smallest width.
+    // After Remove in the row and in tab order.
     btnImport.setCaption("Import");
     btnImport.onClick = [this] { btnImportClick(); };
-    pnlToolbar.add(btnImport);
-    std::vector<ui::Button*> buttons;
-    for (ui::Control* c : pnlToolbar.children())
-        if (c->kind() == ui::ControlKind::Button && c != &btnImport) buttons.push_back(static_cast<ui::Button*>(c));
-    const auto remove = std::find(buttons.begin(), buttons.end(), &btnRemove);
-    buttons.insert(remove == buttons.end() ? buttons.end() : remove + 1, &btnImport);
-    // The group label keeps its distance to the right edge: at the smallest width it stands this far left.
-    const int room = lblGroup.bounds().left - (designClientWidth - kFullViewMinClient.width) - 8 - 6;
-    const int step = std::min(78, room / static_cast<int>(buttons.size()));
-    int left = 8;
-    for (ui::Button* b : buttons) {
-        b->setBounds({left, 8, step - 6, 27});
-        left += step;
-    }
+    pnlToolbar.insertBefore(btnImport, btnHide);
 
     ui::MenuItem* bookmarks = menu.find("Bookmarks1");
     if (bookmarks) bookmarks->add("&Import", "Import2", [this] { btnImportClick(); });
@@ -121,7 +106,7 @@ void TfrmMain::mergeImport() {
                 return false;
             }
         },
-        *svc_.folders);
+        svc_.folders);
     if (outcome.netscapeChanged) dialog.netscapeLoaded = false;
     if (outcome.netscapeFailed)
         ui::showError(svc_.dialogs, "The bookmark file " + plan.removal.netscapeFile +

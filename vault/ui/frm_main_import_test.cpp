@@ -15,8 +15,6 @@ std::string shortcut(const std::string& url) { return "[InternetShortcut]\r\nURL
 class MainImport : public Vault {
 protected:
     void SetUp() override {
-        importFolders = &folders;
-        importSubkeys = &subkeys;
         form = loggedInAfterFirstRun("secret1");
         ASSERT_TRUE(form->frmImport);
         form->settings.ieFolder = kFavorites;
@@ -61,8 +59,6 @@ protected:
         return next->masterBookmarks();
     }
 
-    MemoryFolders folders;
-    MemoryRegistrySubkeys subkeys{reg};
     std::unique_ptr<TfrmMain> form;
 };
 

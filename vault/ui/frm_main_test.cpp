@@ -175,8 +175,9 @@ TEST_F(Vault, TheWindowsFramesAndPlacesFitTheScreen) {
     EXPECT_LE(TfrmMain::kFullViewMinClient.width, 784);
 
     FixedScreen small{683, 512};
-    auto onSmall = std::make_unique<TfrmMain>(VaultServices{reg, files, shell, small, clipboard, dde, windows, keyNames,
-                                                            timers, dialogs, app, KdfParams{64, 1, 1}});
+    auto onSmall =
+        std::make_unique<TfrmMain>(VaultServices{reg, files, shell, small, clipboard, dde, windows, keyNames, timers,
+                                                 dialogs, app, folders, subkeys, printer, KdfParams{64, 1, 1}});
     timers.advance(1500);
     onSmall->Edit1.setText("secret1");
     onSmall->btnPasswordOKClick();

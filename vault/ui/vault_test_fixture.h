@@ -4,9 +4,11 @@
 #include "frm_main.h"
 #include "frm_password.h"
 
+#include <platform/memory/memory_folders.h>
 #include <platform/memory/memory_registry.h>
 #include <platform/memory/memory_services.h>
 #include <widgets/testing/scripted_host.h>
+#include <widgets/testing/scripted_printer.h>
 
 #include <gtest/gtest.h>
 
@@ -22,11 +24,9 @@ protected:
     // One run of the program over the same registry.
     std::unique_ptr<TfrmMain> start(std::vector<std::string> args = {}) {
         app.args = std::move(args);
-        VaultServices services{reg,     files,    shell,  screen,  clipboard, dde,
-                               windows, keyNames, timers, dialogs, app,       KdfParams{64, 1, 1}};
-        services.folders = importFolders;
-        services.subkeys = importSubkeys;
-        auto form = std::make_unique<TfrmMain>(services);
+        auto form = std::make_unique<TfrmMain>(VaultServices{reg, files, shell, screen, clipboard, dde, windows,
+                                                             keyNames, timers, dialogs, app, folders, subkeys, printer,
+                                                             KdfParams{64, 1, 1}});
         timers.advance(500); // Timer3: initprogram
         return form;
     }
@@ -102,9 +102,9 @@ protected:
     ManualTimers timers;
     ui::ScriptedDialogs dialogs;
     ui::RecordingApplication app;
-    // The import's folders and registry subkeys; a test that imports sets them.
-    Folders* importFolders = nullptr;
-    RegistrySubkeys* importSubkeys = nullptr;
+    MemoryFolders folders;
+    MemoryRegistrySubkeys subkeys{reg};
+    ui::ScriptedPrinter printer;
 };
 
 } // namespace ql

@@ -72,6 +72,31 @@ public:
         folderPickers.push_back({title, initial});
         return nextPath();
     }
+    std::vector<SaveFileRequest> saveDialogs;               // every save dialog shown
+    std::deque<std::optional<std::string>> chosenSavePaths; // its answers
+    std::optional<std::string> saveFile(const SaveFileRequest& request) override {
+        ModalScope scope(*this);
+        saveDialogs.push_back(request);
+        if (chosenSavePaths.empty()) throw std::logic_error("unscripted save dialog");
+        auto p = chosenSavePaths.front();
+        chosenSavePaths.pop_front();
+        return p;
+    }
+    // Every pop-up menu run at a control: the menu's and the control's names. The script picks an item
+    // by name, or none.
+    std::vector<std::pair<std::string, std::string>> popUps;
+    std::deque<std::string> popUpChoices;
+    void popUpMenu(MenuItem& menu, const Control& below) override {
+        ModalScope scope(*this);
+        popUps.emplace_back(menu.name, below.name());
+        if (menu.onPopup) menu.onPopup();
+        if (popUpChoices.empty()) return;
+        const std::string choice = popUpChoices.front();
+        popUpChoices.pop_front();
+        MenuItem* item = menu.find(choice);
+        if (!item) throw std::logic_error("no such menu item: " + choice);
+        item->click();
+    }
     void bringModalToFront() override { ++broughtToFront; }
     std::optional<std::string> nextPath() {
         ModalScope scope(*this);

@@ -170,6 +170,19 @@ TEST(Form, AMnemonicReachesTheNextShownEnabledTabStopAfterItsLabel) {
         EXPECT_EQ(f.mnemonicTarget(c.letter), c.target) << c.letter;
 }
 
+TEST(Panel, AChildInsertedBeforeAnotherPrecedesItInTabOrder) {
+    Panel panel("pnl");
+    Button a("a"), b("b"), c("c"), d("d");
+    panel.add(a);
+    panel.add(c);
+    panel.insertBefore(b, c);
+    panel.insertBefore(d, d); // not a child: at the end
+    std::vector<std::string> names;
+    for (const Control* child : panel.children()) names.push_back(child->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(b.parent(), &panel);
+}
+
 TEST(ListView, SelectionIsPerRow) {
     ListView l("l");
     l.columns = {{"A", 10}};

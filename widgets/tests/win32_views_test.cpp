@@ -134,6 +134,26 @@ TEST_F(Win32Views, SelectionsGoBothWays) {
     EXPECT_TRUE(selectedRows(list).empty());
 }
 
+TEST_F(Win32Views, ASingleSelectionListShowsItsOneSelectedRow) {
+    Form single("frmSingle");
+    ListView files{"lvwFiles"};
+    single.setBounds({10, 10, 300, 200});
+    files.setBounds({0, 0, 280, 150});
+    files.columns = {{"File", 200}};
+    files.multiSelect = false;
+    single.add(files);
+    ui.createView(single);
+    HWND singleList = child(ui.windowOf(single), "lvwFiles");
+    ASSERT_TRUE(singleList);
+    files.setRows({{"only"}});
+    files.selectOnly(0);
+    EXPECT_EQ(selectedRows(singleList), std::vector<int>{0}) << "one row of one: every row, which such a list refuses";
+    files.setRows({{"a"}, {"b"}});
+    files.selectOnly(1);
+    EXPECT_EQ(selectedRows(singleList), std::vector<int>{1});
+    ui.destroyView(single);
+}
+
 TEST_F(Win32Views, AHeaderClickReachesTheModel) {
     HWND header = ListView_GetHeader(list);
     RECT second{};

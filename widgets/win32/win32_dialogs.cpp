@@ -3,6 +3,9 @@
 #include "win32_error.h"
 #include "win32_form.h"
 #include "win32_message_loop.h"
+#include "win32_view.h"
+
+#include <platform/win32/win32_text.h>
 
 #include <commdlg.h>
 #include <shlobj.h>
@@ -90,6 +93,40 @@ std::optional<std::string> Win32Dialogs::chooseFile(const std::string& filter, c
     // Cancelled, or a failure of the dialog itself.
     if (const DWORD error = CommDlgExtendedError()) throw Win32Error("The file dialog cannot be shown", error);
     return std::nullopt;
+}
+
+std::optional<std::string> Win32Dialogs::saveFile(const SaveFileRequest& request) {
+    ModalScope scope(*this);
+    std::wstring pairs = win32::widen(request.filter + '|'); // "Name|*.ext" becomes "Name\0*.ext\0\0"
+    std::replace(pairs.begin(), pairs.end(), L'|', L'\0');
+    pairs += L'\0';
+    const std::wstring extension = win32::widen(request.defaultExtension);
+    // The preset name, with room behind it for a long path.
+    std::wstring path = win32::widen(request.fileName);
+    path.resize(std::max<std::size_t>(path.size() + 1, 32768), L'\0');
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = ui_.ownerWindow();
+    ofn.lpstrFilter = pairs.c_str();
+    ofn.lpstrFile = path.data();
+    ofn.nMaxFile = static_cast<DWORD>(path.size());
+    ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    if (GetSaveFileNameW(&ofn)) return win32::narrow(path.c_str());
+    // Cancelled, or a failure of the dialog itself.
+    if (const DWORD error = CommDlgExtendedError()) throw Win32Error("The save dialog cannot be shown", error);
+    return std::nullopt;
+}
+
+void Win32Dialogs::popUpMenu(MenuItem& menu, const Control& below) {
+    View* view = View::of(below);
+    if (!view) return; // the control has no window: nothing to show the menu at
+    ModalScope scope(*this);
+    RECT client{};
+    GetClientRect(view->hwnd(), &client);
+    POINT at{0, client.bottom};
+    ClientToScreen(view->hwnd(), &at);
+    ui_.menus().popUp(menu, view->form().hwnd(), at);
 }
 
 namespace {

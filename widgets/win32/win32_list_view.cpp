@@ -162,7 +162,8 @@ void ListViewView::syncSelection() {
     item.state = 0;
     SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
     const int count = list_.rowCount();
-    if (count > 0 && list_.selectedCount() == count) {
+    // All rows at once; a single-selection list refuses that, also when it holds one row.
+    if (list_.multiSelect && count > 0 && list_.selectedCount() == count) {
         item.state = LVIS_SELECTED;
         SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
         return;

@@ -6,6 +6,7 @@
 #include "win32_error.h"
 #include "win32_form.h"
 #include "win32_message_loop.h"
+#include "win32_printer.h"
 #include "win32_tray_icon.h"
 
 #include <platform/win32/win32_owners.h>
@@ -49,6 +50,7 @@ struct Win32Ui::Impl {
     WindowClass formClass, panelClass, trayClass;
     UiContext ui;
     Win32Dialogs dialogs;
+    Win32Printer printer{dialogs};
     Win32Application app;
     std::vector<std::unique_ptr<TrayIconView>> trayIcons;
 };
@@ -81,5 +83,6 @@ int Win32Ui::run() { return runMessageLoop(); }
 
 Dialogs& Win32Ui::dialogs() { return impl_->dialogs; }
 Application& Win32Ui::application() { return impl_->app; }
+Printer& Win32Ui::printer() { return impl_->printer; }
 
 } // namespace ql::ui

@@ -2,6 +2,7 @@
 // dialogs and application.
 #pragma once
 
+#include <widgets/printer.h>
 #include <widgets/widgets.h>
 
 #include <memory>
@@ -37,6 +38,8 @@ public:
 
     Dialogs& dialogs();
     Application& application();
+    // The printer of the run and its dialogs.
+    Printer& printer();
 
     struct Impl;
 

@@ -1,5 +1,5 @@
 // Folders and files as the import and export code sees them: a folder's entries, a whole file read,
-// written or deleted, and the drives. Paths follow Windows' rules: a drive letter and a colon, then
+// written or deleted, a folder made, and the drives. Paths follow Windows' rules: a drive letter and a colon, then
 // names separated by backslashes, names compared without regard to letter case. Texts are UTF-8.
 #pragma once
 
@@ -34,6 +34,10 @@ public:
     [[nodiscard]] virtual bool replaceFile(const std::string& path, const std::string& contents) = 0;
     // False when the file could not be deleted.
     [[nodiscard]] virtual bool deleteFile(const std::string& path) = 0;
+    // Makes one folder inside a folder that exists. True when the folder is there afterwards (made now
+    // or before); false when it could not be made (no parent folder, a file of that name, a name the
+    // system refuses).
+    [[nodiscard]] virtual bool createFolder(const std::string& path) = 0;
     // The drives, each as a letter and a colon ("C:"), in letter order.
     [[nodiscard]] virtual std::vector<std::string> drives() = 0;
 

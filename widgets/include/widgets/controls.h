@@ -7,6 +7,7 @@
 
 #include <platform/timers.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -256,6 +257,12 @@ public:
     void add(Control& child) {
         child.parent_ = this;
         children_.push_back(&child);
+    }
+    // Adds a child in front of another one, which it then precedes in tab order; at the end when
+    // `next` is not a child. Before the view is made.
+    void insertBefore(Control& child, const Control& next) {
+        child.parent_ = this;
+        children_.insert(std::find(children_.begin(), children_.end(), &next), &child);
     }
     [[nodiscard]] const std::vector<Control*>& children() const { return children_; }
     void bringToFront() { notify(Change::Visible); }

@@ -12,12 +12,21 @@
 
 namespace ql::ui {
 
+class Control;
 class Form;
+class MenuItem;
 
 enum class MessageKind { Information, Warning, Error, Confirmation, Plain };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageResult { Ok, Yes, No };
 enum class ModalResult { None, Ok, Cancel };
+
+// What the save dialog shows. It asks before overwriting a file and hides the read-only box.
+struct SaveFileRequest {
+    std::string filter;           // pairs of name and patterns: "HTM files (*.htm)|*.HTM|All files (*.*)|*.*"
+    std::string defaultExtension; // without the dot, added to a name typed without one
+    std::string fileName;         // the name preset in the dialog: the one chosen last
+};
 
 class Dialogs {
 public:
@@ -30,6 +39,11 @@ public:
     // showing the title and opening at the initial folder.
     virtual std::optional<std::string> chooseFile(const std::string& filter, const std::string& initial) = 0;
     virtual std::optional<std::string> chooseFolder(const std::string& title, const std::string& initial) = 0;
+    // The save dialog: the full path chosen, or nullopt on Cancel.
+    virtual std::optional<std::string> saveFile(const SaveFileRequest& request) = 0;
+    // Runs a pop-up menu with its top left corner at the bottom left corner of a shown control, and the
+    // chosen item's handler.
+    virtual void popUpMenu(MenuItem& menu, const Control& below) = 0;
 
     // How many modal windows of the program are open now: dialogs, message boxes and pickers.
     // Global hot keys arrive inside every modal loop; while one is open they must not act.

@@ -1,0 +1,65 @@
+# The printed list on the test command's CUPS PDF queue: the Print button, the print dialog with all
+# pages, one landscape page with the headings, the rows of the group on display and the footer; then a
+# printer font chosen in the font dialog is the one printed.
+source "$(dirname "$0")/../lib.sh"
+
+lpstat -p PDF >/dev/null 2>&1 || fail "no CUPS queue PDF: scripts/printer.sh sets it up"
+pdfs="$(getent passwd root | cut -d: -f6)/PDF"
+marker=$(mktemp)
+trap 'rm -f "$marker"; cleanup' EXIT
+new_pdf() { find "$pdfs" -maxdepth 1 -name 'Quillory*.pdf' ! -name '*print_canvas*' -newer "$marker" 2>/dev/null | head -1; }
+
+start_vault
+first_run "print-pass"
+add_group Work
+add_bookmark "http://www.one.example/" "One" "u1" "p1"
+add_bookmark "http://www.two.example/" "Two" "u2" "p2"
+
+must "Print" click frmMain btnPrint
+for ((i = 0; i < 100; i++)); do drv child-texts "Print" >/dev/null 2>&1 && break; sleep 0.2; done
+drv child-texts "Print" >/dev/null 2>&1 || fail "no print dialog"
+ok "the print dialog"
+xdotool key Return
+for ((i = 0; i < 150; i++)); do [ -n "$(new_pdf)" ] && break; sleep 0.2; done
+pdf=$(new_pdf)
+[ -n "$pdf" ] || fail "no PDF came out of the queue"
+sleep 1 # the queue writes the file before it closes it
+ok "one print document: $(basename "$pdf")"
+info=$(pdfinfo "$pdf")
+[ "$(awk '/^Pages:/ {print $2}' <<<"$info")" == 1 ] || fail "not one page: $info"
+# Wine's PostScript driver gives a landscape page as a portrait sheet turned by 90 degrees.
+read -r w h < <(awk '/^Page size:/ {print $3, $5}' <<<"$info")
+rot=$(awk '/^Page rot:/ {print $3}' <<<"$info")
+awk -v w="$w" -v h="$h" -v r="${rot:-0}" 'BEGIN { exit !((w > h) != (r == 90 || r == 270)) }' ||
+    fail "not landscape: $w x $h turned by ${rot:-0}"
+ok "one landscape page"
+text=$(pdftotext -layout "$pdf" -)
+for want in "Group" "Web Site" "Description" "User Name" "Password" "Page 1 of 1" \
+    "http://www.one.example/" "http://www.two.example/" "u2" "p2" "Work"; do
+    grep -qF -- "$want" <<<"$text" || fail "\"$want\" is not on the page: $text"
+done
+grep -qF "korvath" <<<"$text" && fail "a row of another group was printed"
+ok "headings, both rows with their passwords, and the footer"
+pdffonts "$pdf" | grep -qi 'mono\|courier' && fail "a fixed-pitch font in the first print: $(pdffonts "$pdf")"
+
+# File > Printer Font Setup: a font typed into the dialog's name field, OK; the next print uses it.
+must "File > Printer Font Setup" menu frmMain "File/Printer Font Setup"
+for ((i = 0; i < 100; i++)); do drv child-texts "Font" >/dev/null 2>&1 && break; sleep 0.2; done
+drv child-texts "Font" >/dev/null 2>&1 || fail "no font dialog"
+check_match "the font dialog opens at Arial" $'(^|\n)Arial(\n|$)' child-texts "Font"
+xdotool key ctrl+a
+xdotool type --delay 50 'Courier New'
+xdotool key Return
+for ((i = 0; i < 50; i++)); do drv child-texts "Font" >/dev/null 2>&1 || break; sleep 0.2; done
+touch "$marker"
+sleep 1
+must "Print" click frmMain btnPrint
+for ((i = 0; i < 100; i++)); do drv child-texts "Print" >/dev/null 2>&1 && break; sleep 0.2; done
+xdotool key Return
+for ((i = 0; i < 150; i++)); do [ -n "$(new_pdf)" ] && break; sleep 0.2; done
+pdf=$(new_pdf)
+[ -n "$pdf" ] || fail "no second PDF"
+sleep 1
+fonts=$(pdffonts "$pdf")
+grep -qi 'mono\|courier' <<<"$fonts" || fail "the chosen font is not in the print: $fonts"
+ok "the chosen printer font is printed: $(grep -io '[a-z-]*\(mono\|courier\)[a-z-]*' <<<"$fonts" | head -1)"

@@ -1,0 +1,69 @@
+// The printed list: the rows on display on the printer in landscape, a page range chosen in the print
+// dialog, and the printer setup and printer font dialogs.
+#include "frm_main.h"
+
+namespace ql {
+
+ui::PrintFontChoice TfrmMain::printFont() const {
+    return printerFontChosen ? printerFont : ui::PrintFontChoice{"Arial", listFontSize};
+}
+
+void TfrmMain::setupprinter() {
+    printLayout_.reset();
+    printCanvas_ = svc_.printer.open(true, "Quillory");
+    const ui::PrintFontChoice font = printFont();
+    printLayout_ = layoutPages(*printCanvas_, PrintFont{font.face, font.pointSize});
+}
+
+void TfrmMain::printpages(int first, int last) {
+    std::vector<Bookmark> rows;
+    rows.reserve(static_cast<std::size_t>(lvwBookmarks.rowCount()));
+    for (int i = 0; i < lvwBookmarks.rowCount(); ++i) rows.push_back(bookmarkOf(lvwBookmarks.row(i)));
+    ql::printpages(*printCanvas_, *printLayout_, rows, first, last);
+}
+
+void TfrmMain::btnPrintClick() {
+    // The button stays disabled while the command runs, and comes back whatever ends it.
+    struct Done {
+        TfrmMain& f;
+        ~Done() {
+            f.printCanvas_.reset(); // ends a page left open by a failure
+            f.printLayout_.reset();
+            f.btnPrint.setEnabled(true);
+        }
+    } done{*this};
+    btnPrint.setEnabled(false);
+    try {
+        setupprinter();
+        if (!printLayout_) {
+            ui::showError(svc_.dialogs, std::string(kPrintFontTooLarge));
+            return;
+        }
+        const auto rows = static_cast<std::size_t>(lvwBookmarks.rowCount());
+        const int pages = pageCount(rows, printLayout_->rowsPerPage);
+        const std::optional<ui::PageChoice> choice = svc_.printer.choosePages(1, pages);
+        if (!choice) return;
+        if (choice->printerChanged) {
+            // Measured again on the printer chosen in the dialog, which may hold other page sizes.
+            setupprinter();
+            if (!printLayout_) {
+                ui::showError(svc_.dialogs, std::string(kPrintFontTooLarge));
+                return;
+            }
+        }
+        printpages(choice->from, choice->to);
+    } catch (const std::exception& e) {
+        ui::showError(svc_.dialogs, e.what());
+    }
+}
+
+void TfrmMain::PrintSetup1Click() { (void)svc_.printer.setup(); }
+
+void TfrmMain::PrinterFont1Click() {
+    const std::optional<ui::PrintFontChoice> chosen = svc_.printer.chooseFont(printFont());
+    if (!chosen) return;
+    printerFont = *chosen;
+    printerFontChosen = true;
+}
+
+} // namespace ql
