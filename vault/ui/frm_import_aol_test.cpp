@@ -360,6 +360,24 @@ TEST_F(MainAolImport, NothingLeavesAolWithoutTheBoxOnCancelOrAfterAFailedSave) {
 }
 } // namespace ql
 
+TEST_F(MainAolImport, AFileTheClientChangedMeanwhileIsLeftAloneAndTheUserIsTold) {
+    const std::string changed = textOf(aol.main.bytes) + "x";
+    import([&](TfrmImport& d) {
+        d.ImportPages.tabFromView(0);
+    d.btnAOLSelectAll.click();
+    d.cbxRemoveFromBrowser.checkedFromView(true);
+    folders.addFile(kMain, changed); // the client wrote its file while the dialog was up
+    d.btnImportNow.click();
+});
+EXPECT_EQ(folders.readFile(kMain), changed);
+EXPECT_EQ(folders.readFile(kMirror), textOf(aol.mirror.bytes));
+ASSERT_EQ(dialogs.shown.size(), 1U);
+EXPECT_EQ(dialogs.shown[0].kind, ui::MessageKind::Error);
+EXPECT_NE(dialogs.shown[0].text.find("Both AOL files were left unchanged."), std::string::npos)
+    << dialogs.shown[0].text;
+EXPECT_EQ(storedAfterRestart().size(), 4U) << "the bookmarks are in the vault all the same";
+}
+
 TEST_F(MainAolImport, TheBoxTickedOnAnotherPageLeavesAolAloneWhileTheClientRuns) {
     windows.windows = {{"AOL", {}}};
     const std::size_t before = form->masterBookmarks().size();
