@@ -7,6 +7,7 @@
 // as the vault's do; its arguments are read in UTF-8 too.
 #include "menu_probe.h"
 #include <vault/core/scrambler.h>
+#include <vault/import/aol_test_writer.h>
 
 #include <platform/text.h>
 #include <platform/win32/win32_test_names.h>
@@ -24,7 +25,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <io.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -533,6 +536,14 @@ int run(const std::vector<std::string>& args) {
         printLine(IsWindowVisible(hwnd) ? "1" : "0");
         return 0;
     }
+    if (cmd == "state") {
+        need(args, 3, "state <form> <control>");
+        HWND hwnd = requireControl(args[1], args[2]);
+        const LRESULT check = SendMessageA(hwnd, BM_GETCHECK, 0, 0);
+        printLine(std::string(IsWindowEnabled(hwnd) ? "enabled" : "disabled") +
+                  (check == BST_CHECKED ? " checked" : " unchecked"));
+        return 0;
+    }
     if (cmd == "topmost") {
         need(args, 2, "topmost <form>");
         printLine(GetWindowLongA(requireForm(args[1]), GWL_EXSTYLE) & WS_EX_TOPMOST ? "1" : "0");
@@ -995,6 +1006,45 @@ int run(const std::vector<std::string>& args) {
         std::string target;
         for (const wchar_t* c = path; *c; ++c) target += *c < 0x80 ? static_cast<char>(*c) : '?';
         printLine(target);
+        return 0;
+    }
+    if (cmd == "aol-write") {
+        need(args, 3, "aol-write <favorites file> <mirror file>");
+        // A screen name's favorites as the AOL client keeps them: "News" (slot 3) with a web, an AOL and a
+        // web favorite, and a web favorite in no group (13); the mirror holds the same slots elsewhere.
+        using Fav = ql::aol_test::AolDatabaseWriter::Favorite;
+        ql::aol_test::AolDatabaseWriter w(15);
+        w.mirrorPath(args[2])
+            .chain(3, "News",
+                   {Fav{4, 5, "Daily", "http://Daily.Example/Path"}, Fav{6, 7, "Keyword", "aol://4344:1"},
+                    Fav{8, 9, "Weekly", "https://weekly.example/"}})
+            .entry(13, "Loose", {.link = 14})
+            .address(14, "www.loose.example");
+        for (const auto& [path, image] :
+             {std::pair{args[1], w.build()}, std::pair{args[2], w.build({.tableRoom = 6, .gap = 40})}}) {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(image.bytes.data()),
+                      static_cast<std::streamsize>(image.bytes.size()));
+            if (!out) fail("cannot write " + path);
+        }
+        return 0;
+    }
+    if (cmd == "aol-slots") {
+        need(args, 3, "aol-slots <file> <slot>...");
+        // The words of the slot table at P + 12, P being the word at 16; a word past the end prints "-".
+        std::ifstream in(args[1], std::ios::binary);
+        const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto word = [&](std::size_t at) -> long {
+            if (at + 1 >= b.size()) return -1;
+            return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
+        };
+        const long p = word(16);
+        std::string line;
+        for (std::size_t i = 2; i < args.size(); ++i) {
+            const long w = p < 0 ? -1 : word(static_cast<std::size_t>(p) + 12 + 4 * std::stoul(args[i]));
+            line += (line.empty() ? "" : " ") + (w < 0 ? std::string("-") : std::to_string(w));
+        }
+        printLine(line);
         return 0;
     }
     usage("unknown command " + cmd);

@@ -65,7 +65,8 @@ TfrmShowAgain::TfrmShowAgain() : ui::Form("frmShowAgain") {
 
 void TfrmShowAgain::btnAOLOKClick() { modalResult = ui::ModalResult::Ok; }
 
-TfrmImport::TfrmImport(ImportServices services) : ui::Form("frmImport"), svc_(services) {
+TfrmImport::TfrmImport(ImportServices services)
+    : ui::Form("frmImport"), aolFavorites(services.registry, services.folders), svc_(services) {
     makeDialog("Import", kClientWidth, kClientHeight, ui::BorderStyle::DialogWithClose);
     showInTaskbar = false;
 
@@ -86,15 +87,30 @@ TfrmImport::TfrmImport(ImportServices services) : ui::Form("frmImport"), svc_(se
     FormCreate();
 }
 
+// The layout of the AOL page; what it does is in frm_import_aol.cpp.
 void TfrmImport::buildAolPage() {
-    lblAOLVersion.setBounds({8, 8, kListWidth, 16});
-    AOL.add(lblAOLVersion);
-    checkList(lvwAOLBookmarks, {{"Favorite", 220}, {"URL", 280}, {"Group", 100}});
-    place(AOL, lvwAOLBookmarks, {8, 30, kListWidth, kSelectButtonsTop - 38});
+    placeLabel(AOL, lblAOLVersionCaption, "AOL Version", {8, 10, 70, 16});
+    lblAOLVersion.setFont({"", 0, true, false});
+    lblAOLVersion.hint = "This is your most recently-used version of AOL";
+    placeLabel(AOL, lblAOLVersion, "", {80, 10, 60, 16});
+    placeLabel(AOL, lblAOLMember, "AOL Screen Name", {160, 10, 100, 16});
+    comboAOLMemberFolders.editable = false;
+    comboAOLMemberFolders.onChange = [this] { comboAOLMemberFoldersClick(); };
+    place(AOL, comboAOLMemberFolders, {262, 6, 200, 23});
+    cbxHttpType.setCaption("Show http-type Bookmarks");
+    cbxHttpType.setChecked(true);
+    cbxAOLType.setCaption("Show AOL-type Bookmarks");
+    for (ui::CheckBox* box : {&cbxHttpType, &cbxAOLType}) box->onClick = [this] { cbxAOLTypeClick(); };
+    place(AOL, cbxHttpType, {8, 36, 200, 20});
+    place(AOL, cbxAOLType, {216, 36, 200, 20});
+    checkList(lvwAOLBookmarks, {{"Favorite", 200}, {"URL", 290}, {"Group", 110}});
+    place(AOL, lvwAOLBookmarks, {8, 62, kListWidth, kSelectButtonsTop - 70});
     placeButton(AOL, btnAOLSelectAll, "Select All", {8, kSelectButtonsTop, 96, 27},
                 [this] { selectAll(lvwAOLBookmarks, true); });
     placeButton(AOL, btnAOLDeselectAll, "Deselect All", {112, kSelectButtonsTop, 96, 27},
                 [this] { selectAll(lvwAOLBookmarks, false); });
+    lblAOLVersion.setText(GetAolVersion(svc_.registry).version);
+    if (lblAOLVersion.text().empty()) lblAOLVersion.setText(kAolNoVersionLabel);
 }
 
 void TfrmImport::buildIEPage() {
@@ -213,8 +229,7 @@ void TfrmImport::FormShow() {
     ui::runGuarded(svc_.dialogs, [this] {
         if (ImportPages.activePage() == &Netscape && !netscapeLoaded) LoadNetscapePage();
         if (ImportPages.activePage() == &AOL) {
-            if (loadAolPage) loadAolPage();
-            aolLoaded = true;
+            LoadAolPage();
             ShowAolRunningNotice();
         }
     });
@@ -230,10 +245,7 @@ void TfrmImport::FormClose() {
 void TfrmImport::ImportPagesChange() {
     ui::TabSheet* page = ImportPages.activePage();
     if (page == &Netscape && !netscapeLoaded) LoadNetscapePage();
-    if (page == &AOL && !aolLoaded) {
-        if (loadAolPage) loadAolPage();
-        aolLoaded = true;
-    }
+    if (page == &AOL && !aolLoaded) ui::runGuarded(svc_.dialogs, [this] { LoadAolPage(); });
     cbxRemoveFromBrowser.setChecked(false);
     if (page == &AOL) {
         cbxRemoveFromBrowser.hint = kRemovalDisabledHint;
@@ -340,6 +352,11 @@ ImportSources TfrmImport::tickedRows() {
         if (!lvwNSBookmarks.isChecked(i)) continue;
         const ui::ListView::Row& r = lvwNSBookmarks.row(i);
         sources.netscape.push_back({r[0], r[1], r[2]});
+    }
+    for (int i = 0; i < lvwAOLBookmarks.rowCount(); ++i) {
+        if (!lvwAOLBookmarks.isChecked(i)) continue;
+        const ui::ListView::Row& r = lvwAOLBookmarks.row(i);
+        sources.aol.push_back({r[0], r[1], r[2], r[3]});
     }
     sources.removeFromBrowser = cbxRemoveFromBrowser.checked();
     sources.netscapeFile = selectedBookmarkFile();

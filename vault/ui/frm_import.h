@@ -8,6 +8,7 @@
 // It is made once and keeps its lists, ticks and the removal box from one use to the next.
 #pragma once
 
+#include <vault/import/aol_import.h>
 #include <vault/import/aol_installation.h>
 #include <vault/import/import_merge.h>
 #include <vault/import/netscape_profiles.h>
@@ -58,8 +59,12 @@ public:
     ui::TabSheet MSN{"MSN", "Import from MSN"}; // holds nothing and is never shown
     ui::TabSheet Netscape{"Netscape", "Import from Netscape"};
 
-    // The AOL page: its list and buttons, filled by the AOL favorites reader.
-    ui::Label lblAOLVersion{"lblAOLVersion"};
+    // The AOL page (frm_import_aol.cpp). A row of its list holds a fourth, hidden value: the favorite's
+    // position in the favorites read, which names it for the removal.
+    ui::Label lblAOLVersionCaption{"lblAOLVersionCaption"}, lblAOLVersion{"lblAOLVersion"};
+    ui::Label lblAOLMember{"lblAOLMember"};
+    ui::ComboBox comboAOLMemberFolders{"comboAOLMemberFolders"};
+    ui::CheckBox cbxHttpType{"cbxHttpType"}, cbxAOLType{"cbxAOLType"};
     ui::ListView lvwAOLBookmarks{"lvwAOLBookmarks"};
     ui::Button btnAOLSelectAll{"btnAOLSelectAll"}, btnAOLDeselectAll{"btnAOLDeselectAll"};
 
@@ -97,8 +102,8 @@ public:
 
     // A folder picked in a folder box, for the main window's IEPath and NetscapePath.
     std::function<void(const std::string&)> onIEFolderPicked, onNetscapeFolderPicked;
-    // The AOL page's reader; the page stays empty without one.
-    std::function<void()> loadAolPage;
+    // The AOL favorites read for the page; the import command removes from them and closes them.
+    AolFavorites aolFavorites;
 
     enum class ImportResult { None, Import, Cancel };
     bool netscapeLoaded = false;
@@ -128,10 +133,14 @@ public:
     void gridNSUserProfilesDblClick();
     void cbxDrivesExit();
     void folderLuNSAfterLookup(const std::string& folder);
+    void LoadAolPage();
+    void FillAolList();
+    void comboAOLMemberFoldersClick();
+    void cbxAOLTypeClick();
     // The bookmark file of the grid's selected row; empty when none is selected.
     [[nodiscard]] std::string selectedBookmarkFile() const;
 
-    // What the merge reads: the ticked rows of the Internet Explorer and Netscape pages (the
+    // What the merge reads: the ticked rows of the Internet Explorer, Netscape and AOL pages (the
     // favorites' addresses read from their files), the removal box and the selected bookmark file.
     [[nodiscard]] ImportSources tickedRows();
 
@@ -144,6 +153,9 @@ private:
     void fillGrid(const NetscapeProfiles& profiles);
     [[nodiscard]] ProfileSearch seekProfiles(NetscapeProfiles& profiles);
     void setOneMoment(bool shown);
+    [[nodiscard]] AolFilter aolFilter() const;
+    void setAolRows(const std::vector<AolRow>& rows);
+    void showAolReport(const AolReadReport& report);
 
     ImportServices svc_;
     NetscapeProfiles profiles_;

@@ -3,7 +3,8 @@
 //
 // The order of a merge: the rows are added to the lists, the vault is saved, and only when the save
 // succeeded does anything leave the browsers (favorite files whose address is now in the vault, the
-// links of the selected bookmark file), so that a failed save never loses a bookmark in both places.
+// links of the selected bookmark file, the AOL favorites), so that a failed save never loses a bookmark
+// in both places. The AOL files that the dialog read are closed when the command ends, whatever happened.
 #include "frm_main.h"
 
 #include <algorithm>
@@ -59,6 +60,10 @@ void TfrmMain::btnImportClick() {
     dialog.btnIEReloadClick();
     dialog.folderLuNS.setText(settings.netscapeFolder);
 
+    struct CloseAol {
+        AolFavorites& aol;
+        ~CloseAol() { aol.CloseAolFiles(); }
+    } closeAol{dialog.aolFavorites};
     pnlOneMoment.setVisible(true);
     pnlOneMoment.bringToFront();
     ui::ModalResult result = ui::ModalResult::Cancel;
@@ -108,6 +113,15 @@ void TfrmMain::mergeImport() {
         },
         svc_.folders);
     if (outcome.netscapeChanged) dialog.netscapeLoaded = false;
+    // The dialog bars the removal box on the AOL page while the client runs; ticked on another page, it
+    // still leaves the AOL favorites alone, since the client holds its files.
+    if (!plan.removal.aolRows.empty() && outcome.saved && IsAolRunning(svc_.windows)) {
+        dialog.aolFavorites.CloseAolFiles();
+        ui::inform(svc_.dialogs, "AOL is running, so the imported AOL favorites were not removed from it.");
+    } else if (const AolWriteOutcome aol = finishAolImport(dialog.aolFavorites, plan, outcome.saved);
+               !aol.error.empty()) {
+        ui::showError(svc_.dialogs, aol.error);
+    }
     if (outcome.netscapeFailed)
         ui::showError(svc_.dialogs, "The bookmark file " + plan.removal.netscapeFile +
                                         " could not be changed; the imported bookmarks are still in it.");
