@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The import's benchmarks, built optimised, natively and for 32-bit Windows (run under Wine in a
+# The import's benchmarks (the bookmark file reader, the file search, the merge, and the AOL database
+# with the fullest 64 KB file), built optimised, natively and for 32-bit Windows (run under Wine in a
 # prefix of their own), and in the same run two other readers of the same generated bookmark file:
 # Debian's buku importing it into a database of its own, and Python's html.parser only tokenising it.
 # Prints every figure with its unit and target, PASS or MISS; fails only on an error, not on a miss.
@@ -13,14 +14,15 @@ work="$root/build/import-bench"
 
 echo "Building the import benchmark (native Release without sanitizers; Windows MinSizeRel as shipped)..."
 cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQL_SANITIZE=OFF -DQL_TESTS=OFF >/dev/null
-cmake --build "$native" -j "$jobs" --target import_bench >/dev/null
+cmake --build "$native" -j "$jobs" --target import_bench aol_bench >/dev/null
 cmake --no-warn-unused-cli -S "$root" -B "$win32" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DQL_TESTS=OFF \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-cmake --build "$win32" -j "$jobs" --target import_bench >/dev/null
+cmake --build "$win32" -j "$jobs" --target import_bench aol_bench >/dev/null
 
 echo
 echo "=== Native ($(uname -m)) ==="
 "$native/bench/import_bench" "$@"
+"$native/bench/aol_bench"
 
 echo
 echo "=== Windows i686 under $(wine --version) ==="
@@ -30,6 +32,7 @@ echo "=== Windows i686 under $(wine --version) ==="
   source "$root/scripts/wine-env.sh"
   # The prefix is the benchmark's own, so the vault keys in it may be overwritten.
   wine "$win32/bench/import_bench.exe" --overwrite-vault "$@"
+  wine "$win32/bench/aol_bench.exe"
   wineserver -k 2>/dev/null || true
 )
 
