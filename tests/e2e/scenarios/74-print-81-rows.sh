@@ -98,6 +98,6 @@ done
 ok "all $rows rows once, in list order, each with its five cells"
 
 if [ -n "${QL_SHOTS:-}" ]; then
-    pdftoppm -png -r 60 -singlefile "$pdfs/${docs[0]}" "$work/page" || fail "pdftoppm"
+    pdftoppm -png -r 90 -singlefile "$pdfs/${docs[0]}" "$work/page" || fail "pdftoppm"
     cp "$work/page.png" "$QL_SHOTS/printed-page.png"
 fi
