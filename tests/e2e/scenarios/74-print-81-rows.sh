@@ -32,6 +32,7 @@ for ((i = 0; i < 100; i++)); do drv child-texts "Print" >/dev/null 2>&1 && break
 drv child-texts "Print" >/dev/null 2>&1 || fail "no print dialog"
 ok "the print dialog"
 sleep 1
+dialog_texts=$(drv child-texts "Print")
 shot print-dialog.png
 xdotool key Return
 # The pages come out one document each; the count is settled when no new one came for a few seconds.
@@ -49,7 +50,7 @@ ok "$pages print documents"
 
 # Each document: one landscape page (Wine's PostScript driver gives it as a portrait sheet turned by 90
 # degrees); its text as pdftotext reads it, in reading order.
-per_page=() page_height=""
+per_page=()
 for ((p = 0; p < pages; p++)); do
     pdf="$pdfs/${docs[p]}"
     info=$(pdfinfo "$pdf") || fail "pdfinfo cannot read ${docs[p]}"
@@ -58,8 +59,6 @@ for ((p = 0; p < pages; p++)); do
     rot=$(awk '/^Page rot:/ {print $3}' <<<"$info")
     awk -v w="$w" -v h="$h" -v r="${rot:-0}" 'BEGIN { exit !((w > h) != (r == 90 || r == 270)) }' ||
         fail "page $((p + 1)) is not landscape: $w x $h turned by ${rot:-0}"
-    # The short side of the sheet is the landscape page's height.
-    page_height=$(awk -v w="$w" -v h="$h" 'BEGIN { print (w < h ? w : h) }')
     pdftotext -layout "$pdf" "$work/$p.txt" || fail "pdftotext cannot read ${docs[p]}"
     for want in "Group" "Web Site" "Description" "User Name" "Password" "Page $((p + 1)) of $pages"; do
         grep -qF -- "$want" "$work/$p.txt" || fail "\"$want\" is not on page $((p + 1)): $(cat "$work/$p.txt")"
@@ -77,12 +76,26 @@ rest=$((rows - (pages - 1) * R))
 ((rest >= 1 && rest <= R)) || fail "the last page holds ${per_page[pages - 1]} rows of $rows at $R a page"
 [ "${per_page[pages - 1]}" == "$rest" ] || fail "the last page holds ${per_page[pages - 1]} rows, not the $rest left"
 [ "$pages" == $(((rows + R - 1) / R)) ] || fail "$pages pages for $rows rows at $R a page"
-# R = H / h - 5, h the height of a line of Arial at 8 points (its cell is 8.5 to 10 points high), H the
-# printable height: the sheet's less its margins (at most an inch together).
-awk -v R="$R" -v H="$page_height" 'BEGIN { lo = int((H - 72) / 10) - 5; hi = int(H / 8.5) - 5;
-    if (R < lo || R > hi) { printf "%d rows a page, not within %d to %d for a page %s points high\n", R, lo, hi, H; exit 1 } }' ||
-    fail "the rows a page do not follow the layout"
+# R = H / h - 5 in printer units: H the printable height, the short side of the queue's imageable area
+# (its PPD) at its resolution; h the line height, the distance of the rows on page 1 (pdftotext -bbox).
+ppd=/etc/cups/ppd/PDF.ppd
+size=$(awk -F': *' '/^\*DefaultPageSize:/ {print $2}' "$ppd" | tr -d '\r')
+dpi=$(awk -F': *' '/^\*DefaultResolution:/ {print $2 + 0}' "$ppd")
+read -r llx lly urx ury < <(grep "^\*ImageableArea $size[/:]" "$ppd" | grep -o '"[^"]*"' | tr -d '"')
+[ -n "$ury" ] && ((dpi > 0)) || fail "no imageable area or resolution of $size in $ppd"
+pdftotext -bbox -f 1 -l 1 "$pdfs/${docs[0]}" - | grep 'http://www.site' |
+    sed 's/.*yMin="\([0-9.]*\)".*/\1/' >"$work/rows-y" || fail "pdftotext -bbox"
+expected=$(awk -v dpi="$dpi" -v w="$(awk -v a="$llx" -v b="$urx" 'BEGIN { print b - a }')" \
+    -v h="$(awk -v a="$lly" -v b="$ury" 'BEGIN { print b - a }')" '
+    NR == 1 { first = $1 } { last = $1; n = NR }
+    END { pitch = (last - first) / (n - 1); line = int(pitch * dpi / 72 + 0.5)
+          H = int((w < h ? w : h) * dpi / 72); print int(H / line) - 5 }' "$work/rows-y")
+[ "$R" == "$expected" ] || fail "$R rows a page; the page ($size at $dpi dpi) and the line height give $expected"
 ok "$R rows a page (${per_page[*]}): $pages pages for $rows rows"
+# The dialog offered the same pages: its range fields held 1 and the page count.
+grep -qx 1 <<<"$dialog_texts" && grep -qx "$pages" <<<"$dialog_texts" ||
+    fail "the print dialog's page range is not 1 to $pages: [$dialog_texts]"
+ok "the print dialog offered pages 1 to $pages"
 
 # Every row once, in list order, with every cell: the group, address, description, user name, password.
 got=$(for ((p = 0; p < pages; p++)); do cat "$work/$p.txt"; done | grep -o 'site[0-9]*' | sed 's/site//' | tr '\n' ' ')
