@@ -16,8 +16,11 @@
 #include <thread>
 #endif
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
