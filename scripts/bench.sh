@@ -12,6 +12,8 @@
 # own (the store's registry keys are fixed); the window benchmarks under xvfb-run, on a virtual desktop.
 # Prints every figure with its unit and target, PASS or MISS; fails only on an error, not on a miss.
 # Extra arguments go to store_bench and ui_bench, for example: scripts/bench.sh --runs 9
+# The import's benchmarks run from scripts/import_bench.sh, the export's and the print's from
+# scripts/export_bench.sh.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${QL_JOBS:-8}" # the machine is shared
