@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <stdexcept>
@@ -183,6 +185,20 @@ inline double bareEnumerate(const std::string& path, std::size_t expected) {
     return t;
 }
 #endif
+
+// The number of runs from "--runs N" (at least 1), or runs when it is not given; false for any other
+// argument, after printing the usage of a benchmark that takes only that one.
+[[nodiscard]] inline bool runsFromArguments(int argc, char** argv, const char* program, int& runs) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: %s [--runs N]\n", program);
+            return false;
+        }
+    }
+    return true;
+}
 
 // Runs a benchmark's body; an error ends it with its message and exit code 1.
 inline int reportingErrors(const char* program, const std::function<int()>& body) {

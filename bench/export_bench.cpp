@@ -123,14 +123,7 @@ void listFiles(const fs::path& dir, const std::vector<Bookmark>& bookmarks) {
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-            gRuns = std::max(1, std::atoi(argv[++i]));
-        } else {
-            std::fprintf(stderr, "usage: export_bench [--runs N]\n");
-            return 2;
-        }
-    }
+    if (!runsFromArguments(argc, argv, "export_bench", gRuns)) return 2;
     return reportingErrors("export_bench", [] {
         const fs::path dir = fs::temp_directory_path() / "ql_export_bench";
         fs::create_directories(dir);

@@ -187,13 +187,6 @@ int run() {
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-            gRuns = std::max(1, std::atoi(argv[++i]));
-        } else {
-            std::fprintf(stderr, "usage: import_ui_bench [--runs N]\n");
-            return 2;
-        }
-    }
+    if (!runsFromArguments(argc, argv, "import_ui_bench", gRuns)) return 2;
     return reportingErrors("import_ui_bench", run);
 }

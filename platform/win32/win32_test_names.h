@@ -35,4 +35,24 @@ inline void clearTestName(HWND window) {
     return std::string(name, length);
 }
 
+namespace detail {
+struct NameSearch {
+    const std::string& name;
+    HWND found = nullptr;
+};
+inline BOOL CALLBACK matchTestName(HWND hwnd, LPARAM param) {
+    auto& search = *reinterpret_cast<NameSearch*>(param);
+    if (testName(hwnd) != search.name) return TRUE;
+    search.found = hwnd;
+    return FALSE;
+}
+} // namespace detail
+
+// The first window below parent (at any depth) that carries the name, or null.
+[[nodiscard]] inline HWND findNamedChild(HWND parent, const std::string& name) {
+    detail::NameSearch search{name};
+    EnumChildWindows(parent, detail::matchTestName, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 } // namespace ql::win32

@@ -58,18 +58,8 @@ public:
 AolBytes bytesOf(const std::optional<std::string>& s) { return s ? AolBytes(s->begin(), s->end()) : AolBytes{}; }
 std::string textOf(const AolBytes& b) { return {b.begin(), b.end()}; }
 
-// Slots: group "News" (3) with a web, an AOL and a web favorite; group "Sport" (10) with an AOL-internal
-// one; a web favorite filed under no group (13).
 AolDatabaseWriter screenNameFile(const std::string& mirrorPath = kMirror) {
-    AolDatabaseWriter w(15);
-    w.mirrorPath(mirrorPath)
-        .chain(3, "News",
-               {Fav{4, 5, "Daily", "http://News.Example/Path"}, Fav{6, 7, "Keyword", "aol://4344:1"},
-                Fav{8, 9, "Weekly", "https://weekly.example/"}})
-        .chain(10, "Sport", {Fav{11, 12, "Inside", "aol://1391:44-x"}})
-        .entry(13, "Loose", {.link = 14})
-        .address(14, "www.loose.example");
-    return w;
+    return aol_test::sampleScreenNameFile(mirrorPath);
 }
 
 class AolImportTest : public ::testing::Test {

@@ -170,4 +170,20 @@ private:
     std::map<std::size_t, AolBytes> records_;
 };
 
+// A screen name's favorites file as the page and the merge tests use it: group "News" (slot 3) with a
+// web, an AOL and a web favorite; "Sport" (10) with an AOL-internal one, never listed; a web favorite in
+// no group (13). Favorites list positions: Daily 0, Keyword 1, Weekly 2, Loose 3.
+inline AolDatabaseWriter sampleScreenNameFile(const std::string& mirrorPath) {
+    AolDatabaseWriter w(15);
+    w.mirrorPath(mirrorPath)
+        .chain(3, "News",
+               {AolDatabaseWriter::Favorite{4, 5, "Daily", "http://News.Example/Path"},
+                AolDatabaseWriter::Favorite{6, 7, "Keyword", "aol://4344:1"},
+                AolDatabaseWriter::Favorite{8, 9, "Weekly", "https://weekly.example/"}})
+        .chain(10, "Sport", {AolDatabaseWriter::Favorite{11, 12, "Inside", "aol://1391:44-x"}})
+        .entry(13, "Loose", {.link = 14})
+        .address(14, "www.loose.example");
+    return w;
+}
+
 } // namespace ql::aol_test

@@ -23,19 +23,7 @@ const char* const kFavorites = "C:\\Windows\\Favorites\\";
 
 std::string textOf(const AolBytes& b) { return {b.begin(), b.end()}; }
 
-// Group "News" (3) with a web, an AOL and a web favorite; "Sport" (10) with an AOL-internal one, never
-// listed; a web favorite in no group (13). Favorites list positions: Daily 0, Keyword 1, Weekly 2, Loose 3.
-AolDatabaseWriter johnSmith() {
-    AolDatabaseWriter w(15);
-    w.mirrorPath(kMirror)
-        .chain(3, "News",
-               {Fav{4, 5, "Daily", "http://News.Example/Path"}, Fav{6, 7, "Keyword", "aol://4344:1"},
-                Fav{8, 9, "Weekly", "https://weekly.example/"}})
-        .chain(10, "Sport", {Fav{11, 12, "Inside", "aol://1391:44-x"}})
-        .entry(13, "Loose", {.link = 14})
-        .address(14, "www.loose.example");
-    return w;
-}
+AolDatabaseWriter johnSmith() { return aol_test::sampleScreenNameFile(kMirror); }
 
 // The AOL 5.0 installation with John Smith's favorites file and its mirror.
 struct AolInstall {

@@ -13,23 +13,8 @@
 namespace ql::ui {
 namespace {
 
-struct Found {
-    std::string name;
-    HWND hwnd = nullptr;
-};
-
-BOOL CALLBACK matchName(HWND hwnd, LPARAM param) {
-    auto& found = *reinterpret_cast<Found*>(param);
-    if (win32::testName(hwnd) != found.name) return TRUE;
-    found.hwnd = hwnd;
-    return FALSE;
-}
-
-HWND child(HWND form, const std::string& name) {
-    Found found{name};
-    EnumChildWindows(form, matchName, reinterpret_cast<LPARAM>(&found));
-    return found.hwnd;
-}
+// The child window of form named after its model.
+HWND child(HWND form, const std::string& name) { return win32::findNamedChild(form, name); }
 
 // Shown within its form (the form itself stays hidden in these tests).
 bool shown(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE) != 0; }

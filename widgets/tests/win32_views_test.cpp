@@ -21,24 +21,8 @@ namespace {
 
 int px(int v) { return MulDiv(v, screenDpi(), 96); }
 
-struct Found {
-    std::string name;
-    HWND hwnd = nullptr;
-};
-
-BOOL CALLBACK matchName(HWND hwnd, LPARAM param) {
-    auto& found = *reinterpret_cast<Found*>(param);
-    if (win32::testName(hwnd) != found.name) return TRUE;
-    found.hwnd = hwnd;
-    return FALSE;
-}
-
 // The child window of form named after its model.
-HWND child(HWND form, const std::string& name) {
-    Found found{name};
-    EnumChildWindows(form, matchName, reinterpret_cast<LPARAM>(&found));
-    return found.hwnd;
-}
+HWND child(HWND form, const std::string& name) { return win32::findNamedChild(form, name); }
 
 std::vector<int> selectedRows(HWND list) {
     std::vector<int> rows;
