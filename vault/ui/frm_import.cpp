@@ -152,6 +152,7 @@ void TfrmImport::buildNetscapePage() {
                                   {"Directory containing bookmarks (Select User Profile to see its bookmarks)", 484}};
     gridNSUserProfiles.multiSelect = false;
     gridNSUserProfiles.gridLines = true;
+    gridNSUserProfiles.rowHeight = 18;
     gridNSUserProfiles.hint = "Click on a User Profile (in column 1) to select its associated bookmarks";
     // A new row (by the mouse or the keys) is the grid's click; the cell clicked is the one shown.
     gridNSUserProfiles.onSelectionChanged = [this] { gridNSUserProfilesDblClick(); };

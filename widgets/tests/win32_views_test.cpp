@@ -138,6 +138,26 @@ TEST_F(Win32Views, ASingleSelectionListShowsItsOneSelectedRow) {
     ui.destroyView(single);
 }
 
+TEST_F(Win32Views, AListGivenARowHeightHasRowsOfThatHeight) {
+    Form grid("frmGrid");
+    ListView profiles{"gridProfiles"};
+    grid.setBounds({10, 10, 300, 200});
+    profiles.setBounds({0, 0, 280, 150});
+    profiles.columns = {{"User Profile", 111}, {"Directory", 150}};
+    profiles.gridLines = true;
+    profiles.rowHeight = 18;
+    grid.add(profiles);
+    ui.createView(grid);
+    HWND gridList = child(ui.windowOf(grid), "gridProfiles");
+    ASSERT_TRUE(gridList);
+    profiles.setRows({{"john", "C:\\a"}, {"mary", "C:\\b"}});
+    RECT first{}, second{};
+    ASSERT_TRUE(ListView_GetItemRect(gridList, 0, &first, LVIR_BOUNDS));
+    ASSERT_TRUE(ListView_GetItemRect(gridList, 1, &second, LVIR_BOUNDS));
+    EXPECT_EQ(second.top - first.top, px(18));
+    ui.destroyView(grid);
+}
+
 TEST_F(Win32Views, AHeaderClickReachesTheModel) {
     HWND header = ListView_GetHeader(list);
     RECT second{};

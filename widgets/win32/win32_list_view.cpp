@@ -28,6 +28,14 @@ public:
             if (!SetWindowSubclass(hwnd(), &ListViewView::checkBoxKeys, 0, reinterpret_cast<DWORD_PTR>(this)))
                 throwLastError("The check boxes of the list \"" + model.name() + "\" cannot be made");
         }
+        if (model.rowHeight > 0) {
+            // A report list's rows are as high as its small images (and one pixel more with grid lines): an
+            // empty image list of that height, which the control owns and destroys with itself.
+            const int imageHeight = ui.px(model.rowHeight) - (model.gridLines ? 1 : 0);
+            HIMAGELIST spacer = ImageList_Create(1, imageHeight, ILC_COLOR, 0, 0);
+            if (!spacer) throwLastError("The rows of the list \"" + model.name() + "\" cannot be sized");
+            ListView_SetImageList(hwnd(), spacer, LVSIL_SMALL);
+        }
         insertColumns();
         if (model.sorted) Header_SetImageList(ListView_GetHeader(hwnd()), ui.sortMarks());
         showHeaderFont();

@@ -100,3 +100,20 @@ check "it opens on the Netscape page" 1 visible frmImport lvwNSBookmarks
 check "from the cache" "john"$'\t'"$ns_file" list-rows frmImport gridNSUserProfiles
 must "Cancel" click frmImport btnCancel
 must "the dialog goes" wait-hidden frmImport
+
+# A favorite imported with the removal box ticked leaves the favorites folder; the others stay.
+printf '[InternetShortcut]\r\nURL=http://extra.example/\r\n' >"$drive_c/favs/Extra.url"
+must "Import" click frmMain btnImport
+must "the dialog" wait-visible frmImport
+must "the Internet Explorer page" key frmImport ImportPagesTabs 0x25
+check_match "the new favorite is listed second" $'^Daily\t[^\n]*\nExtra\t' list-rows frmImport lvwIEBookmarks
+must "the new favorite" list-select frmImport lvwIEBookmarks 1
+must "ticked" key frmImport lvwIEBookmarks 0x20
+check "the removal box is free" "enabled unchecked" state frmImport cbxRemoveFromBrowser
+must "the removal box" click frmImport cbxRemoveFromBrowser
+must "Import Now" click frmImport btnImportNow
+must "the dialog goes" wait-hidden frmImport
+check_match "the favorite is in the vault" $'http://extra.example/\tExtra\t\t\t' list-rows frmMain lvwBookmarks
+[ ! -e "$drive_c/favs/Extra.url" ] || fail "the imported favorite is still in the favorites folder"
+[ -f "$drive_c/favs/Daily.url" ] && [ -f "$drive_c/favs/News/Headlines.url" ] || fail "an unticked favorite went"
+ok "the imported favorite left the favorites folder, the others stayed"

@@ -29,6 +29,7 @@ public:
     // A check box in front of every row; a row's tick travels with it when the rows are sorted.
     bool checkBoxes = false;
     bool gridLines = false; // lines between the rows and columns, as a grid has
+    int rowHeight = 0;      // the rows' height in logical units; 0: as the font makes them
 
     [[nodiscard]] int rowCount() const { return static_cast<int>(rows_.size()); }
     [[nodiscard]] const Row& row(int index) const { return rows_[static_cast<std::size_t>(index)].cells; }
