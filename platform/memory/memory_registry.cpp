@@ -103,7 +103,10 @@ void MemoryRegistry::countWrite(const std::string& what) {
     journal_.push_back(what);
     std::size_t n = writes_++;
     if (failAt_ && *failAt_ == n) {
-        failAt_.reset();
+        if (--failCount_ > 0)
+            ++*failAt_;
+        else
+            failAt_.reset();
         throw RegistryError(what);
     }
 }

@@ -30,8 +30,12 @@ public:
     void renameKey(RootKey root, const std::string& path, const std::string& newName) override;
 
     // Every change (key made, value written or deleted, key deleted or renamed) and every flush counts
-    // as one write. failWriteAt(n) makes the n-th write from now (0-based) fail with RegistryError, once.
-    void failWriteAt(std::size_t n) { failAt_ = writes_ + n; }
+    // as one write. failWriteAt(n) makes the n-th write from now (0-based) fail with RegistryError, once;
+    // with count, that write and the count - 1 after it.
+    void failWriteAt(std::size_t n, std::size_t count = 1) {
+        failAt_ = writes_ + n;
+        failCount_ = count;
+    }
     void clearFailure() {
         failAt_.reset();
         failListingAfter_.reset();
@@ -66,6 +70,7 @@ private:
     std::map<std::string, Key> keys_; // upper-cased "ROOT\PATH" -> key
     std::size_t writes_ = 0;
     std::optional<std::size_t> failAt_;
+    std::size_t failCount_ = 1;
     std::optional<std::size_t> failListingAfter_;
     std::vector<std::string> journal_;
 };

@@ -1,6 +1,7 @@
 #include "aol_installation.h"
 
 #include "aol_database.h"
+#include "import_settings.h"
 
 #include <vault/core/settings.h>
 #include <vault/core/store.h>
@@ -27,7 +28,7 @@ AolInstallation GetAolVersion(Registry& registry) {
     AolInstallation aol;
     aol.folder = readValue(registry, kAolCurrentVersionKey, "AppPath");
     aol.version = aolVersionOfFolder(aol.folder);
-    aol.rememberedScreenName = readValue(registry, kZovKey, kAolMemberValue);
+    aol.rememberedScreenName = readImportSetting(registry, kAolMemberValue).value_or("");
     return aol;
 }
 
@@ -43,7 +44,8 @@ std::vector<std::string> ListAolScreenNames(Registry& registry, Folders& folders
 }
 
 void SetAolMember(Registry& registry, const std::string& screenName) {
-    registry.openKey(RootKey::LocalMachine, kZovKey, true)->writeString(kAolMemberValue, screenName);
+    if (!writeImportSetting(registry, kAolMemberValue, screenName))
+        throw RegistryError("The AOL screen name cannot be remembered in the registry");
 }
 
 bool IsAolRunning(WindowTexts& windows) {

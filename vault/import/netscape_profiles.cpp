@@ -1,5 +1,7 @@
 #include "netscape_profiles.h"
 
+#include "import_settings.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -150,9 +152,7 @@ std::optional<NetscapeProfiles> LoadCachedProfiles(Registry& registry) {
 }
 
 int readNSUserNum(Registry& registry) {
-    auto key = registry.openKey(RootKey::LocalMachine, kSettingsKey, false);
-    if (!key) return 0;
-    const std::optional<std::string> text = key->readString("NSUserNum");
+    const std::optional<std::string> text = readImportSetting(registry, "NSUserNum");
     if (!text) return 0;
     int value = 0;
     const char* end = text->data() + text->size();
@@ -161,7 +161,7 @@ int readNSUserNum(Registry& registry) {
 }
 
 void writeNSUserNum(Registry& registry, int row) {
-    registry.openKey(RootKey::LocalMachine, kSettingsKey, true)->writeString("NSUserNum", std::to_string(row));
+    (void)writeImportSetting(registry, "NSUserNum", std::to_string(row));
 }
 
 } // namespace ql

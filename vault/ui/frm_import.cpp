@@ -1,6 +1,7 @@
 #include "frm_import.h"
 
 #include <vault/import/favorites.h>
+#include <vault/import/import_settings.h>
 #include <vault/import/netscape_bookmarks.h>
 
 #include <algorithm>
@@ -210,16 +211,10 @@ void TfrmImport::buildButtonBar() {
 
 // The remembered page. A value that names no page leaves the Internet Explorer page active.
 void TfrmImport::FormCreate() {
-    try {
-        auto key = svc_.registry.openKey(RootKey::LocalMachine, kSettingsKey, false);
-        if (!key) return;
-        const std::optional<std::string> page = key->readString(kBrowserValue);
-        if (!page) return;
-        for (ui::TabSheet* p : ImportPages.tabPages())
-            if (p->name() == *page) ImportPages.setActivePage(*p);
-    } catch (const RegistryError&) {
-        // A key that cannot be read is as one that is missing.
-    }
+    const std::optional<std::string> page = readImportSetting(svc_.registry, kBrowserValue);
+    if (!page) return;
+    for (ui::TabSheet* p : ImportPages.tabPages())
+        if (p->name() == *page) ImportPages.setActivePage(*p);
 }
 
 // It runs while the dialog comes up, before its modal run: a failure (the registry refusing the profile
@@ -292,12 +287,8 @@ void TfrmImport::SetAolNoticeWanted(bool wanted) {
 
 void TfrmImport::RememberImportPage() {
     if (!ImportPages.activePage()) return;
-    try {
-        svc_.registry.openKey(RootKey::LocalMachine, kSettingsKey, true)
-            ->writeString(kBrowserValue, ImportPages.activePage()->name());
-    } catch (const RegistryError&) {
-        // The remembered page is a convenience: a registry that refuses it costs nothing else.
-    }
+    // The remembered page is a convenience: a registry that refuses it costs nothing else.
+    (void)writeImportSetting(svc_.registry, kBrowserValue, ImportPages.activePage()->name());
 }
 
 // The favorites below the folder box's folder, unticked, in the search's order (then sorted).

@@ -175,9 +175,9 @@ TEST_F(AolPageTest, AChosenScreenNameIsRememberedAndRead) {
     f->ImportPages.tabFromView(0);
     EXPECT_EQ(f->comboAOLMemberFolders.text(), "Empty");
 
-    // A registry that refuses the name shows the failure and reads nothing.
+    // A registry that refuses the name in both keys shows the failure and reads nothing.
     dialogs.shown.clear();
-    registry.failWriteAt(0);
+    registry.failWriteAt(0, 2);
     f->comboAOLMemberFolders.itemIndexFromView(0);
     registry.clearFailure();
     ASSERT_EQ(dialogs.shown.size(), 1U);
