@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 namespace ql {
 namespace win32 {
 
@@ -23,6 +25,17 @@ std::string narrow(std::wstring_view utf16) {
     if (n > 0)
         WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), s.data(), n, nullptr, nullptr);
     return s;
+}
+
+std::optional<std::vector<std::string>> commandLine() {
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!argv) return std::nullopt;
+    std::vector<std::string> args;
+    args.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) args.push_back(narrow(argv[i]));
+    LocalFree(argv);
+    return args;
 }
 
 unsigned systemAnsiCodePage() {

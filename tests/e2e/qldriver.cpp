@@ -1054,11 +1054,8 @@ int run(const std::vector<std::string>& args) {
 
 int main() {
     _setmode(_fileno(stdout), _O_BINARY);
-    int count = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::vector<std::string> args;
-    for (int i = 1; argv && i < count; ++i) args.push_back(ql::win32::narrow(argv[i]));
-    LocalFree(argv);
+    std::vector<std::string> args = ql::win32::commandLine().value_or(std::vector<std::string>{});
+    if (!args.empty()) args.erase(args.begin()); // the driver's own name
     const int rc = run(args);
     std::fflush(stdout);
     return rc;

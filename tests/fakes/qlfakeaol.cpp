@@ -5,9 +5,9 @@
 //
 // For example: qlfakeaol "Menu" "Keyword" "aol://4344:1" keeps its address in the window after "Keyword".
 // The arguments are read as Windows hands them over (CommandLineToArgvW) and shown as UTF-8.
-#include <windows.h>
+#include <platform/win32/win32_text.h>
 
-#include <shellapi.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -20,24 +20,10 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
-std::vector<std::string> arguments() {
-    int count = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::vector<std::string> args;
-    for (int i = 0; argv && i < count; ++i) {
-        const int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string a(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
-        if (n > 0) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, a.data(), n, nullptr, nullptr);
-        a.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
-        args.push_back(a);
-    }
-    LocalFree(argv);
-    return args;
-}
 } // namespace
 
 int main() {
-    const std::vector<std::string> argv = arguments();
+    const std::vector<std::string> argv = ql::win32::commandLine().value_or(std::vector<std::string>{});
     const int argc = static_cast<int>(argv.size());
     std::string caption = "America Online";
     int first = 1;

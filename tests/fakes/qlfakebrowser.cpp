@@ -8,10 +8,11 @@
 // is killed; a window captioned "qlfakebrowser <service>", visible but off the screen, shows that it is ready.
 // The reply is sent as the argument's UTF-8, except that "\xNN" stands for the byte NN, so that a reply
 // in a browser's own code page (for example "Caf\xE9" in Windows-1252) can be given.
+#include <platform/win32/win32_text.h>
+
 #include <windows.h>
 
 #include <ddeml.h>
-#include <shellapi.h>
 
 #include <cstdlib>
 #include <string>
@@ -46,22 +47,6 @@ LRESULT CALLBACK windowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-// The arguments as Windows hands them over, in UTF-8.
-std::vector<std::string> arguments() {
-    int count = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::vector<std::string> args;
-    for (int i = 0; argv && i < count; ++i) {
-        const int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string a(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
-        if (n > 0) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, a.data(), n, nullptr, nullptr);
-        a.resize(n > 0 ? static_cast<std::size_t>(n - 1) : 0);
-        args.push_back(a);
-    }
-    LocalFree(argv);
-    return args;
-}
-
 std::string withByteEscapes(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -78,7 +63,7 @@ std::string withByteEscapes(const std::string& text) {
 } // namespace
 
 int main() {
-    const std::vector<std::string> argv = arguments();
+    const std::vector<std::string> argv = ql::win32::commandLine().value_or(std::vector<std::string>{});
     const std::size_t argc = argv.size();
     if (argc < 3) {
         std::fputs("usage: qlfakebrowser <service> <reply> [--slow ms]\n", stderr);

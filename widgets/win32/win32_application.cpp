@@ -4,7 +4,7 @@
 #include "win32_form.h"
 #include "win32_hot_keys.h"
 
-#include <shellapi.h>
+#include <platform/win32/win32_text.h>
 
 namespace ql::ui {
 
@@ -30,18 +30,10 @@ void Win32Application::restore() {
 }
 
 std::vector<std::string> Win32Application::arguments() {
-    int count = 0;
-    LPWSTR* argv = checked(CommandLineToArgvW(GetCommandLineW(), &count), "The program's arguments cannot be read");
-    std::vector<std::string> args;
-    for (int i = 1; i < count; ++i) {
-        int n = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string a(static_cast<std::size_t>(std::max(n, 1)), '\0');
-        WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, a.data(), n, nullptr, nullptr);
-        a.resize(static_cast<std::size_t>(std::max(n - 1, 0)));
-        args.push_back(a);
-    }
-    LocalFree(argv);
-    return args;
+    std::optional<std::vector<std::string>> args = win32::commandLine();
+    if (!args) throwLastError("The program's arguments cannot be read");
+    if (!args->empty()) args->erase(args->begin()); // the program's own name
+    return std::move(*args);
 }
 
 std::string Win32Application::programPath() {
