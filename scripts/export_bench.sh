@@ -9,16 +9,9 @@
 # Extra arguments go to export_bench, for example: scripts/export_bench.sh --runs 9
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="${QL_JOBS:-8}" # the machine is shared
-native="$root/build/bench-native"
-win32="$root/build/bench-win32"
-
-echo "Building the export benchmarks (native Release without sanitizers; Windows MinSizeRel as shipped)..."
-cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQL_SANITIZE=OFF -DQL_TESTS=OFF >/dev/null
-cmake --build "$native" -j "$jobs" --target export_bench print_bench >/dev/null
-cmake --no-warn-unused-cli -S "$root" -B "$win32" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DQL_TESTS=OFF \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-cmake --build "$win32" -j "$jobs" --target export_bench print_bench >/dev/null
+# shellcheck source=scripts/bench-build.sh
+source "$root/scripts/bench-build.sh"
+build_benchmarks "export_bench print_bench" "export_bench print_bench"
 
 echo
 echo "=== Native ($(uname -m)) ==="
