@@ -36,12 +36,6 @@ void BookmarkList::forEachInGroup(std::string_view shown, const std::function<vo
     }
 }
 
-std::vector<Bookmark> BookmarkList::inGroup(std::string_view shown) const {
-    std::vector<Bookmark> out;
-    forEachInGroup(shown, [&](const Bookmark& b) { out.push_back(b); });
-    return out;
-}
-
 std::size_t BookmarkList::renameGroup(std::string_view old, const std::string& name) {
     std::size_t renamed = 0;
     for (Bookmark& b : items_)

@@ -38,11 +38,10 @@ public:
     bool remove(const Bookmark& b);
     std::size_t removeAllMatches(const Bookmark& b);
 
-    // What the visible list shows for the group on display, by three separate tests that each add a
-    // copy: "<All>" shows everything, a group its own bookmarks (so "<All>" shows one of group "<All>"
-    // twice), "<Default>" those whose group is blank (up to three blanks, compared as unsigned bytes).
-    [[nodiscard]] std::vector<Bookmark> inGroup(std::string_view shown) const;
-    // The same bookmarks in the same order, each handed to visit without a copy.
+    // Hands visit what the visible list shows for the group on display, in the list's order, by three
+    // separate tests that each hand a bookmark over: "<All>" shows everything, a group its own
+    // bookmarks (so "<All>" shows one of group "<All>" twice), "<Default>" those whose group is blank
+    // (up to three blanks, compared as unsigned bytes).
     void forEachInGroup(std::string_view shown, const std::function<void(const Bookmark&)>& visit) const;
     std::size_t renameGroup(std::string_view old, const std::string& name);
     std::size_t removeGroup(std::string_view group);

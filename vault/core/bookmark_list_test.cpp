@@ -7,6 +7,13 @@
 namespace ql {
 namespace {
 
+// The bookmarks that the visible list shows for the group, as copies.
+std::vector<Bookmark> inGroup(const BookmarkList& list, std::string_view shown) {
+    std::vector<Bookmark> out;
+    list.forEachInGroup(shown, [&](const Bookmark& b) { out.push_back(b); });
+    return out;
+}
+
 const Bookmark a{"http://a/", "A", "", "", "Work"}, b{"http://b/", "B", "", "", ""}, c{"http://c/", "C", "", "", "  "},
     all{"http://all/", "", "", "", "<All>"}, def{"http://def/", "", "", "", "<Default>"};
 
@@ -23,7 +30,7 @@ TEST(BookmarkList, TheGroupFilterRunsThreeSeparateTests) {
         {"work", {}},
         {"Nothing", {}},
     };
-    for (const Case& k : cases) EXPECT_EQ(list.inGroup(k.shown), k.expected) << k.shown;
+    for (const Case& k : cases) EXPECT_EQ(inGroup(list, k.shown), k.expected) << k.shown;
 }
 
 TEST(BookmarkList, FindsReplacesAndRemovesTheFirstEqualBookmark) {
@@ -46,7 +53,7 @@ TEST(BookmarkList, RenamesAndRemovesGroupsExactly) {
     const Bookmark work2{"http://w/", "", "", "", "Work"}, lower{"http://l/", "", "", "", "work"};
     BookmarkList list({a, b, work2, lower});
     EXPECT_EQ(list.renameGroup("Work", "Job"), 2u);
-    EXPECT_EQ(list.inGroup("Job").size(), 2u);
+    EXPECT_EQ(inGroup(list, "Job").size(), 2u);
     EXPECT_EQ(list.removeGroup("Job"), 2u);
     EXPECT_EQ(list.all(), (std::vector<Bookmark>{b, lower}));
 }

@@ -13,8 +13,8 @@ namespace ql {
 
 // The value, or nullopt when neither key holds it (or neither can be read).
 [[nodiscard]] std::optional<std::string> readImportSetting(Registry& registry, const std::string& name);
-// Whether one of the two keys took the value. A value written to the machine's key takes the user's
-// copy away, so that an older one there does not hide it.
+// Whether the value is now the one read: one of the two keys took it, and a value written to the
+// machine's key took the user's copy away, so that an older one there does not hide it.
 bool writeImportSetting(Registry& registry, const std::string& name, const std::string& value);
 
 } // namespace ql

@@ -26,7 +26,6 @@ class FormView;
 namespace detail {
 inline void destroyImageList(HIMAGELIST list) { ImageList_Destroy(list); }
 } // namespace detail
-using ImageListOwner = win32::Owner<HIMAGELIST, &detail::destroyImageList>;
 
 class UiContext {
 public:
@@ -71,6 +70,7 @@ public:
     [[nodiscard]] HWND ownerWindow(const FormView* except = nullptr) const;
 
 private:
+    using ImageListOwner = win32::Owner<HIMAGELIST, &detail::destroyImageList>;
     HINSTANCE instance_;
     std::string messageCaption_;
     int dpi_;
