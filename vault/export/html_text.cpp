@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::array<bool, 256> kMarkup = [] {
     std::array<bool, 256> markup{};
-    for (unsigned char c : {'&', '<', '>', '"'}) markup[c] = true;
+    for (unsigned char c : {'&', '<', '>', '"', '\r', '\n'}) markup[c] = true;
     return markup;
 }();
 
@@ -27,7 +27,9 @@ void appendHtmlEscaped(std::string& out, std::string_view text) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
-        default: out += "&quot;"; break;
+        case '"': out += "&quot;"; break;
+        case '\r': out += "&#13;"; break;
+        default: out += "&#10;"; break;
         }
         text.remove_prefix(plain + 1);
     }

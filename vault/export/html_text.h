@@ -6,7 +6,9 @@
 
 namespace ql {
 
-// "&", "<", ">" and '"' as "&amp;", "&lt;", "&gt;" and "&quot;"; everything else as it is.
+// "&", "<", ">" and '"' as "&amp;", "&lt;", "&gt;" and "&quot;", and CR and LF as "&#13;" and "&#10;"
+// (a bookmark file is read line by line: a line break in a text would cut its line); everything else
+// as it is.
 void appendHtmlEscaped(std::string& out, std::string_view text);
 [[nodiscard]] std::string htmlEscaped(std::string_view text);
 

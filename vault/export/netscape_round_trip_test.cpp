@@ -39,6 +39,7 @@ TEST(NetscapeRoundTrip, TheReaderFindsWhatTheWriterPut) {
         {"http://root.example/", "Root", "", "", ""},
         {"http://news2.example/", "News", "", "", "News"}, // a description equal to a group's name
         {"http://bar2.example/", "Bar 2", "", "", "Bookmarks bar"},
+        {"http://title.example/", "A title\r\nover two lines\n", "", "", "Work"}, // a page title as a browser gave it
     };
     for (const char* file : {kFirefox, kChromium, kNetscape4}) {
         const std::vector<NetscapeBookmark> before = LoadNSBookmarks(file);

@@ -17,7 +17,7 @@
 // The lines inserted:
 //   bookmark  <DT><A HREF="address">description</A>
 //   folder    <DT><H3 FOLDED ADD_DATE="924536278">group</H3>, then <DL><p>, its bookmarks, </DL><p>
-// with "&", "<", ">" and '"' escaped. A bookmark of a group goes first into the first folder of that
+// with "&", "<", ">", '"', CR and LF escaped. A bookmark of a group goes first into the first folder of that
 // name (right after its list start; a folder without a list gets one). A group the file lacks gets a
 // new folder: with a separator line in the file, a separator and the folder just before the first
 // separator; without one, the folder at the top of the root list. A bookmark without a group goes at
