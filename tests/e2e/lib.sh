@@ -40,6 +40,9 @@ fail() {
 
 ok() { echo "ok: $*"; }
 
+# shot NAME: with QL_SHOTS set (scripts/e2e.sh --screenshots, or by hand), the screen as NAME there.
+shot() { [ -n "${QL_SHOTS:-}" ] && import -window root "$QL_SHOTS/$1"; return 0; }
+
 # shown TEXT: the bytes of TEXT as qldriver prints them, "\xNN" for each byte outside printable ASCII
 # (so UTF-8 text shows its bytes). Tabs and line feeds stay, as they join the cells and rows of list-rows.
 shown() {

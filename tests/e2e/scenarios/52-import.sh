@@ -23,8 +23,6 @@ wine reg add 'HKLM\Software\Netscape\Netscape 6\6.2 (en)\Main' /v 'Install Direc
   /d 'C:\Program Files\Netscape\Netscape 6\' /f >/dev/null 2>&1
 wine reg add "$VAULT_KEY" /v IEPath /d 'C:\favs\' /f >/dev/null 2>&1
 
-shot() { [ -n "${QL_SHOTS:-}" ] && import -window root "$QL_SHOTS/$1"; return 0; }
-
 start_vault
 first_run "import-pass"
 must "Import on the toolbar" click frmMain btnImport

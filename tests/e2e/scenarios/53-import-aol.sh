@@ -19,7 +19,6 @@ wine reg add 'HKCU\Software\zov' /f >/dev/null 2>&1
 wine reg add "$VAULT_KEY" /v IEPath /d 'C:\favs\' /f >/dev/null 2>&1
 must "the favorites file and its mirror" aol-write "$main_file" "$mirror_file"
 
-shot() { [ -n "${QL_SHOTS:-}" ] && import -window root "$QL_SHOTS/$1"; return 0; }
 web_rows=$'Daily\thttp://daily.example/path\tNews\nLoose\twww.loose.example\tNONE\nWeekly\thttps://weekly.example/\tNews'
 all_rows=$'Daily\thttp://daily.example/path\tNews\nKeyword\taol://4344:1\tNews\nLoose\twww.loose.example\tNONE
 Weekly\thttps://weekly.example/\tNews'

@@ -14,7 +14,6 @@ new_pdfs() {
     find "$pdfs" -maxdepth 1 -name 'Quillory*.pdf' ! -name '*print_canvas*' -newer "$marker" -printf '%f\n' 2>/dev/null |
         sed -n 's/.*job_\([0-9]*\)\.pdf$/\1 &/p' | sort -n | cut -d' ' -f2
 }
-shot() { [ -n "${QL_SHOTS:-}" ] && import -window root "$QL_SHOTS/$1"; return 0; }
 
 rows=81
 records=()
