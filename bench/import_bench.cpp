@@ -86,7 +86,16 @@ void benchReader(const std::string& file) {
     std::printf("\nBookmark file reader: %s bookmarks in Firefox's shape, %s (median of %d)\n",
                 count(kBookmarks).c_str(), mib(static_cast<double>(file.size())).c_str(), gRuns);
     std::size_t rows = 0;
-    const double t = medianOf(gRuns, [&] { rows = LoadNSBookmarks(file).size(); });
+    // The reader takes the bytes over, as the dialog hands it the file it has just read: each run
+    // gets a fresh copy, made and given back outside the time taken.
+    std::vector<double> times;
+    for (int run = 0; run < gRuns; ++run) {
+        std::string bytes = file;
+        NetscapeLinks links;
+        times.push_back(millisecondsOf([&] { links = LoadNSBookmarks(std::move(bytes)); }));
+        rows = links.size();
+    }
+    const double t = median(times);
     if (rows != kBookmarks) fail("the reader found " + std::to_string(rows) + " bookmarks");
     const double mbPerS = static_cast<double>(file.size()) / 1e6 / (t / 1000);
     char figure[32];

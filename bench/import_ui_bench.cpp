@@ -83,7 +83,7 @@ void pump() {
 }
 
 // The list-view calls that a fill of a virtual list needs: the new count, and the drawing.
-double bareFill(const std::vector<NetscapeBookmark>& parsed, int width, int height) {
+double bareFill(const NetscapeLinks& parsed, int width, int height) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = bareParent;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -105,7 +105,8 @@ double bareFill(const std::vector<NetscapeBookmark>& parsed, int width, int heig
         SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&col));
     }
     gBareRows.clear();
-    for (const NetscapeBookmark& b : parsed) gBareRows.push_back({b.address, b.group, b.description});
+    for (const NetscapeLinks::Link& b : parsed)
+        gBareRows.push_back({std::string(b.address), std::string(b.group), std::string(b.description)});
     std::vector<double> times;
     for (int run = 0; run < gRuns; ++run) {
         SendMessageA(list, LVM_SETITEMCOUNT, 0, LVSICF_NOSCROLL);
@@ -154,8 +155,14 @@ int run() {
     if (f.lvwNSBookmarks.rowCount() != kBookmarks)
         fail("the list holds " + std::to_string(f.lvwNSBookmarks.rowCount()) + " rows");
 
-    std::vector<NetscapeBookmark> parsed;
-    const double parse = medianOf(gRuns, [&] { parsed = ql::LoadNSBookmarks(file); });
+    NetscapeLinks parsed;
+    // The reader takes the bytes over, as the dialog hands it the file it read: a copy for each run.
+    std::vector<std::string> copies(static_cast<std::size_t>(gRuns), file);
+    const double parse = medianOf(gRuns, [&] {
+        NetscapeLinks links = ql::LoadNSBookmarks(std::move(copies.back()));
+        copies.pop_back();
+        parsed = std::move(links);
+    });
     const double fill = medianOf(gRuns, [&] {
         f.LoadNSBookmarks();
         draw();

@@ -284,8 +284,8 @@ private:
 
 void checkSorted(const ui::ListView& list, int column, bool descending) {
     for (int i = 1; i < list.rowCount(); ++i) {
-        const std::string &a = list.row(i - 1)[static_cast<std::size_t>(column)],
-                          &b = list.row(i)[static_cast<std::size_t>(column)];
+        const std::string_view a = list.row(i - 1)[static_cast<std::size_t>(column)],
+                               b = list.row(i)[static_cast<std::size_t>(column)];
         if (descending ? lessIgnoringCase(a, b) : lessIgnoringCase(b, a))
             fail("the list is not sorted by column " + std::to_string(column) + " at row " + std::to_string(i));
     }

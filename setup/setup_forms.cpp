@@ -111,7 +111,7 @@ void TForm3::openFolder(const std::string& folder) {
 void TForm3::DirectoryListBox1Click() {
     const int row = DirectoryListBox1.firstSelected();
     if (row < 0) return;
-    const std::string name = DirectoryListBox1.row(row)[0];
+    const std::string name(DirectoryListBox1.row(row)[0]);
     if (name == "..") {
         const auto slash = folder_.rfind('\\');
         openFolder(slash <= 2 ? folder_.substr(0, 3) : folder_.substr(0, slash));

@@ -9,22 +9,30 @@ namespace ql::ui {
 
 bool ListView::before(const Row& a, const Row& b) const {
     const auto c = static_cast<std::size_t>(sortColumn_);
-    static const std::string empty;
-    const std::string& x = c < a.size() ? a[c] : empty;
-    const std::string& y = c < b.size() ? b[c] : empty;
+    const std::string_view x = c < a.size() ? a[c] : std::string_view();
+    const std::string_view y = c < b.size() ? b[c] : std::string_view();
     return descending_ ? lessIgnoringCase(y, x) : lessIgnoringCase(x, y);
 }
 
 void ListView::resort() {
     // A whole sort compares each row many times: each row's key is made once, and the keys compared.
+    // The keys share one buffer; ends[i] is where row i's key ends in it.
     const auto c = static_cast<std::size_t>(sortColumn_);
-    std::vector<std::string> keys(rows_.size());
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        keys[i] = sortKeyIgnoringCase(c < rows_[i].cells.size() ? rows_[i].cells[c] : std::string());
+    std::string keys;
+    keys.reserve(rows_.size() * 64);
+    std::vector<std::size_t> ends(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        appendSortKeyIgnoringCase(keys, c < rows_[i].cells.size() ? rows_[i].cells[c] : std::string_view());
+        ends[i] = keys.size();
+    }
+    const auto key = [&](std::size_t i) {
+        const std::size_t from = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(keys).substr(from, ends[i] - from);
+    };
     std::vector<std::size_t> order(rows_.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return descending_ ? keys[b] < keys[a] : keys[a] < keys[b]; });
+                     [&](std::size_t a, std::size_t b) { return descending_ ? key(b) < key(a) : key(a) < key(b); });
     std::vector<Item> sorted;
     sorted.reserve(rows_.size());
     for (std::size_t i : order) sorted.push_back(std::move(rows_[i]));

@@ -5,7 +5,9 @@ namespace ql {
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) { return portable_text::equalIgnoringCase(a, b); }
 int compareIgnoringCase(std::string_view a, std::string_view b) { return portable_text::compareIgnoringCase(a, b); }
-std::string sortKeyIgnoringCase(std::string_view text) { return portable_text::sortKeyIgnoringCase(text); }
+void appendSortKeyIgnoringCase(std::string& out, std::string_view text) {
+    out += portable_text::sortKeyIgnoringCase(text);
+}
 std::string systemCodePageToUtf8(std::string_view bytes) { return portable_text::windows1252ToUtf8(bytes); }
 std::string utf8ToSystemCodePage(std::string_view text) { return portable_text::utf8ToWindows1252(text); }
 

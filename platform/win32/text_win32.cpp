@@ -64,25 +64,34 @@ int compareIgnoringCase(std::string_view a, std::string_view b) {
     return r - CSTR_EQUAL;
 }
 
-std::string sortKeyIgnoringCase(std::string_view text) {
-    const std::wstring w = win32::widen(text);
+void appendSortKeyIgnoringCase(std::string& out, std::string_view text) {
+    // A sort makes a key for every row: the text's UTF-16 buffer is kept between calls, and the key
+    // goes straight into out (allocations are costly under Wine).
+    thread_local std::wstring wide;
+    wide.resize(text.size()); // UTF-16 takes no more units than UTF-8 takes bytes
+    const int units = text.empty() ? 0
+                                   : MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                         wide.data(), static_cast<int>(wide.size()));
     const DWORD flags = LCMAP_SORTKEY | LINGUISTIC_IGNORECASE;
-    auto mapInto = [&](std::string& key) {
-        return LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, w.data(), static_cast<int>(w.size()),
-                             reinterpret_cast<LPWSTR>(key.data()), static_cast<int>(key.size()), nullptr, nullptr, 0);
+    const std::size_t start = out.size();
+    const auto mapInto = [&](std::size_t room) {
+        out.resize(start + room);
+        return LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, wide.data(), units,
+                             reinterpret_cast<LPWSTR>(out.data() + start), static_cast<int>(room), nullptr, nullptr, 0);
     };
-    // Most keys fit a buffer of a few bytes a character, which spares the call that asks for the size.
-    std::string key(w.size() * 8 + 16, '\0');
-    int n = mapInto(key);
+    // Most keys fit a few bytes a character, which spares the call that asks for the size.
+    int n = mapInto(static_cast<std::size_t>(units) * 8 + 16);
     if (n == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-        key.assign(static_cast<std::size_t>(LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, w.data(),
-                                                          static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr, 0)),
-                   '\0');
-        n = key.empty() ? 0 : mapInto(key);
+        const int room =
+            LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, wide.data(), units, nullptr, 0, nullptr, nullptr, 0);
+        n = room > 0 ? mapInto(static_cast<std::size_t>(room)) : 0;
     }
-    if (n <= 0) return portable_text::sortKeyIgnoringCase(text); // not expected; keep an order all the same
-    key.resize(static_cast<std::size_t>(n - 1));                 // the key ends in a zero, which is left off
-    return key;
+    if (n <= 0) { // not expected; keep an order all the same
+        out.resize(start);
+        out += portable_text::sortKeyIgnoringCase(text);
+        return;
+    }
+    out.resize(start + static_cast<std::size_t>(n - 1)); // the key ends in a zero, which is left off
 }
 
 std::string systemCodePageToUtf8(std::string_view bytes) {

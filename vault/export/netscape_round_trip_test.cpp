@@ -42,10 +42,10 @@ TEST(NetscapeRoundTrip, TheReaderFindsWhatTheWriterPut) {
         {"http://title.example/", "A title\r\nover two lines\n", "", "", "Work"}, // a page title as a browser gave it
     };
     for (const char* file : {kFirefox, kChromium, kNetscape4}) {
-        const std::vector<NetscapeBookmark> before = LoadNSBookmarks(file);
+        const std::vector<NetscapeBookmark> before = LoadNSBookmarks(file).bookmarks();
         const NetscapeExport out = addnetscapebookmark(file, exported);
         ASSERT_TRUE(out.notWritten.empty());
-        const std::vector<NetscapeBookmark> after = LoadNSBookmarks(out.text);
+        const std::vector<NetscapeBookmark> after = LoadNSBookmarks(out.text).bookmarks();
         for (const NetscapeBookmark& b : before)
             EXPECT_NE(std::find(after.begin(), after.end(), b), after.end()) << "kept: " << b.address;
         for (const Bookmark& b : exported) {

@@ -16,14 +16,25 @@ namespace ql {
 namespace {
 
 #ifdef QL_SSE2_SCAN
-// The C runtime's memchr that a Windows program gets goes a byte at a time; this goes sixteen.
-// Built for SSE2 on its own, so that the 32-bit program still starts on a processor without it.
+// The C runtime's memchr that a Windows program gets goes a byte at a time; this goes 64 bytes a
+// step (four compares joined, so one test a step). Built for SSE2 on its own, so that the 32-bit
+// program still starts on a processor without it.
 __attribute__((target("sse2"))) const char* findByteSse2(const char* p, const char* end, char c) {
     const __m128i needle = _mm_set1_epi8(c);
-    for (; end - p >= 16; p += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(block, needle))) return p + __builtin_ctz(mask);
+#define QL_MATCHES(at) _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), needle)
+    for (; end - p >= 64; p += 64) {
+        const __m128i a = QL_MATCHES(p), b = QL_MATCHES(p + 16), d = QL_MATCHES(p + 32), e = QL_MATCHES(p + 48);
+        if (!_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(d, e)))) continue;
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(a)) | static_cast<unsigned>(_mm_movemask_epi8(b))
+                                                                                << 16;
+        if (mask) return p + __builtin_ctz(mask);
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(d)) | static_cast<unsigned>(_mm_movemask_epi8(e))
+                                                                                << 16;
+        return p + 32 + __builtin_ctz(high);
     }
+    for (; end - p >= 16; p += 16)
+        if (const int mask = _mm_movemask_epi8(QL_MATCHES(p))) return p + __builtin_ctz(static_cast<unsigned>(mask));
+#undef QL_MATCHES
     for (; p < end; ++p)
         if (*p == c) return p;
     return nullptr;
@@ -37,6 +48,13 @@ const char* findByte(const char* p, const char* end, char c) {
     if (sse2) return findByteSse2(p, end, c);
 #endif
     return static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+}
+
+// Where c first stands in s at or after from, or npos: string_view::find with findByte's speed.
+std::size_t find(std::string_view s, char c, std::size_t from = 0) {
+    if (from >= s.size()) return std::string_view::npos;
+    const char* at = findByte(s.data() + from, s.data() + s.size(), c);
+    return at ? static_cast<std::size_t>(at - s.data()) : std::string_view::npos;
 }
 
 // Where "</A" first stands in s, or npos.
@@ -54,7 +72,13 @@ constexpr std::string_view kListStart = "<DL>";
 constexpr std::string_view kListEnd = "</DL>";
 constexpr std::string_view kSeparator = "<HR>";
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+// A loop rather than memcmp: the prefixes are a few letters, and a call into the C runtime costs more.
+bool startsWith(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (s[i] != prefix[i]) return false;
+    return true;
+}
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
@@ -127,14 +151,6 @@ bool declaresUtf8(std::string_view bytes) {
     return false;
 }
 
-// The file's text in UTF-8: a view of the bytes themselves when they are UTF-8, else the converted copy.
-std::string_view fileText(std::string_view bytes, std::string& converted) {
-    if (startsWith(bytes, kBom)) return bytes.substr(kBom.size());
-    if (declaresUtf8(bytes)) return bytes;
-    converted = systemCodePageToUtf8(bytes);
-    return converted;
-}
-
 std::optional<char32_t> namedReference(std::string_view name) {
     static const std::pair<std::string_view, char32_t> names[] = {{"amp", '&'},  {"lt", '<'},    {"gt", '>'},
                                                                   {"quot", '"'}, {"apos", '\''}, {"nbsp", 0xA0}};
@@ -170,19 +186,19 @@ std::optional<std::string_view> folderName(std::string_view t) {
     std::string_view u = t.substr(kFolderTag.size());
     if (u.empty()) return std::nullopt;
     u.remove_suffix(1);
-    const std::size_t gt = u.find('>');
+    const std::size_t gt = find(u, '>');
     if (gt == std::string_view::npos) return std::nullopt;
     std::string_view v = u.substr(gt + 1);
     if (v.empty()) return std::nullopt;
     v.remove_suffix(1);
-    const std::size_t lt = v.find('<');
+    const std::size_t lt = find(v, '<');
     if (lt == std::string_view::npos) return std::nullopt;
     return v.substr(0, lt);
 }
 
 // The raw address of a link line's text t, or nullopt when it has no closing quotation mark.
 std::optional<std::string_view> linkAddress(std::string_view u) {
-    const std::size_t quote = u.find('"');
+    const std::size_t quote = find(u, '"');
     if (quote == std::string_view::npos) return std::nullopt;
     return u.substr(0, quote);
 }
@@ -198,30 +214,60 @@ std::string_view linkRest(std::string_view t) {
 
 bool bookmarkFileIsUtf8(std::string_view bytes) { return startsWith(bytes, kBom) || declaresUtf8(bytes); }
 
-std::string decodeHtmlCharacters(std::string_view text) {
-    std::size_t amp = text.find('&');
-    if (amp == std::string_view::npos) return std::string(text);
-    std::string out;
-    out.reserve(text.size()); // a reference never decodes to more than it takes
-    out.append(text.substr(0, amp));
-    while (amp != std::string_view::npos) {
-        const std::size_t semi = text.find(';', amp + 1);
+namespace {
+
+// Writes text with its character references decoded to out and returns the decoded length. out may
+// be text's own first character: a reference never decodes to more bytes than it takes (the
+// shortest, "&lt;", gives one; "&#65536;", the shortest of four bytes, takes eight), so the writing
+// stays behind the reading.
+std::size_t decodeInto(char* out, std::string_view text) {
+    std::size_t written = 0, unwritten = 0; // text before unwritten is decoded into out already
+    const auto writeRun = [&](std::size_t end) {
+        if (out + written != text.data() + unwritten)
+            std::memmove(out + written, text.data() + unwritten, end - unwritten);
+        written += end - unwritten;
+    };
+    for (std::size_t amp = find(text, '&'); amp != std::string_view::npos;) {
+        const std::size_t semi = find(text, ';', amp + 1);
         std::optional<char32_t> c;
         if (semi != std::string_view::npos && semi - amp <= 10) {
             const std::string_view ref = text.substr(amp + 1, semi - amp - 1);
             c = !ref.empty() && ref.front() == '#' ? numericReference(ref.substr(1)) : namedReference(ref);
         }
-        std::size_t resume;
-        if (c) {
-            portable_text::appendUtf8(out, *c);
-            resume = semi + 1;
-        } else {
-            out += '&';
-            resume = amp + 1;
+        if (!c) { // not a reference: the "&" stays as it is
+            amp = find(text, '&', amp + 1);
+            continue;
         }
-        amp = text.find('&', resume);
-        out.append(text.substr(resume, (amp == std::string_view::npos ? text.size() : amp) - resume));
+        writeRun(amp);
+        std::string utf8; // a few bytes: no allocation
+        portable_text::appendUtf8(utf8, *c);
+        std::copy(utf8.begin(), utf8.end(), out + written);
+        written += utf8.size();
+        unwritten = semi + 1;
+        amp = find(text, '&', unwritten);
     }
+    writeRun(text.size());
+    return written;
+}
+
+} // namespace
+
+std::string decodeHtmlCharacters(std::string_view text) {
+    std::string out(text.size(), '\0');
+    out.resize(decodeInto(out.data(), text));
+    return out;
+}
+
+std::string& NetscapeLinks::keepText(std::string text) {
+    text_ = std::make_unique<std::string>(std::move(text));
+    return *text_;
+}
+
+std::vector<NetscapeBookmark> NetscapeLinks::bookmarks() const {
+    std::vector<NetscapeBookmark> out;
+    out.reserve(links_.size());
+    for (const Link& l : links_)
+        out.push_back({std::string(l.address), std::string(l.group), std::string(l.description)});
     return out;
 }
 
@@ -233,22 +279,28 @@ std::string_view LinkDescription(std::string_view u) {
     return u.substr(gt + 1, end - gt - 1);
 }
 
-std::vector<NetscapeBookmark> LoadNSBookmarks(std::string_view fileBytes) {
-    std::string converted;
-    const std::string_view text = fileText(fileBytes, converted);
-    const bool nested = text.find(kListStart) != std::string_view::npos;
-
-    std::vector<NetscapeBookmark> rows;
-    std::vector<std::string> open; // the group of each list that has started and not ended
-    std::string lastFolder;        // the folder line read last: the group of its list to come
+NetscapeLinks LoadNSBookmarks(std::string fileBytes) {
+    // The text in UTF-8: the bytes themselves when they are UTF-8 (read after any byte-order mark),
+    // else converted. The links view it, and references are decoded where they stand.
+    NetscapeLinks links;
+    std::string& text = declaresUtf8(fileBytes) || startsWith(fileBytes, kBom)
+                            ? links.keepText(std::move(fileBytes))
+                            : links.keepText(systemCodePageToUtf8(fileBytes));
+    const bool nested = std::string_view(text).find(kListStart) != std::string_view::npos;
+    const auto decoded = [&](std::string_view raw) {
+        if (find(raw, '&') == std::string_view::npos) return raw;
+        char* const at = text.data() + (raw.data() - text.data());
+        return std::string_view(at, decodeInto(at, raw));
+    };
+    std::vector<std::string_view> open; // the group of each list that has started and not ended
+    std::string_view lastFolder;        // the folder line read last: the group of its list to come
     bool folderPending = false;
-    const auto currentGroup = [&]() -> const std::string& {
-        static const std::string none;
+    const auto currentGroup = [&]() -> std::string_view {
         if (!nested) return lastFolder;
-        return open.empty() ? none : open.back();
+        return open.empty() ? std::string_view() : open.back();
     };
 
-    Lines lines(text);
+    Lines lines(startsWith(text, kBom) ? std::string_view(text).substr(kBom.size()) : std::string_view(text));
     std::string_view line;
     while (lines.next(line)) {
         const std::string_view t = withoutSeparators(trimmed(line));
@@ -258,11 +310,13 @@ std::vector<NetscapeBookmark> LoadNSBookmarks(std::string_view fileBytes) {
             if (startsWith(u, "file:")) continue;
             const std::optional<std::string_view> address = linkAddress(u);
             if (!address) continue;
-            rows.push_back({decodeHtmlCharacters(*address), currentGroup(), decodeHtmlCharacters(LinkDescription(u))});
+            // Both found before either is decoded: a decoded "&lt;" must not be taken for a tag.
+            const std::string_view description = LinkDescription(u);
+            links.add({decoded(*address), currentGroup(), decoded(description)});
         } else if (startsWith(t, kFolderTag)) {
             // A name that runs into the next line leaves the group as it was.
             if (const std::optional<std::string_view> name = folderName(t))
-                lastFolder = decodeHtmlCharacters(*name);
+                lastFolder = decoded(*name);
             else
                 lastFolder = currentGroup();
             folderPending = true;
@@ -274,7 +328,7 @@ std::vector<NetscapeBookmark> LoadNSBookmarks(std::string_view fileBytes) {
             if (!open.empty()) open.pop_back();
         }
     }
-    return rows;
+    return links;
 }
 
 std::optional<std::string> removeLinkLines(std::string_view fileBytes, const std::vector<std::string>& addresses) {

@@ -17,6 +17,7 @@
 // "charset=UTF-8"; otherwise it is in the system's code page.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,38 @@ struct NetscapeBookmark {
     friend bool operator==(const NetscapeBookmark&, const NetscapeBookmark&) = default;
 };
 
+// The links of one bookmark file as LoadNSBookmarks read them. They view the file's text, which
+// they keep (with its references decoded where they stood), so that a file of 10,000 links is read
+// without a copy and without an allocation for each text; the views stay valid as long as the
+// object, moved or not.
+class NetscapeLinks {
+public:
+    struct Link {
+        std::string_view address, group, description;
+    };
+    NetscapeLinks() = default;
+    NetscapeLinks(NetscapeLinks&&) noexcept = default;
+    NetscapeLinks& operator=(NetscapeLinks&&) noexcept = default;
+    NetscapeLinks(const NetscapeLinks&) = delete;
+    NetscapeLinks& operator=(const NetscapeLinks&) = delete;
+
+    [[nodiscard]] std::size_t size() const { return links_.size(); }
+    [[nodiscard]] bool empty() const { return links_.empty(); }
+    [[nodiscard]] const Link& operator[](std::size_t i) const { return links_[i]; }
+    [[nodiscard]] std::vector<Link>::const_iterator begin() const { return links_.begin(); }
+    [[nodiscard]] std::vector<Link>::const_iterator end() const { return links_.end(); }
+    // The links as bookmarks of their own.
+    [[nodiscard]] std::vector<NetscapeBookmark> bookmarks() const;
+
+    // Keeps the file's text for the links to view (and to decode in).
+    std::string& keepText(std::string text);
+    void add(const Link& link) { links_.push_back(link); }
+
+private:
+    std::unique_ptr<std::string> text_; // on the heap: a short string's characters would move with it
+    std::vector<Link> links_;
+};
+
 // True when the file's bytes are UTF-8 (a byte-order mark, or a charset declaration in its heading).
 [[nodiscard]] bool bookmarkFileIsUtf8(std::string_view bytes);
 
@@ -39,8 +72,9 @@ struct NetscapeBookmark {
 // before the first "</A" and that "</A"; empty when either is missing. Not decoded.
 [[nodiscard]] std::string_view LinkDescription(std::string_view u);
 
-// The bookmarks of a bookmark file's bytes, in file order.
-[[nodiscard]] std::vector<NetscapeBookmark> LoadNSBookmarks(std::string_view fileBytes);
+// The bookmarks of a bookmark file's bytes, in file order. The bytes are kept by the result (move
+// them in when they are not needed elsewhere).
+[[nodiscard]] NetscapeLinks LoadNSBookmarks(std::string fileBytes);
 
 // The file without the link lines whose (decoded) address is one of addresses, every line followed
 // by CR LF; a separator in front of a removed link stays. nullopt when no line goes, so that the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace ql {
 
 void PrintTo(const NetscapeBookmark& b, std::ostream* os) {
@@ -11,6 +13,8 @@ void PrintTo(const NetscapeBookmark& b, std::ostream* os) {
 namespace {
 
 using Rows = std::vector<NetscapeBookmark>;
+
+Rows read(std::string_view f) { return LoadNSBookmarks(std::string(f)).bookmarks(); }
 
 // Lines joined by an end of line.
 std::string file(const std::vector<std::string>& lines, const std::string& eol) {
@@ -43,12 +47,12 @@ TEST(NetscapeFile, Netscape4WithCrLfAndTheSystemCodePage) {
             "</DL><p>",
         },
         "\r\n");
-    EXPECT_EQ(LoadNSBookmarks(f), (Rows{
-                                      {"http://top.example/", "", "Top"},
-                                      {"http://cafe.example/", "Caf\xc3\xa9s", "Le caf\xc3\xa9"},
-                                      {"FILE:///C|/upper.htm", "Caf\xc3\xa9s", "Upper"},
-                                      {"http://after.example/", "", "After"},
-                                  }));
+    EXPECT_EQ(read(f), (Rows{
+                           {"http://top.example/", "", "Top"},
+                           {"http://cafe.example/", "Caf\xc3\xa9s", "Le caf\xc3\xa9"},
+                           {"FILE:///C|/upper.htm", "Caf\xc3\xa9s", "Upper"},
+                           {"http://after.example/", "", "After"},
+                       }));
 }
 
 TEST(NetscapeFile, FirefoxWithLfSeparatorsIconsEntitiesAndNesting) {
@@ -83,14 +87,14 @@ TEST(NetscapeFile, FirefoxWithLfSeparatorsIconsEntitiesAndNesting) {
             "</DL>",
         },
         "\n");
-    EXPECT_EQ(LoadNSBookmarks(f), (Rows{
-                                      {"https://www.mozilla.org/about/", "Bookmarks Toolbar", "About & more"},
-                                      {"https://n.example/?a=1&b=2", "News & Views",
-                                       "<b> \"q\" it's \xe2\x98\xba \xe2\x98\x83 &bogus; &amp"},
-                                      {"https://after-separator.example/", "Bookmarks Toolbar", "Toolbar again"},
-                                      {"https://menu.example/", "", "Menu"},
-                                      {"https://m\xc3\xbcnchen.example/", "", "M\xc3\xbcnchen"},
-                                  }));
+    EXPECT_EQ(read(f), (Rows{
+                           {"https://www.mozilla.org/about/", "Bookmarks Toolbar", "About & more"},
+                           {"https://n.example/?a=1&b=2", "News & Views",
+                            "<b> \"q\" it's \xe2\x98\xba \xe2\x98\x83 &bogus; &amp"},
+                           {"https://after-separator.example/", "Bookmarks Toolbar", "Toolbar again"},
+                           {"https://menu.example/", "", "Menu"},
+                           {"https://m\xc3\xbcnchen.example/", "", "M\xc3\xbcnchen"},
+                       }));
 }
 
 TEST(NetscapeFile, ChromiumWithCrLfAndFourBlankIndent) {
@@ -121,11 +125,11 @@ TEST(NetscapeFile, ChromiumWithCrLfAndFourBlankIndent) {
             "</DL><p>",
         },
         "\r\n");
-    EXPECT_EQ(LoadNSBookmarks(f), (Rows{
-                                      {"https://example.com/", "Bookmarks bar", "Example \xe2\x80\x93 Domain"},
-                                      {"https://work.example/", "Work", "Work site"},
-                                      {"https://other.example/", "Other bookmarks", ""},
-                                  }));
+    EXPECT_EQ(read(f), (Rows{
+                           {"https://example.com/", "Bookmarks bar", "Example \xe2\x80\x93 Domain"},
+                           {"https://work.example/", "Work", "Work site"},
+                           {"https://other.example/", "Other bookmarks", ""},
+                       }));
 }
 
 TEST(NetscapeFile, LineRulesOfTheReader) {
@@ -170,7 +174,24 @@ TEST(NetscapeFile, LineRulesOfTheReader) {
          {{"http://a/", "", "A"}}},
         {"empty text", "", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(LoadNSBookmarks(c.text), c.rows) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(read(c.text), c.rows) << c.what;
+}
+
+// The links view the text they keep, decoded where it stands: long decoded addresses stay whole
+// after the caller's bytes are gone and the result has moved.
+TEST(NetscapeFile, LinksOutliveTheFileAndMoves) {
+    Rows expected;
+    std::string f = "<DL><p>\n";
+    for (std::size_t n : {40000, 40000, 100000, 3, 70000}) {
+        const std::string path(n, static_cast<char>('a' + expected.size()));
+        f += "<DT><A HREF=\"http://x/?" + path + "&amp;" + path + "\">" + std::to_string(n) + " more</A>\n";
+        expected.push_back({"http://x/?" + path + "&" + path, "", std::to_string(n) + " more"});
+    }
+    auto bytes = std::make_unique<std::string>(f + "</DL><p>\n");
+    NetscapeLinks read = LoadNSBookmarks(*bytes);
+    bytes.reset();
+    const NetscapeLinks moved = std::move(read);
+    EXPECT_EQ(moved.bookmarks(), expected);
 }
 
 TEST(NetscapeFile, LinkDescriptionFindsTheTextBeforeTheFirstEndTag) {
@@ -200,7 +221,16 @@ TEST(NetscapeFile, CharacterReferences) {
         {"&#233;", "\xc3\xa9"},
         {"&AMP;", "&AMP;"},
     };
-    for (const auto& c : cases) EXPECT_EQ(decodeHtmlCharacters(c.in), c.out) << c.in;
+    for (const auto& c : cases) {
+        EXPECT_EQ(decodeHtmlCharacters(c.in), c.out) << c.in;
+        // The reader decodes where the text stands in the file, address and link text alike.
+        const std::string in = c.in;
+        EXPECT_EQ(read("<DT><A HREF=\"" + in + "\">" + in + "</A>\n<DT><A HREF=\"x\">" + in + "</A>"),
+                  (Rows{{c.out, "", c.out}, {"x", "", c.out}}))
+            << c.in;
+    }
+    // Tags are found before anything is decoded: a "&lt;/A" in an address ends nothing.
+    EXPECT_EQ(read("<DT><A HREF=\"http://a/?q=&lt;/A&gt;\">Text</A>"), (Rows{{"http://a/?q=</A>", "", "Text"}}));
 }
 
 TEST(NetscapeFile, Utf8Declarations) {
@@ -241,7 +271,7 @@ TEST(NetscapeFileRemoval, TakesOutEveryLinkLineOfTheAddresses) {
                               "</DL><p>",
                           },
                           "\r\n"));
-    EXPECT_EQ(LoadNSBookmarks(*after), (Rows{{"HTTP://A/", "", "Other case"}}));
+    EXPECT_EQ(read(*after), (Rows{{"HTTP://A/", "", "Other case"}}));
 }
 
 TEST(NetscapeFileRemoval, NothingToTakeOutMeansNothingToWrite) {
@@ -274,10 +304,10 @@ TEST(NetscapeFile, EveryPrefixOfAFileReadsSafely) {
     ASSERT_EQ(whole, 2u);
     for (std::size_t n = 0; n <= f.size(); ++n) {
         const std::string_view prefix(f.data(), n);
-        EXPECT_LE(LoadNSBookmarks(prefix).size(), whole) << n;
+        EXPECT_LE(LoadNSBookmarks(std::string(prefix)).size(), whole) << n;
         const std::optional<std::string> removed = removeLinkLines(prefix, {"http://a/?x&y", "http://b/"});
         if (removed) {
-            EXPECT_EQ(LoadNSBookmarks(*removed).size(), 0u) << n;
+            EXPECT_EQ(read(*removed).size(), 0u) << n;
         }
     }
 }

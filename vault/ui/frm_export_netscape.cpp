@@ -30,7 +30,7 @@ void TfrmExportNetscape::setFiles(const std::vector<std::string>& files) {
 
 std::string TfrmExportNetscape::selectedFile() const {
     const int row = lbxBookmarkFiles.firstSelected();
-    return row < 0 ? std::string() : lbxBookmarkFiles.row(row)[0];
+    return row < 0 ? std::string() : std::string(lbxBookmarkFiles.row(row)[0]);
 }
 
 } // namespace ql

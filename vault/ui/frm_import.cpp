@@ -161,7 +161,7 @@ void TfrmImport::buildNetscapePage() {
         const int row = gridNSUserProfiles.firstSelected();
         if (row >= 0)
             edtSelectedProfile.setText(
-                gridNSUserProfiles.row(row)[static_cast<std::size_t>(gridNSUserProfiles.clickedColumn())]);
+                std::string(gridNSUserProfiles.row(row)[static_cast<std::size_t>(gridNSUserProfiles.clickedColumn())]));
     };
     place(Netscape, gridNSUserProfiles, {8, 52, kListWidth, 92});
 
@@ -338,17 +338,18 @@ ImportSources TfrmImport::tickedRows() {
     for (int i = 0; i < lvwIEBookmarks.rowCount(); ++i) {
         if (!lvwIEBookmarks.isChecked(i)) continue;
         const ui::ListView::Row& r = lvwIEBookmarks.row(i);
-        sources.favorites.push_back({r[0], r[1], r[2], ReadInternetShortcut(svc_.folders, r[1])});
+        sources.favorites.push_back({std::string(r[0]), std::string(r[1]), std::string(r[2]),
+                                     ReadInternetShortcut(svc_.folders, std::string(r[1]))});
     }
     for (int i = 0; i < lvwNSBookmarks.rowCount(); ++i) {
         if (!lvwNSBookmarks.isChecked(i)) continue;
         const ui::ListView::Row& r = lvwNSBookmarks.row(i);
-        sources.netscape.push_back({r[0], r[1], r[2]});
+        sources.netscape.push_back({std::string(r[0]), std::string(r[1]), std::string(r[2])});
     }
     for (int i = 0; i < lvwAOLBookmarks.rowCount(); ++i) {
         if (!lvwAOLBookmarks.isChecked(i)) continue;
         const ui::ListView::Row& r = lvwAOLBookmarks.row(i);
-        sources.aol.push_back({r[0], r[1], r[2], r[3]});
+        sources.aol.push_back({std::string(r[0]), std::string(r[1]), std::string(r[2]), std::string(r[3])});
     }
     sources.removeFromBrowser = cbxRemoveFromBrowser.checked();
     sources.netscapeFile = selectedBookmarkFile();

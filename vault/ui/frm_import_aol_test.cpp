@@ -56,7 +56,7 @@ Rows rowsOf(const ui::ListView& l) {
 
 std::vector<std::string> captions(const ui::ListView& l) {
     std::vector<std::string> out;
-    for (int i = 0; i < l.rowCount(); ++i) out.push_back(l.row(i)[0]);
+    for (int i = 0; i < l.rowCount(); ++i) out.emplace_back(l.row(i)[0]);
     return out;
 }
 

@@ -108,7 +108,7 @@ void TfrmImport::btnNSChooseFileClick() {
 
 std::string TfrmImport::selectedBookmarkFile() const {
     const int row = gridNSUserProfiles.firstSelected();
-    return row < 0 ? std::string() : gridNSUserProfiles.row(row)[1];
+    return row < 0 ? std::string() : std::string(gridNSUserProfiles.row(row)[1]);
 }
 
 // The remembered profile row is selected (quietly), and its file read into the list.
@@ -126,15 +126,16 @@ void TfrmImport::LoadNSBookmarks() {
         lvwNSBookmarks.clear();
         return;
     }
-    const std::optional<std::string> bytes = svc_.folders.readFile(file);
+    std::optional<std::string> bytes = svc_.folders.readFile(file);
     if (!bytes) {
         lvwNSBookmarks.clear();
         ui::showError(svc_.dialogs, "The bookmark file " + file + " cannot be read.");
         return;
     }
     std::vector<ui::ListView::Row> rows;
-    for (NetscapeBookmark& b : ql::LoadNSBookmarks(*bytes))
-        rows.push_back({std::move(b.address), std::move(b.group), std::move(b.description)});
+    const NetscapeLinks links = ql::LoadNSBookmarks(std::move(*bytes));
+    rows.reserve(links.size());
+    for (const NetscapeLinks::Link& l : links) rows.push_back({l.address, l.group, l.description});
     lvwNSBookmarks.setRows(std::move(rows));
 }
 
@@ -153,7 +154,7 @@ void TfrmImport::gridNSUserProfilesDblClick() {
     }
     LoadNSBookmarks();
     if (gridNSUserProfiles.firstSelected() >= 0)
-        edtSelectedProfile.setText(gridNSUserProfiles.row(gridNSUserProfiles.firstSelected())[0]);
+        edtSelectedProfile.setText(std::string(gridNSUserProfiles.row(gridNSUserProfiles.firstSelected())[0]));
 }
 
 // A drive letter typed alone becomes "X:", and a drive from D: to Z: joins the sorted list.

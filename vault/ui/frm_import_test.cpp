@@ -41,7 +41,7 @@ protected:
     }
     static std::vector<std::string> column(const ui::ListView& l, int c) {
         std::vector<std::string> out;
-        for (int i = 0; i < l.rowCount(); ++i) out.push_back(l.row(i)[static_cast<std::size_t>(c)]);
+        for (int i = 0; i < l.rowCount(); ++i) out.emplace_back(l.row(i)[static_cast<std::size_t>(c)]);
         return out;
     }
     // Two cached profiles, each with a bookmark file.

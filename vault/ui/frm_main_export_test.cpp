@@ -31,7 +31,7 @@ protected:
         dialogs.modalScripts.push_back([this, path, ok](ui::Form& f) {
             auto& d = dynamic_cast<TfrmExportNetscape&>(f);
             listed = {};
-            for (int i = 0; i < d.lbxBookmarkFiles.rowCount(); ++i) listed.push_back(d.lbxBookmarkFiles.row(i)[0]);
+            for (int i = 0; i < d.lbxBookmarkFiles.rowCount(); ++i) listed.emplace_back(d.lbxBookmarkFiles.row(i)[0]);
             preselected = d.selectedFile();
             focusedList = d.focused() == &d.lbxBookmarkFiles;
             d.lbxBookmarkFiles.clearSelection();

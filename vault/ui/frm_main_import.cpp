@@ -90,7 +90,7 @@ void TfrmMain::mergeImport() {
     // The duplicate test of the Netscape rows sees what was on display when the import began.
     std::vector<std::string> visibleSites;
     visibleSites.reserve(static_cast<std::size_t>(lvwBookmarks.rowCount()));
-    for (int i = 0; i < lvwBookmarks.rowCount(); ++i) visibleSites.push_back(lvwBookmarks.row(i)[0]);
+    for (int i = 0; i < lvwBookmarks.rowCount(); ++i) visibleSites.emplace_back(lvwBookmarks.row(i)[0]);
     const ImportPlan plan = planImport(MainView.all(), comboGroup.items(), visibleSites, sources);
     for (const Bookmark& b : plan.bookmarks) MainView.add(b);
     for (const std::string& g : plan.groups) comboGroup.addItem(g);

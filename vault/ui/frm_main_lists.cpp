@@ -47,7 +47,10 @@ void TfrmMain::setListFontSize(int size) {
     checkFontSizeItems();
 }
 
-Bookmark TfrmMain::bookmarkOf(const ui::ListView::Row& row) { return Bookmark{row[0], row[1], row[2], row[3], row[4]}; }
+Bookmark TfrmMain::bookmarkOf(const ui::ListView::Row& row) {
+    return Bookmark{std::string(row[0]), std::string(row[1]), std::string(row[2]), std::string(row[3]),
+                    std::string(row[4])};
+}
 
 ui::ListView::Row TfrmMain::rowOf(const Bookmark& b) {
     return {b.site, b.description, b.userName, b.password, b.group};

@@ -196,7 +196,7 @@ TEST_F(Lists, ABookmarkJustAddedEditedOrPastedIsSelected) {
     auto selectedSites = [&] {
         std::vector<std::string> out;
         for (int i = 0; i < form->lvwBookmarks.rowCount(); ++i)
-            if (form->lvwBookmarks.isSelected(i)) out.push_back(form->lvwBookmarks.row(i)[0]);
+            if (form->lvwBookmarks.isSelected(i)) out.emplace_back(form->lvwBookmarks.row(i)[0]);
         return out;
     };
     auto currentSite = [&] { return form->lvwBookmarks.row(form->lvwBookmarks.currentRow())[0]; };

@@ -14,6 +14,31 @@ struct RecordingView final : ControlView {
     void changed(Change what) override { changes.push_back(what); }
 };
 
+// A row keeps its cells in one string: the boundaries between them must survive empty cells,
+// growth and comparison, which sees cells, not the joined text.
+TEST(ListRow, KeepsEachCellApart) {
+    ListRow r{"ab", "", "c"};
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0], "ab");
+    EXPECT_EQ(r[1], "");
+    EXPECT_EQ(r[2], "c");
+    r.resize(5);
+    EXPECT_EQ(r.size(), 5u);
+    EXPECT_EQ(r[4], "");
+    EXPECT_EQ(r[2], "c");
+
+    EXPECT_NE((ListRow{"ab", "c"}), (ListRow{"a", "bc"}));
+    EXPECT_LT((ListRow{"a", "bc"}), (ListRow{"ab", "c"}));
+    EXPECT_LT((ListRow{"a"}), (ListRow{"a", ""}));
+    EXPECT_LT((ListRow{"Z"}), (ListRow{"a"})) << "bytes, as std::string compares";
+    EXPECT_EQ((ListRow{"x", "y"}), (ListRow{"x", "y"}));
+
+    ListRow full;
+    for (std::size_t i = 0; i < ListRow::kMaxCells; ++i) full.push_back(std::to_string(i));
+    EXPECT_EQ(full[ListRow::kMaxCells - 1], std::to_string(ListRow::kMaxCells - 1));
+    EXPECT_THROW(full.push_back("one too many"), std::length_error);
+}
+
 TEST(Property, ANewValueTellsTheViewAndTheSameValueDoesNot) {
     Edit e("e");
     ListView l("l");
@@ -62,7 +87,7 @@ TEST(ListView, SortedRowsStayInOrderAndHeaderClicksReverse) {
     for (const char* s : {"m", "B", "a", "z"}) l.addRow({s, std::string("x") + s});
     auto firsts = [&] {
         std::vector<std::string> out;
-        for (int i = 0; i < l.rowCount(); ++i) out.push_back(l.row(i)[0]);
+        for (int i = 0; i < l.rowCount(); ++i) out.emplace_back(l.row(i)[0]);
         return out;
     };
     EXPECT_EQ(firsts(), (std::vector<std::string>{"a", "B", "m", "z"})) << "text order without case";
@@ -95,7 +120,7 @@ TEST(ListView, RowsSortBeyondAsciiWhetherSortedWholeOrAddedOneByOne) {
     const std::vector<std::string> expected = {"apple", "ÉTÉ", "été", "Über", "Uhr", "Zoo", "Ελληνικά", "中文"};
     auto firsts = [](const ListView& l) {
         std::vector<std::string> out;
-        for (int i = 0; i < l.rowCount(); ++i) out.push_back(l.row(i)[0]);
+        for (int i = 0; i < l.rowCount(); ++i) out.emplace_back(l.row(i)[0]);
         return out;
     };
     ListView whole("whole"), oneByOne("oneByOne");

@@ -10,6 +10,9 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace ql::ui {
 namespace {
 
@@ -224,10 +227,14 @@ LRESULT ListViewView::notify(NMHDR& header) {
         LVITEMA& item = reinterpret_cast<NMLVDISPINFOA&>(header).item;
         if ((item.mask & LVIF_TEXT) && item.iItem >= 0 && item.iItem < list_.rowCount() && item.cchTextMax > 0) {
             const auto& row = list_.row(item.iItem);
-            const std::string empty;
-            const std::string& text =
-                item.iSubItem < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(item.iSubItem)] : empty;
-            lstrcpynA(item.pszText, text.c_str(), item.cchTextMax);
+            const std::string_view text =
+                item.iSubItem < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(item.iSubItem)] : "";
+            // A text longer than the view's buffer is cut before a whole character.
+            std::size_t n = std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
+            if (n < text.size())
+                while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+            std::memcpy(item.pszText, text.data(), n);
+            item.pszText[n] = '\0';
         }
         if ((item.mask & LVIF_STATE) && list_.checkBoxes && item.iItem >= 0 && item.iItem < list_.rowCount()) {
             // State image 1 is the clear box, 2 the ticked one.

@@ -17,8 +17,14 @@ namespace ql {
 }
 [[nodiscard]] bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
 // Bytes whose order (as std::string compares them) is compareIgnoringCase's order: for sorting many
-// texts, each key is made once instead of each text being compared again and again.
-[[nodiscard]] std::string sortKeyIgnoringCase(std::string_view text);
+// texts, each key is made once instead of each text being compared again and again. The append form
+// puts the key at the end of out, so that the keys of a long list can share one buffer.
+void appendSortKeyIgnoringCase(std::string& out, std::string_view text);
+[[nodiscard]] inline std::string sortKeyIgnoringCase(std::string_view text) {
+    std::string key;
+    appendSortKeyIgnoringCase(key, text);
+    return key;
+}
 
 // Bytes in the system's ANSI code page (old stores, DDE text, files without a byte-order mark),
 // which GetACP no longer reports once a program declares UTF-8, to UTF-8 and back. Natively the

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "controls.h"
+#include "list_row.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ struct Column {
 class ListView : public Control {
 public:
     using Control::Control;
-    using Row = std::vector<std::string>;
+    using Row = ListRow;
     [[nodiscard]] ControlKind kind() const override { return ControlKind::ListView; }
 
     Property<std::vector<Column>> columns{*this, Change::Columns};
