@@ -83,13 +83,15 @@ std::string firefoxFile() {
 }
 
 void benchReader(const std::string& file) {
+    // A run takes a few milliseconds: three times the runs, so that the median stands.
+    const int runs = 3 * gRuns;
     std::printf("\nBookmark file reader: %s bookmarks in Firefox's shape, %s (median of %d)\n",
-                count(kBookmarks).c_str(), mib(static_cast<double>(file.size())).c_str(), gRuns);
+                count(kBookmarks).c_str(), mib(static_cast<double>(file.size())).c_str(), runs);
     std::size_t rows = 0;
     // The reader takes the bytes over, as the dialog hands it the file it has just read: each run
     // gets a fresh copy, made and given back outside the time taken.
     std::vector<double> times;
-    for (int run = 0; run < gRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         std::string bytes = file;
         NetscapeLinks links;
         times.push_back(millisecondsOf([&] { links = LoadNSBookmarks(std::move(bytes)); }));

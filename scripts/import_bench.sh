@@ -12,9 +12,11 @@ work="$root/build/import-bench"
 source "$root/scripts/bench-build.sh"
 build_benchmarks "import_bench aol_bench" "import_bench aol_bench"
 
+rm -rf "$work"
+mkdir -p "$work"
 echo
 echo "=== Native ($(uname -m)) ==="
-"$native/bench/import_bench" "$@"
+"$native/bench/import_bench" "$@" | tee "$work/native.txt"
 "$native/bench/aol_bench"
 
 echo
@@ -23,16 +25,26 @@ echo "=== Windows i686 under $(wine --version) ==="
   export WINEPREFIX="$root/build/import-bench-wineprefix"
   # shellcheck source=scripts/wine-env.sh
   source "$root/scripts/wine-env.sh"
+  # The prefix's server and services start with its first program and are busy for a few seconds:
+  # they are started and left to settle before anything is timed.
+  wineserver -p
+  wine cmd /c exit >/dev/null 2>&1
+  sleep 3
   # The prefix is the benchmark's own, so the vault keys in it may be overwritten.
-  wine "$win32/bench/import_bench.exe" --overwrite-vault "$@"
+  wine "$win32/bench/import_bench.exe" --overwrite-vault "$@" | tr -d '\r' | tee "$work/wine.txt"
   wine "$win32/bench/aol_bench.exe"
   wineserver -k 2>/dev/null || true
 )
 
+# The reader under Wine against the native one, in this run.
+reader_ms() { awk '$1 == "LoadNSBookmarks" { print $2; exit }' "$1"; }
+awk -v n="$(reader_ms "$work/native.txt")" -v w="$(reader_ms "$work/wine.txt")" 'BEGIN {
+  if (n == "" || w == "") exit
+  r = w / n
+  printf "\n  %-48s %10.2f x   %-14s %s\n", "reader under Wine / native", r, "<= 1.5 x", r <= 1.5 ? "PASS" : "MISS" }'
+
 echo
 echo "=== Other readers of the same file ==="
-rm -rf "$work"
-mkdir -p "$work"
 file="$work/bookmarks.html"
 "$native/bench/import_bench" --write-firefox-file "$file"
 printf '  %-48s %12s\n' "generated file" "$(stat -c %s "$file") bytes"

@@ -17,38 +17,48 @@ namespace {
 
 #ifdef QL_SSE2_SCAN
 // The C runtime's memchr that a Windows program gets goes a byte at a time; this goes 64 bytes a
-// step (four compares joined, so one test a step). Built for SSE2 on its own, so that the 32-bit
-// program still starts on a processor without it.
-__attribute__((target("sse2"))) const char* findByteSse2(const char* p, const char* end, char c) {
-    const __m128i needle = _mm_set1_epi8(c);
-#define QL_MATCHES(at) _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), needle)
+// step (the compares joined, so one test a step), for one byte or either of two. Built for SSE2 on
+// its own, so that the 32-bit program still starts on a processor without it.
+template <bool kTwo>
+__attribute__((target("sse2"))) const char* findSse2(const char* p, const char* end, char c1, char c2) {
+    const __m128i n1 = _mm_set1_epi8(c1), n2 = _mm_set1_epi8(c2);
+    const auto matches = [&](const char* at) __attribute__((target("sse2"))) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i m1 = _mm_cmpeq_epi8(block, n1);
+        return kTwo ? _mm_or_si128(m1, _mm_cmpeq_epi8(block, n2)) : m1;
+    };
     for (; end - p >= 64; p += 64) {
-        const __m128i a = QL_MATCHES(p), b = QL_MATCHES(p + 16), d = QL_MATCHES(p + 32), e = QL_MATCHES(p + 48);
+        const __m128i a = matches(p), b = matches(p + 16), d = matches(p + 32), e = matches(p + 48);
         if (!_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(d, e)))) continue;
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(a)) | static_cast<unsigned>(_mm_movemask_epi8(b))
-                                                                                << 16;
-        if (mask) return p + __builtin_ctz(mask);
-        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(d)) | static_cast<unsigned>(_mm_movemask_epi8(e))
-                                                                                << 16;
-        return p + 32 + __builtin_ctz(high);
+        const auto bits = [](int low, int high) {
+            return static_cast<unsigned>(low) | static_cast<unsigned>(high) << 16;
+        };
+        if (const unsigned mask = bits(_mm_movemask_epi8(a), _mm_movemask_epi8(b))) return p + __builtin_ctz(mask);
+        return p + 32 + __builtin_ctz(bits(_mm_movemask_epi8(d), _mm_movemask_epi8(e)));
     }
     for (; end - p >= 16; p += 16)
-        if (const int mask = _mm_movemask_epi8(QL_MATCHES(p))) return p + __builtin_ctz(static_cast<unsigned>(mask));
-#undef QL_MATCHES
+        if (const int mask = _mm_movemask_epi8(matches(p))) return p + __builtin_ctz(static_cast<unsigned>(mask));
     for (; p < end; ++p)
-        if (*p == c) return p;
+        if (*p == c1 || (kTwo && *p == c2)) return p;
     return nullptr;
 }
 #endif
 
-// The first c in [p, end), or nullptr.
-const char* findByte(const char* p, const char* end, char c) {
+// The first c1 or c2 in [p, end), or nullptr.
+const char* findEitherByte(const char* p, const char* end, char c1, char c2) {
 #ifdef QL_SSE2_SCAN
     static const bool sse2 = __builtin_cpu_supports("sse2");
-    if (sse2) return findByteSse2(p, end, c);
+    if (sse2) return c1 == c2 ? findSse2<false>(p, end, c1, c2) : findSse2<true>(p, end, c1, c2);
 #endif
-    return static_cast<const char*>(std::memchr(p, c, static_cast<std::size_t>(end - p)));
+    const auto* first = static_cast<const char*>(std::memchr(p, c1, static_cast<std::size_t>(end - p)));
+    if (c2 == c1) return first;
+    const char* const before = first ? first : end;
+    const auto* second = static_cast<const char*>(std::memchr(p, c2, static_cast<std::size_t>(before - p)));
+    return second ? second : first;
 }
+
+// The first c in [p, end), or nullptr.
+const char* findByte(const char* p, const char* end, char c) { return findEitherByte(p, end, c, c); }
 
 // Where c first stands in s at or after from, or npos: string_view::find with findByte's speed.
 std::size_t find(std::string_view s, char c, std::size_t from = 0) {
@@ -92,30 +102,23 @@ std::string_view withoutSeparators(std::string_view t) {
     return t;
 }
 
-// Splits at CR LF, lone CR and lone LF. Where each kind of line end next stands is remembered, so
-// that a file of one kind is scanned once, not once per line.
+// Splits at CR LF, lone CR and lone LF.
 class Lines {
 public:
-    explicit Lines(std::string_view text) : text_(text), nextLf_(find('\n')), nextCr_(find('\r')) {}
+    explicit Lines(std::string_view text) : text_(text) {}
     bool next(std::string_view& line) {
         if (pos_ >= text_.size()) return false;
-        if (nextLf_ < pos_) nextLf_ = find('\n');
-        if (nextCr_ < pos_) nextCr_ = find('\r');
-        const std::size_t end = std::min(nextLf_, nextCr_);
+        const char* const begin = text_.data();
+        const char* const at = findEitherByte(begin + pos_, begin + text_.size(), '\n', '\r');
+        const std::size_t end = at ? static_cast<std::size_t>(at - begin) : text_.size();
         line = text_.substr(pos_, end - pos_);
-        pos_ = end + 1;
-        if (end == nextCr_ && end + 1 == nextLf_) pos_ = end + 2;
+        pos_ = end + (at && *at == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1);
         return true;
     }
 
 private:
-    [[nodiscard]] std::size_t find(char c) const {
-        const char* at = findByte(text_.data() + pos_, text_.data() + text_.size(), c);
-        return at ? static_cast<std::size_t>(at - text_.data()) : text_.size();
-    }
     std::string_view text_;
     std::size_t pos_ = 0;
-    std::size_t nextLf_, nextCr_;
 };
 
 bool equalAsciiLower(std::string_view s, std::string_view lower) {
@@ -239,10 +242,7 @@ std::size_t decodeInto(char* out, std::string_view text) {
             continue;
         }
         writeRun(amp);
-        std::string utf8; // a few bytes: no allocation
-        portable_text::appendUtf8(utf8, *c);
-        std::copy(utf8.begin(), utf8.end(), out + written);
-        written += utf8.size();
+        written += portable_text::encodeUtf8(*c, out + written);
         unwritten = semi + 1;
         amp = find(text, '&', unwritten);
     }
@@ -283,12 +283,12 @@ NetscapeLinks LoadNSBookmarks(std::string fileBytes) {
     // The text in UTF-8: the bytes themselves when they are UTF-8 (read after any byte-order mark),
     // else converted. The links view it, and references are decoded where they stand.
     NetscapeLinks links;
+    links.reserve(fileBytes.size() / 512); // a guess that spares most of the regrowth of large files
     std::string& text = declaresUtf8(fileBytes) || startsWith(fileBytes, kBom)
                             ? links.keepText(std::move(fileBytes))
                             : links.keepText(systemCodePageToUtf8(fileBytes));
     const bool nested = std::string_view(text).find(kListStart) != std::string_view::npos;
     const auto decoded = [&](std::string_view raw) {
-        if (find(raw, '&') == std::string_view::npos) return raw;
         char* const at = text.data() + (raw.data() - text.data());
         return std::string_view(at, decodeInto(at, raw));
     };

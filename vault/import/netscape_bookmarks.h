@@ -56,6 +56,7 @@ public:
     // Keeps the file's text for the links to view (and to decode in).
     std::string& keepText(std::string text);
     void add(const Link& link) { links_.push_back(link); }
+    void reserve(std::size_t links) { links_.reserve(links); }
 
 private:
     std::unique_ptr<std::string> text_; // on the heap: a short string's characters would move with it

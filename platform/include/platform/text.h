@@ -45,6 +45,8 @@ namespace portable_text {
 // Decodes one code point at pos and advances pos; an invalid byte reads as itself (Latin-1).
 [[nodiscard]] char32_t nextCodePoint(std::string_view text, std::size_t& pos);
 void appendUtf8(std::string& out, char32_t c);
+// Writes c's one to four bytes to out and returns how many.
+std::size_t encodeUtf8(char32_t c, char* out);
 } // namespace portable_text
 
 } // namespace ql
