@@ -78,7 +78,8 @@ std::array<int, 5> columnPositions(int pageWidth) {
             fractionOf(pageWidth, 92)};
 }
 
-void printpages(PrintCanvas& canvas, const PageLayout& layout, std::span<const Bookmark> rows, int first, int last) {
+void printpages(PrintCanvas& canvas, const PageLayout& layout, std::span<const Bookmark> rows, int first, int last,
+                const std::function<bool(int page)>& pageDone) {
     const int count = pageCount(rows.size(), layout.rowsPerPage);
     first = std::max(first, 1);
     last = std::min(last, count);
@@ -90,6 +91,7 @@ void printpages(PrintCanvas& canvas, const PageLayout& layout, std::span<const B
         std::size_t end = std::min(rows.size(), begin + perPage);
         for (std::size_t i = begin; i < end; ++i) page.row(3 + static_cast<int>(i - begin), rows[i]);
         canvas.endPage();
+        if (pageDone && !pageDone(number)) return;
     }
 }
 

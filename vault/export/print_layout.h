@@ -14,6 +14,7 @@
 #include <vault/core/bookmark.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,7 +50,9 @@ struct PageLayout {
 
 // Prints pages first to last (counted from 1, held within the list's pages), each between
 // startPage and endPage. Footers give each page's number in the whole list and the list's page
-// count, in a page range as in a full print.
-void printpages(PrintCanvas& canvas, const PageLayout& layout, std::span<const Bookmark> rows, int first, int last);
+// count, in a page range as in a full print. After each page, pageDone (when given) is told its
+// number and may stop the print there by answering false.
+void printpages(PrintCanvas& canvas, const PageLayout& layout, std::span<const Bookmark> rows, int first, int last,
+                const std::function<bool(int page)>& pageDone = {});
 
 } // namespace ql

@@ -102,6 +102,19 @@ TEST(PrintLayout, APageRangeKeepsThePagesNumbersInTheWholeList) {
     }
 }
 
+TEST(PrintLayout, EachPageIsReportedAndTheReportCanStopThePrint) {
+    Printed p;
+    const std::vector<Bookmark> rows(static_cast<std::size_t>(p.layout.rowsPerPage) * 4,
+                                     Bookmark{"http://a/", "A", "", "", ""});
+    std::vector<int> reported;
+    printpages(p.canvas, p.layout, rows, 2, 4, [&](int page) {
+        reported.push_back(page);
+        return page < 3;
+    });
+    EXPECT_EQ(reported, (std::vector<int>{2, 3}));
+    EXPECT_EQ(p.canvas.pages.size(), 2u) << "the page reported last is the last printed";
+}
+
 TEST(PrintLayout, AnEmptyListPrintsNothing) {
     Printed p;
     printpages(p.canvas, p.layout, {}, 1, 0);

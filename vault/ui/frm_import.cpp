@@ -293,11 +293,7 @@ void TfrmImport::RememberImportPage() {
 
 // The favorites below the folder box's folder, unticked, in the search's order (then sorted).
 void TfrmImport::btnIEReloadClick() {
-    svc_.app.setBusyCursor(true);
-    struct Restore {
-        ui::Application& app;
-        ~Restore() { app.setBusyCursor(false); }
-    } restore{svc_.app};
+    const ui::BusyCursor busy(svc_.app);
     (void)svc_.app.keepPainting();
     folderluIE.setText(favoritesFolderText(folderluIE.text()));
     std::vector<ui::ListView::Row> rows;

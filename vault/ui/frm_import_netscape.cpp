@@ -126,6 +126,7 @@ void TfrmImport::LoadNSBookmarks() {
         lvwNSBookmarks.clear();
         return;
     }
+    const ui::BusyCursor busy(svc_.app);
     std::optional<std::string> bytes = svc_.folders.readFile(file);
     if (!bytes) {
         lvwNSBookmarks.clear();

@@ -85,6 +85,7 @@ void TfrmMain::btnImportClick() {
 }
 
 void TfrmMain::mergeImport() {
+    const ui::BusyCursor busy(svc_.app); // the save of a large vault takes a while
     TfrmImport& dialog = *frmImport;
     const ImportSources sources = dialog.tickedRows();
     // The duplicate test of the Netscape rows sees what was on display when the import began.

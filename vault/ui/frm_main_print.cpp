@@ -15,11 +15,14 @@ void TfrmMain::setupprinter() {
     printLayout_ = layoutPages(*printCanvas_, PrintFont{font.face, font.pointSize});
 }
 
+// Each page goes to the spooler as a print of its own, a tenth of a second or more: the windows
+// keep painting between pages, and Esc stops the print after the page being printed.
 void TfrmMain::printpages(int first, int last) {
+    const ui::BusyCursor busy(svc_.app);
     std::vector<Bookmark> rows;
     rows.reserve(static_cast<std::size_t>(lvwBookmarks.rowCount()));
     for (int i = 0; i < lvwBookmarks.rowCount(); ++i) rows.push_back(bookmarkOf(lvwBookmarks.row(i)));
-    ql::printpages(*printCanvas_, *printLayout_, rows, first, last);
+    ql::printpages(*printCanvas_, *printLayout_, rows, first, last, [this](int) { return !svc_.app.keepPainting(); });
 }
 
 void TfrmMain::btnPrintClick() {

@@ -90,6 +90,18 @@ TEST_F(Print, AllPagesOfTheListInLandscapeWithTheirFooters) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(Print, EscStopsThePrintAfterThePageBeingPrintedUnderTheHourglass) {
+    rows(81);
+    printer.pageAnswers = {ui::PageChoice{1, 3}};
+    app.busyLog.clear();
+    app.escapeAt = app.paintCalls + 2; // Esc is seen after the second page
+    form->btnPrint.click();
+    EXPECT_EQ(rowsPerPrintedPage(), (std::vector<int>{40, 40}));
+    EXPECT_FALSE(canvas.pageOpen());
+    EXPECT_TRUE(form->btnPrint.enabled());
+    EXPECT_EQ(app.busyLog, (std::vector<bool>{true, false}));
+}
+
 TEST_F(Print, PageCountsAndRanges) {
     const struct {
         int rows;

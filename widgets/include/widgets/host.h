@@ -100,6 +100,18 @@ public:
     virtual void unregisterHotKey(int id) = 0;
 };
 
+// The hourglass for the life of a scope of long work on the window thread.
+class BusyCursor {
+public:
+    explicit BusyCursor(Application& app) : app_(app) { app_.setBusyCursor(true); }
+    ~BusyCursor() { app_.setBusyCursor(false); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    Application& app_;
+};
+
 inline MessageResult inform(Dialogs& d, const std::string& text) {
     return d.message(MessageKind::Information, text, MessageButtons::Ok);
 }
