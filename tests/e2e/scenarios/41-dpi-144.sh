@@ -39,3 +39,20 @@ check "its client area is its layout, scaled by 1.5" "456 153" client frmGroup
 ok "the group dialog is on screen and centred ($x $y $w $h)"
 must "Cancel" click frmGroup btnCancel
 must "the dialog goes" wait-hidden frmGroup
+
+# The import dialog, the largest window: on screen, each of its visible controls inside it, and its two
+# buttons apart.
+must "Import on the toolbar" click frmMain btnImport
+must "the import dialog" wait-visible frmImport
+read -r x y w h <<<"$(drv rect frmImport)"
+(( x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768 )) || fail "the import dialog is off screen: $x $y $w $h"
+outside=$(drv controls frmImport | awk -F'\t' -v x="$x" -v y="$y" -v w="$w" -v h="$h" '
+  $3 == "visible" { split($4, r, " "); if (r[1] < x || r[2] < y || r[1] + r[3] > x + w || r[2] + r[4] > y + h) print $1 }')
+[ -z "$outside" ] || fail "controls of the import dialog outside it: $outside"
+read -r ax ay aw ah <<<"$(drv controls frmImport | awk -F'\t' '$1 == "btnImportNow" { print $4 }')"
+read -r bx by bw bh <<<"$(drv controls frmImport | awk -F'\t' '$1 == "btnCancel" { print $4 }')"
+(( ax + aw <= bx || bx + bw <= ax || ay + ah <= by || by + bh <= ay )) ||
+    fail "Import Now ($ax $ay $aw $ah) and Cancel ($bx $by $bw $bh) overlap"
+ok "the import dialog is on screen with its controls inside it ($x $y $w $h)"
+must "Cancel" click frmImport btnCancel
+must "the dialog goes" wait-hidden frmImport
