@@ -2,12 +2,16 @@
 // bookmark file, through the dialog's own code (the file read, its lines parsed, the rows sorted into
 // the list and, on Windows, the list window drawn), beside what the same fill needs at the least: the
 // parse alone and, on Windows, the bare list-view calls of a virtual list of as many rows (the count
-// set and the list drawn, its cells answered from a plain array). Natively the dialog has no views.
+// set and the list drawn, its cells answered from a plain array); then what the sort's keys cost, and
+// for comparison a plain list view that holds and sorts its items itself. Natively the dialog has no
+// views.
 // The bookmarks and the cache live in the in-memory file system and registry. Figures are medians.
 
 #include "bench_util.h"
 #include <vault/import/netscape_bookmarks.h>
 #include <vault/ui/frm_import.h>
+
+#include <platform/text.h>
 
 #include <platform/memory/memory_folders.h>
 #include <platform/memory/memory_registry.h>
@@ -22,6 +26,7 @@
 #endif
 
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +128,50 @@ double bareFill(const NetscapeLinks& parsed, int width, int height) {
     DestroyWindow(parent);
     return median(times);
 }
+
+// For comparison, the plainest sorted list: a list view that holds its items and sorts them itself
+// (LVS_SORTASCENDING), filled item by item with the drawing held, then drawn. Once: under Wine it
+// takes most of a minute.
+double plainSortedFill(const NetscapeLinks& parsed, int width, int height) {
+    HWND parent = CreateWindowExA(0, "QuilloryBenchBare", "plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width + 40,
+                                  height + 60, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND list =
+        CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SORTASCENDING, 0,
+                        0, width, height, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!parent || !list) fail("the plain list cannot be made");
+    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_CHECKBOXES);
+    for (int i = 0; i < 3; ++i) {
+        LVCOLUMNA col{};
+        col.mask = LVCF_WIDTH;
+        col.cx = 200;
+        SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&col));
+    }
+    std::vector<std::array<std::string, 3>> cells;
+    for (const NetscapeLinks::Link& b : parsed)
+        cells.push_back({std::string(b.address), std::string(b.group), std::string(b.description)});
+    RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pump();
+    const double time = millisecondsOf([&] {
+        SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+        for (auto& row : cells) {
+            LVITEMA item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = INT_MAX;
+            item.pszText = row[0].data();
+            const auto at = SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+            for (int sub = 1; sub < 3; ++sub) {
+                item.iSubItem = sub;
+                item.pszText = row[static_cast<std::size_t>(sub)].data();
+                SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&item));
+            }
+        }
+        SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list, nullptr, FALSE);
+        RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    });
+    DestroyWindow(parent);
+    return time;
+}
 #endif
 
 int run() {
@@ -184,6 +233,15 @@ int run() {
     const double bare = bareFill(parsed, r.width, r.height);
     line("  bare list-view calls (count and drawing)", ms(bare));
     line("fill / (parse + bare calls)", ratio(fill / (parse + bare)), "<= 1.5 x", fill / (parse + bare) <= 1.5);
+    // What the sort costs: the keys of the system's collation (LCMapStringEx), each made once.
+    std::vector<std::string_view> addresses;
+    for (const NetscapeLinks::Link& b : parsed) addresses.push_back(b.address);
+    const double keys = medianOf(gRuns, [&] {
+        std::string all;
+        for (std::string_view a : addresses) appendSortKeyIgnoringCase(all, a);
+    });
+    line("  of the fill, the sort keys (LCMapStringEx)", ms(keys));
+    line("for comparison, a list view sorting itself (once)", ms(plainSortedFill(parsed, r.width, r.height)));
     ui.reset();
 #else
     line("fill / parse", ratio(fill / parse));

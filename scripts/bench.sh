@@ -5,7 +5,7 @@
 #                 the list, adding a bookmark; under Wine through the real Win32 views, with capture from
 #                 two fake browsers
 #   import_ui_bench the import dialog's Netscape list filled with 10,000 bookmarks; under Wine beside the
-#                 bare list-view calls
+#                 bare list-view calls, its sort keys alone, and a list view that sorts itself
 #   memory_bench  under Wine: the real qlvault.exe's private memory and working set with 10,000 bookmarks
 #                 loaded, and the peak of its private memory during the log-in
 # and the size of the stripped vault program. The Windows programs run under Wine in prefixes of their
