@@ -490,7 +490,9 @@ void benchAdd(Vault& v, const VaultKey& key, const StoreContents& c) {
         }
         // The add's save alone, of the same 10,001 bookmarks.
         saves.push_back(millisecondsOf([&] { f.savebookmarks(); }));
-        v.removeAddress(added.site); // each run adds to a store of 10,000
+        // Each run adds to a store of 10,000 in step with the lists, as after a log-in.
+        v.removeAddress(added.site);
+        f.savebookmarks();
 #ifdef _WIN32
         bare.push_back(bareWrite(kBareKey, names, sealed, names.size()));
 #endif
@@ -645,8 +647,9 @@ double timeCapture(Vault& v, bool withPages) {
             for (const Page& p : kPages) {
                 if (f.findmasterrow({p.address, p.title, "", "", f.comboGroup.text()}) < 0)
                     fail(std::string("the capture did not add the page of ") + p.service);
-                v.removeAddress(p.address); // each run captures into the same store
+                v.removeAddress(p.address);
             }
+            f.savebookmarks(); // each run captures into the same store, in step with the lists
         } else if (static_cast<int>(f.MainView.size()) != rowsBefore || v.svc.dialogs.modals != modalsBefore) {
             fail("the capture without browsers changed the list");
         }
