@@ -50,16 +50,37 @@ std::size_t BookmarkList::removeGroup(std::string_view group) {
     return std::erase_if(items_, [&](const Bookmark& b) { return b.group == group; });
 }
 
+namespace {
+
+// Bookmarks looked up where they stand, without copies.
+struct PointeeHash {
+    std::size_t operator()(const Bookmark* b) const noexcept { return BookmarkHash{}(*b); }
+};
+struct PointeeEqual {
+    bool operator()(const Bookmark* a, const Bookmark* b) const noexcept { return *a == *b; }
+};
+using BookmarkRefs = std::unordered_set<const Bookmark*, PointeeHash, PointeeEqual>;
+
+} // namespace
+
 void BookmarkList::pasteCut(const std::vector<Bookmark>& pasted, const std::vector<Bookmark>& sources,
-                            Bookmark (*match)(const Bookmark&)) {
-    const std::unordered_set<Bookmark, BookmarkHash> cut(sources.begin(), sources.end());
-    std::erase_if(items_, [&](const Bookmark& b) { return cut.count(match(b)) > 0; });
+                            std::optional<Bookmark> (*reform)(const Bookmark&)) {
+    const auto holds = [&](const BookmarkRefs& set, const Bookmark& b) {
+        const std::optional<Bookmark> formed = reform(b);
+        return set.count(formed ? &*formed : &b) > 0;
+    };
+    BookmarkRefs cut;
+    cut.reserve(sources.size());
+    for (const Bookmark& s : sources) cut.insert(&s);
+    std::erase_if(items_, [&](const Bookmark& b) { return holds(cut, b); });
     std::vector<bool> keep(pasted.size());
-    std::unordered_set<Bookmark, BookmarkHash> laterSources;
+    BookmarkRefs laterSources;
+    laterSources.reserve(sources.size());
     for (std::size_t j = pasted.size(); j-- > 0;) {
-        keep[j] = laterSources.count(match(pasted[j])) == 0;
-        if (j < sources.size()) laterSources.insert(sources[j]);
+        keep[j] = !holds(laterSources, pasted[j]);
+        if (j < sources.size()) laterSources.insert(&sources[j]);
     }
+    items_.reserve(items_.size() + pasted.size());
     for (std::size_t j = 0; j < pasted.size(); ++j)
         if (keep[j]) items_.push_back(pasted[j]);
 }

@@ -48,10 +48,11 @@ public:
 
     // The paste of a cut block: each pasted bookmark is added, and every other bookmark equal to a
     // cut one's source goes, as pasting line by line would do (a copy pasted by an earlier line that
-    // equals a later source goes too). Sources are compared with match(), the form the block carries
-    // fields in. Done in one pass with hashed lookups.
+    // equals a later source goes too). Sources are compared in the form the block carries fields in,
+    // which reform() gives, or nullopt when that form is the bookmark itself (so that the many
+    // bookmarks already in that form are not copied). Done in one pass with hashed lookups.
     void pasteCut(const std::vector<Bookmark>& pasted, const std::vector<Bookmark>& sources,
-                  Bookmark (*match)(const Bookmark&));
+                  std::optional<Bookmark> (*reform)(const Bookmark&));
 
 private:
     std::vector<Bookmark> items_;

@@ -67,11 +67,12 @@ TEST(BookmarkList, APastedCutMovesItsSourcesAsLineByLinePastingWould) {
     };
     // Elsewhere: both twins leave Work though one was cut; the field with a TAB matches in block form.
     BookmarkList list({twin, twin, odd, b});
-    list.pasteCut({moved(twin, "Home"), moved(odd, "Home")}, {inBlockForm(twin), inBlockForm(odd)}, &inBlockForm);
+    list.pasteCut({moved(twin, "Home"), moved(odd, "Home")}, {inBlockForm(twin), inBlockForm(odd)},
+                  &changedInBlockForm);
     EXPECT_EQ(list.all(), (std::vector<Bookmark>{b, moved(twin, "Home"), moved(odd, "Home")}));
     // Into their own group: the first pasted twin equals the second line's source and goes too.
     list.assign({twin, twin});
-    list.pasteCut({twin, twin}, {twin, twin}, &inBlockForm);
+    list.pasteCut({twin, twin}, {twin, twin}, &changedInBlockForm);
     EXPECT_EQ(list.all(), std::vector<Bookmark>{twin});
 }
 

@@ -1,5 +1,7 @@
 #include "clipboard_blocks.h"
 
+#include <algorithm>
+
 namespace ql {
 
 std::string getfield(std::string_view line, int n) {
@@ -36,6 +38,13 @@ std::string blockField(std::string_view field) {
 Bookmark inBlockForm(const Bookmark& b) {
     return {blockField(b.site), blockField(b.description), blockField(b.userName), blockField(b.password),
             blockField(b.group)};
+}
+
+std::optional<Bookmark> changedInBlockForm(const Bookmark& b) {
+    const auto splits = [](char c) { return c == '\t' || c == '\r' || c == '\n'; };
+    for (const std::string* field : {&b.site, &b.description, &b.userName, &b.password, &b.group})
+        if (std::any_of(field->begin(), field->end(), splits)) return inBlockForm(b);
+    return std::nullopt;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "bookmark.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,8 @@ std::vector<std::string> splitLines(std::string_view text);
 // spaces. A cut's paste finds its source bookmarks by their fields in this form.
 std::string blockField(std::string_view field);
 Bookmark inBlockForm(const Bookmark& b);
+// inBlockForm(b) when that differs from b, else nullopt (no copy).
+std::optional<Bookmark> changedInBlockForm(const Bookmark& b);
 
 // The blocks hold the bookmarks in the order given.
 std::string copyBlock(const std::vector<Bookmark>& bookmarks);

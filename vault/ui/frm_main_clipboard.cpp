@@ -75,7 +75,7 @@ void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
     }
 
     if (cut) {
-        MainView.pasteCut(pasted, sources, &inBlockForm);
+        MainView.pasteCut(pasted, sources, &changedInBlockForm);
         // A cut pasted into the group it came from (or into "<Default>" from a blank group) took rows
         // that the visible list still shows: show what the filter shows now.
         comboGroupChange(false);
