@@ -28,10 +28,14 @@ std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
+namespace {
+// A character that would split a block's field or line.
+bool splitsABlock(char c) { return c == '\t' || c == '\r' || c == '\n'; }
+} // namespace
+
 std::string blockField(std::string_view field) {
     std::string out(field);
-    for (char& c : out)
-        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    std::replace_if(out.begin(), out.end(), splitsABlock, ' ');
     return out;
 }
 
@@ -41,9 +45,8 @@ Bookmark inBlockForm(const Bookmark& b) {
 }
 
 std::optional<Bookmark> changedInBlockForm(const Bookmark& b) {
-    const auto splits = [](char c) { return c == '\t' || c == '\r' || c == '\n'; };
     for (const std::string* field : {&b.site, &b.description, &b.userName, &b.password, &b.group})
-        if (std::any_of(field->begin(), field->end(), splits)) return inBlockForm(b);
+        if (std::any_of(field->begin(), field->end(), splitsABlock)) return inBlockForm(b);
     return std::nullopt;
 }
 

@@ -213,12 +213,6 @@ std::string_view linkRest(std::string_view t) {
     return u;
 }
 
-} // namespace
-
-bool bookmarkFileIsUtf8(std::string_view bytes) { return startsWith(bytes, kBom) || declaresUtf8(bytes); }
-
-namespace {
-
 // Writes text with its character references decoded to out and returns the decoded length. out may
 // be text's own first character: a reference never decodes to more bytes than it takes (the
 // shortest, "&lt;", gives one; "&#65536;", the shortest of four bytes, takes eight), so the writing
@@ -252,6 +246,8 @@ std::size_t decodeInto(char* out, std::string_view text) {
 
 } // namespace
 
+bool bookmarkFileIsUtf8(std::string_view bytes) { return startsWith(bytes, kBom) || declaresUtf8(bytes); }
+
 std::string decodeHtmlCharacters(std::string_view text) {
     std::string out(text.size(), '\0');
     out.resize(decodeInto(out.data(), text));
@@ -284,9 +280,8 @@ NetscapeLinks LoadNSBookmarks(std::string fileBytes) {
     // else converted. The links view it, and references are decoded where they stand.
     NetscapeLinks links;
     links.reserve(fileBytes.size() / 512); // a guess that spares most of the regrowth of large files
-    std::string& text = declaresUtf8(fileBytes) || startsWith(fileBytes, kBom)
-                            ? links.keepText(std::move(fileBytes))
-                            : links.keepText(systemCodePageToUtf8(fileBytes));
+    std::string& text = bookmarkFileIsUtf8(fileBytes) ? links.keepText(std::move(fileBytes))
+                                                      : links.keepText(systemCodePageToUtf8(fileBytes));
     const bool nested = std::string_view(text).find(kListStart) != std::string_view::npos;
     const auto decoded = [&](std::string_view raw) {
         char* const at = text.data() + (raw.data() - text.data());
@@ -335,7 +330,7 @@ std::optional<std::string> removeLinkLines(std::string_view fileBytes, const std
     const std::unordered_set<std::string> gone(addresses.begin(), addresses.end());
     const bool bom = startsWith(fileBytes, kBom);
     const std::string_view body = bom ? fileBytes.substr(kBom.size()) : fileBytes;
-    const bool utf8 = bom || declaresUtf8(fileBytes);
+    const bool utf8 = bookmarkFileIsUtf8(fileBytes);
 
     std::string out;
     out.reserve(fileBytes.size() + fileBytes.size() / 32);
