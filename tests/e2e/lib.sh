@@ -187,6 +187,18 @@ add_group() {
     must "the dialog goes" wait-hidden frmGroup
 }
 
+# export_to_internet_explorer: the toolbar's Export, Internet Explorer by its key in the menu, the
+# question and the notice answered: the selected bookmarks become favorites.
+export_to_internet_explorer() {
+    must "Export" click frmMain btnExport
+    sleep 1
+    xdotool key i # Internet Explorer
+    check "the question" "Export the selected bookmarks to Internet Explorer?" message-text
+    must "Yes" answer yes
+    check "done" "Selected bookmarks have been exported." message-text
+    must "OK" answer ok
+}
+
 cleanup() {
     if vault_running; then kill "$vault_pid" 2>/dev/null; fi
     rm -f "$drv_out" "$drv_out.err"

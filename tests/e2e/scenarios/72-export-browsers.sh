@@ -40,13 +40,7 @@ got=$(cat "$c/Netscape/Users/me/bookmarks.html"; echo x)
 ok "one new folder Work, before the separator, with both bookmarks in list order"
 ls "$c/Netscape/Users/me" | grep -qv '^bookmarks.html$' && fail "something was left beside the file: $(ls "$c/Netscape/Users/me")"
 
-must "Export" click frmMain btnExport
-sleep 1
-xdotool key i # Internet Explorer
-check "the question" "Export the selected bookmarks to Internet Explorer?" message-text
-must "Yes" answer yes
-check "done" "Selected bookmarks have been exported." message-text
-must "OK" answer ok
+export_to_internet_explorer
 for f in "One first.URL:http://www.one.example/" "Two.URL:http://www.two.example/"; do
     name=${f%%:*} url=${f#*:}
     [ "$(cat "$c/Favorites/Work/$name" 2>/dev/null)" == $'[InternetShortcut]\r\nURL='"$url"$'\r' ] ||

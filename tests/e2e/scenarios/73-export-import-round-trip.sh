@@ -58,13 +58,7 @@ must "OK" click frmExportNetscape btnOK
 check "done" "Selected bookmarks have been exported." message-text
 must "OK" answer ok
 
-must "Export" click frmMain btnExport
-sleep 1
-xdotool key i # Internet Explorer
-check "the question" "Export the selected bookmarks to Internet Explorer?" message-text
-must "Yes" answer yes
-check "done" "Selected bookmarks have been exported." message-text
-must "OK" answer ok
+export_to_internet_explorer
 grep -rq 'secret\|u1\|u3' "$c/Favorites" "$profile" && fail "a user name or password left the vault"
 ok "no user name or password left the vault"
 
