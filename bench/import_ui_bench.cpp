@@ -87,20 +87,26 @@ void pump() {
     }
 }
 
-// The list-view calls that a fill of a virtual list needs: the new count, and the drawing.
-double bareFill(const NetscapeLinks& parsed, int width, int height) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = bareParent;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "QuilloryBenchBare";
-    if (!RegisterClassA(&wc)) fail("the bare window class cannot be registered");
-    HWND parent = CreateWindowExA(0, wc.lpszClassName, "bare", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width + 40,
-                                  height + 60, nullptr, nullptr, wc.hInstance, nullptr);
-    HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA,
-                                0, 0, width, height, parent, nullptr, wc.hInstance, nullptr);
+// A window of the benchmark's own class holding a report list of the given style, with the dialog's
+// three columns and boxes.
+struct BenchList {
+    HWND parent, list;
+};
+BenchList makeList(DWORD style, int width, int height) {
+    static const bool registered = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = bareParent;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "QuilloryBenchBare";
+        return RegisterClassA(&wc) != 0;
+    }();
+    if (!registered) fail("the bare window class cannot be registered");
+    HWND parent = CreateWindowExA(0, "QuilloryBenchBare", "bare", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width + 40,
+                                  height + 60, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND list = CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | style, 0, 0,
+                                width, height, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!parent || !list) fail("the bare list cannot be made");
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_CHECKBOXES);
-    ListView_SetCallbackMask(list, LVIS_STATEIMAGEMASK);
     const char* captions[] = {"Bookmarks", "Group", "Description"};
     for (int i = 0; i < 3; ++i) {
         LVCOLUMNA col{};
@@ -109,67 +115,59 @@ double bareFill(const NetscapeLinks& parsed, int width, int height) {
         col.cx = 200;
         SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&col));
     }
-    gBareRows.clear();
-    for (const NetscapeLinks::Link& b : parsed)
-        gBareRows.push_back({std::string(b.address), std::string(b.group), std::string(b.description)});
+    RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    pump();
+    return {parent, list};
+}
+
+// Lets a list draw again after its changes, and draws it.
+void drawAfterChanges(const BenchList& l) {
+    SendMessageA(l.list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(l.list, nullptr, FALSE);
+    RedrawWindow(l.parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+// The list-view calls that a fill of a virtual list needs: the new count, and the drawing.
+double bareFill(int width, int height) {
+    const BenchList l = makeList(LVS_OWNERDATA, width, height);
+    ListView_SetCallbackMask(l.list, LVIS_STATEIMAGEMASK);
     std::vector<double> times;
     for (int run = 0; run < gRuns; ++run) {
-        SendMessageA(list, LVM_SETITEMCOUNT, 0, LVSICF_NOSCROLL);
-        RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        SendMessageA(l.list, LVM_SETITEMCOUNT, 0, LVSICF_NOSCROLL);
+        RedrawWindow(l.parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         pump();
         times.push_back(millisecondsOf([&] {
-            SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-            SendMessageA(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(gBareRows.size()), LVSICF_NOSCROLL);
-            SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-            InvalidateRect(list, nullptr, FALSE);
-            RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            SendMessageA(l.list, WM_SETREDRAW, FALSE, 0);
+            SendMessageA(l.list, LVM_SETITEMCOUNT, static_cast<WPARAM>(gBareRows.size()), LVSICF_NOSCROLL);
+            drawAfterChanges(l);
         }));
     }
-    DestroyWindow(parent);
+    DestroyWindow(l.parent);
     return median(times);
 }
 
 // For comparison, the plainest sorted list: a list view that holds its items and sorts them itself
 // (LVS_SORTASCENDING), filled item by item with the drawing held, then drawn. Once: under Wine it
 // takes most of a minute.
-double plainSortedFill(const NetscapeLinks& parsed, int width, int height) {
-    HWND parent = CreateWindowExA(0, "QuilloryBenchBare", "plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, width + 40,
-                                  height + 60, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    HWND list =
-        CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SORTASCENDING, 0,
-                        0, width, height, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (!parent || !list) fail("the plain list cannot be made");
-    ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_CHECKBOXES);
-    for (int i = 0; i < 3; ++i) {
-        LVCOLUMNA col{};
-        col.mask = LVCF_WIDTH;
-        col.cx = 200;
-        SendMessageA(list, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&col));
-    }
-    std::vector<std::array<std::string, 3>> cells;
-    for (const NetscapeLinks::Link& b : parsed)
-        cells.push_back({std::string(b.address), std::string(b.group), std::string(b.description)});
-    RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    pump();
+double plainSortedFill(int width, int height) {
+    const BenchList l = makeList(LVS_SORTASCENDING, width, height);
     const double time = millisecondsOf([&] {
-        SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-        for (auto& row : cells) {
+        SendMessageA(l.list, WM_SETREDRAW, FALSE, 0);
+        for (auto& row : gBareRows) {
             LVITEMA item{};
             item.mask = LVIF_TEXT;
             item.iItem = INT_MAX;
             item.pszText = row[0].data();
-            const auto at = SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+            const auto at = SendMessageA(l.list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
             for (int sub = 1; sub < 3; ++sub) {
                 item.iSubItem = sub;
                 item.pszText = row[static_cast<std::size_t>(sub)].data();
-                SendMessageA(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&item));
+                SendMessageA(l.list, LVM_SETITEMTEXTA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&item));
             }
         }
-        SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(list, nullptr, FALSE);
-        RedrawWindow(parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        drawAfterChanges(l);
     });
-    DestroyWindow(parent);
+    DestroyWindow(l.parent);
     return time;
 }
 #endif
@@ -230,7 +228,9 @@ int run() {
     draw();
     line("  the fill without the list's view", ms(models));
     const ui::Rect& r = f.lvwNSBookmarks.bounds();
-    const double bare = bareFill(parsed, r.width, r.height);
+    for (const NetscapeLinks::Link& b : parsed)
+        gBareRows.push_back({std::string(b.address), std::string(b.group), std::string(b.description)});
+    const double bare = bareFill(r.width, r.height);
     line("  bare list-view calls (count and drawing)", ms(bare));
     line("fill / (parse + bare calls)", ratio(fill / (parse + bare)), "<= 1.5 x", fill / (parse + bare) <= 1.5);
     // What the sort costs: the keys of the system's collation (LCMapStringEx), each made once.
@@ -241,7 +241,7 @@ int run() {
         for (std::string_view a : addresses) appendSortKeyIgnoringCase(all, a);
     });
     line("  of the fill, the sort keys (LCMapStringEx)", ms(keys));
-    line("for comparison, a list view sorting itself (once)", ms(plainSortedFill(parsed, r.width, r.height)));
+    line("for comparison, a list view sorting itself (once)", ms(plainSortedFill(r.width, r.height)));
     ui.reset();
 #else
     line("fill / parse", ratio(fill / parse));
