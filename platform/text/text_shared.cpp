@@ -15,4 +15,10 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+std::optional<std::string> utf8ToSystemCodePageExactly(std::string_view text) {
+    std::string bytes = utf8ToSystemCodePage(text);
+    if (systemCodePageToUtf8(bytes) != text) return std::nullopt;
+    return bytes;
+}
+
 } // namespace ql

@@ -23,16 +23,23 @@ std::string_view trimmedBlanksAndDots(std::string_view s) {
     return s;
 }
 
-// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices, also with an extension ("nul.txt").
+// CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM and LPT with a digit (0 to 9, or the superscripts 1
+// to 3, which Windows counts as digits here) name devices, in any letter case and also with an
+// extension ("nul.txt").
 bool isDeviceName(std::string_view name) {
     std::string_view base = name.substr(0, name.find('.'));
     while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
-    static constexpr std::array<std::string_view, 4> kDevices{"CON", "PRN", "AUX", "NUL"};
+    static constexpr std::array<std::string_view, 6> kDevices{"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (std::string_view device : kDevices)
         if (equalIgnoringCase(base, device)) return true;
-    return base.size() == 4 &&
-           (equalIgnoringCase(base.substr(0, 3), "COM") || equalIgnoringCase(base.substr(0, 3), "LPT")) &&
-           base[3] >= '1' && base[3] <= '9';
+    if (base.size() < 4 ||
+        !(equalIgnoringCase(base.substr(0, 3), "COM") || equalIgnoringCase(base.substr(0, 3), "LPT")))
+        return false;
+    std::size_t pos = 3;
+    const char32_t digit = portable_text::nextCodePoint(base, pos);
+    const bool isDigit =
+        (digit >= '0' && digit <= '9') || digit == U'\u00B9' || digit == U'\u00B2' || digit == U'\u00B3';
+    return isDigit && pos == base.size();
 }
 
 } // namespace

@@ -11,8 +11,9 @@ namespace ql {
 
 // A name Windows accepts for a file or folder: the characters \ / : * ? " < > | and control
 // characters removed, blanks and dots trimmed at both ends, cut to 120 UTF-16 units, and a
-// reserved device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, with or without an
-// extension) followed by "_". Empty when nothing is left.
+// reserved device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0 to COM9 and LPT0 to LPT9, COM and
+// LPT also with a superscript 1, 2 or 3; in any letter case, with or without an extension)
+// followed by "_". Empty when nothing is left.
 [[nodiscard]] std::string safeFileName(std::string_view text);
 
 // The host name of an address ("https://user@www.example.org:8080/a" gives "www.example.org").

@@ -2,7 +2,9 @@
 
 #include "concat.h"
 #include "netscape_writer.h"
+#include "shortcut_address.h"
 #include <platform/text.h>
+#include <platform/utf7.h>
 
 #include <optional>
 #include <vector>
@@ -35,10 +37,20 @@ std::optional<std::string_view> keyName(std::string_view line) {
     return trimmedBlanks(line.substr(0, eq));
 }
 
+std::string withoutControls(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
+    return out;
+}
+
 } // namespace
 
-std::string setProfileString(std::string_view fileText, std::string_view section, std::string_view key,
-                             std::string_view value) {
+std::string setProfileString(std::string_view fileText, std::string_view sectionText, std::string_view keyText,
+                             std::string_view valueText) {
+    const std::string section = withoutControls(sectionText), key = withoutControls(keyText),
+                      kept = withoutControls(valueText);
+    std::string_view value = kept;
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     std::string_view mark;
     if (fileText.starts_with(kByteOrderMark)) {
@@ -81,6 +93,14 @@ std::string setProfileString(std::string_view fileText, std::string_view section
     std::string out(mark);
     for (const std::string& line : lines) (out += line) += "\r\n";
     return out;
+}
+
+std::string internetShortcutText(std::string_view address) {
+    const std::string url = shortcutAddress(address);
+    if (const std::optional<std::string> ansi = utf8ToSystemCodePageExactly(url))
+        return setProfileString("", "InternetShortcut", "URL", *ansi);
+    return setProfileString(setProfileString("", "InternetShortcut", "URL", asciiAddress(url)), "InternetShortcut.W",
+                            "URL", encodeUtf7(url));
 }
 
 } // namespace ql

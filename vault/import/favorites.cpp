@@ -2,12 +2,31 @@
 
 #include "profile_file.h"
 
+#include <platform/text.h>
+#include <platform/utf7.h>
+
 namespace ql {
 
 std::string ReadInternetShortcut(Folders& folders, const std::string& path) {
     std::optional<std::string> bytes = folders.readFile(path);
     if (!bytes) return {};
-    return ReadProfileString(profileFileText(*bytes), "InternetShortcut", "URL");
+    return internetShortcutAddress(*bytes);
+}
+
+std::string internetShortcutAddress(std::string_view bytes) {
+    const std::string text = profileFileText(bytes);
+    // UTF-7 takes up to eight characters for one of the text (an astral character in a run of its
+    // own): room for the same 2,047 characters as the plain value, to which the address is then cut.
+    constexpr std::size_t kUtf7Buffer = kProfileBufferSize * 8;
+    const std::string utf7 = ReadProfileString(text, "InternetShortcut.W", "URL", {}, kUtf7Buffer);
+    if (std::string exact = decodeUtf7(utf7); !exact.empty()) {
+        std::size_t pos = 0;
+        for (std::size_t count = 0; pos < exact.size() && count + 1 < kProfileBufferSize; ++count)
+            (void)portable_text::nextCodePoint(exact, pos);
+        exact.resize(pos);
+        return exact;
+    }
+    return ReadProfileString(text, "InternetShortcut", "URL");
 }
 
 std::string GroupOfFavoritePath(std::string_view path) {

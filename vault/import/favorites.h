@@ -2,9 +2,14 @@
 // scan of a favorites folder that fills the import's list.
 //
 // A favorite file is a profile (INI) file; only the key "URL" of the section "InternetShortcut"
-// is read. The exporter writes exactly two lines:
+// is read, in the system's code page, unless the section "InternetShortcut.W" holds a "URL" too:
+// that is the exact address in UTF-7, which Windows writes beside an ASCII form of an address that
+// the code page cannot hold, and which is then read instead. The exporter writes two lines
 //     [InternetShortcut]
 //     URL=http://www.example.com/
+// and two more for such an address:
+//     [InternetShortcut.W]
+//     URL=http://b+APw-cher.example/
 #pragma once
 
 #include <platform/folders.h>
@@ -19,6 +24,8 @@ namespace ql {
 // The address of a favorite file, with the profile reader's rules and a buffer of 2,048
 // characters; empty for a missing or unreadable file, section or key.
 [[nodiscard]] std::string ReadInternetShortcut(Folders& folders, const std::string& path);
+// The address that a favorite file's bytes hold, by the same rules.
+[[nodiscard]] std::string internetShortcutAddress(std::string_view bytes);
 
 // The name of the folder that holds the file when the path has more than two folder pieces (the
 // drive counts as one), else empty; "Favorites" (in exactly this letter case) is no group either.

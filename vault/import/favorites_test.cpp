@@ -1,5 +1,7 @@
 #include "favorites.h"
 
+#include <platform/utf7.h>
+
 #include <platform/memory/memory_folders.h>
 
 #include <gtest/gtest.h>
@@ -65,6 +67,40 @@ TEST(FavoritesScan, MissingFolderOrMarkerFindsNothing) {
     folders.addFile("C:\\Fav\\a.url");
     EXPECT_TRUE(scanFavoritesFolder(folders, "Not Found").empty());
     EXPECT_TRUE(scanFavoritesFolder(folders, "C:\\Nowhere\\").empty());
+}
+
+// The exact address in "[InternetShortcut.W]" (UTF-7) wins over the plain one, as Windows reads it.
+TEST(InternetShortcutAddress, PrefersTheExactText) {
+    const struct {
+        const char *what, *file, *address;
+    } cases[] = {
+        {"as Windows writes one", // its own sections around, the plain value in ASCII
+         "[{000214A0-0000-0000-C000-000000000046}]\r\nProp3=19,11\r\n[InternetShortcut]\r\nIDList=\r\n"
+         "URL=http://xn--bcher-kva.example/%E6%97%A5\r\n[InternetShortcut.W]\r\nURL=http://b+APw-cher.example/"
+         "+ZeU-\r\n",
+         "http://b\xC3\xBC"
+         "cher.example/\xE6\x97\xA5"},
+        {"the section before the plain one, names in any case",
+         "[internetshortcut.w]\r\nurl = +AOk-\r\n[InternetShortcut]\r\nURL=x\r\n", "\xC3\xA9"},
+        {"no exact text", "[InternetShortcut]\r\nURL=http://example.org/cr\xE8me\r\n",
+         "http://example.org/cr\xC3\xA8me"},
+        {"an empty exact text", "[InternetShortcut]\r\nURL=http://a/\r\n[InternetShortcut.W]\r\nURL=\r\n", "http://a/"},
+        {"only the exact text", "[InternetShortcut.W]\r\nURL=http://a/+-1\r\n", "http://a/+1"},
+        {"neither", "[Other]\r\nURL=http://a/\r\n", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(internetShortcutAddress(c.file), c.address) << c.what;
+
+    // The exact text is cut at 2,047 characters like the plain value, even when its UTF-7 is longer.
+    std::string text = "http://a/";
+    for (int i = 0; i < 3000; ++i) text += "\xF0\x9F\x98\x80"; // two UTF-16 units each
+    const std::string many = "[InternetShortcut.W]\r\nURL=" + encodeUtf7(text) + "\r\n";
+    const std::string address = internetShortcutAddress(many);
+    EXPECT_EQ(address.size(), 9u + 2038u * 4u);
+    EXPECT_TRUE(address.starts_with("http://a/\xF0\x9F\x98\x80"));
+
+    MemoryFolders folders;
+    folders.addFile("C:\\Fav\\b.url", cases[0].file);
+    EXPECT_EQ(ReadInternetShortcut(folders, "C:\\Fav\\b.url"), cases[0].address);
 }
 
 } // namespace

@@ -5,8 +5,9 @@
 #include <vault/export/favorite_names.h>
 #include <vault/export/netscape_writer.h>
 #include <vault/export/profile_writer.h>
+#include <vault/export/shortcut_address.h>
+#include <vault/import/favorites.h>
 #include <vault/import/file_search.h>
-#include <vault/import/profile_file.h>
 
 #include <platform/text.h>
 
@@ -189,7 +190,7 @@ void TfrmMain::InternetExplorer1Click() {
                 return true;
             if (!svc_.folders.exists(path)) return false;
             const std::optional<std::string> bytes = svc_.folders.readFile(path);
-            return !bytes || ReadProfileString(profileFileText(*bytes), "InternetShortcut", "URL") != b.site;
+            return !bytes || internetShortcutAddress(*bytes) != shortcutAddress(b.site);
         };
         const std::optional<std::string> name = freeFavoriteFileName(favoriteName(b.description, b.site), taken);
         if (!name) {
@@ -198,8 +199,7 @@ void TfrmMain::InternetExplorer1Click() {
             continue;
         }
         const std::string path = target + *name;
-        if (!svc_.folders.exists(path) &&
-            !svc_.folders.replaceFile(path, setProfileString("", "InternetShortcut", "URL", b.site))) {
+        if (!svc_.folders.exists(path) && !svc_.folders.replaceFile(path, internetShortcutText(b.site))) {
             ui::inform(svc_.dialogs, "Could not write IE favorite for " + b.site);
             ++failed;
             continue;

@@ -321,6 +321,29 @@ TEST_F(Export, AFavoriteOfAnotherAddressIsNeverOverwritten) {
     EXPECT_EQ(folders.list("C:\\Full")->size(), 999u);
 }
 
+TEST_F(Export, AFavoriteWrittenBeforeIsFoundAgainWhateverItsAddressHolds) {
+    // In the code page, beyond it, and with a line break: each favorite is written once, however often
+    // the bookmarks are exported.
+    const Bookmark inCodePage{"http://example.org/cr\xC3\xA8me", "Creme", "", "", ""};
+    const Bookmark beyond{"http://b\xC3\xBC"
+                          "cher.example/\xE6\x97\xA5",
+                          "Books", "", "", ""};
+    const Bookmark broken{"http://x.example/\r\nIconFile=\\\\evil\\i.ico", "Broken", "", "", ""};
+    seed({inCodePage, beyond, broken}, {0, 1, 2});
+    form->settings.ieFolder = "C:\\Fav\\";
+    folders.addFolder("C:\\Fav");
+    for (int run = 0; run < 2; ++run) {
+        dialogs.answers = {MessageResult::Yes};
+        form->InternetExplorer1Click();
+        EXPECT_EQ(dialogs.shown.back().text, "Selected bookmarks have been exported.");
+    }
+    EXPECT_EQ(folders.list("C:\\Fav")->size(), 3u);
+    EXPECT_EQ(file("C:\\Fav\\Creme.URL"), "[InternetShortcut]\r\nURL=http://example.org/cr\xE8me\r\n");
+    EXPECT_EQ(file("C:\\Fav\\Books.URL"), "[InternetShortcut]\r\nURL=http://xn--bcher-kva.example/%E6%97%A5\r\n"
+                                          "[InternetShortcut.W]\r\nURL=http://b+APw-cher.example/+ZeU-\r\n");
+    EXPECT_EQ(file("C:\\Fav\\Broken.URL"), "[InternetShortcut]\r\nURL=http://x.example/IconFile=\\\\evil\\i.ico\r\n");
+}
+
 TEST_F(Export, FavoritesThatCannotBeWrittenAreNamedAndTheRestGoOn) {
     seed({kNews, kPlain}, {0, 1});
     form->settings.ieFolder = "C:\\Fav\\";

@@ -3,6 +3,7 @@
 // folds Latin-1, Latin Extended-A, Greek and Cyrillic), in these few functions used everywhere.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ void appendSortKeyIgnoringCase(std::string& out, std::string_view text);
 // system code page is taken to be Windows-1252. A character the code page lacks becomes "?".
 [[nodiscard]] std::string systemCodePageToUtf8(std::string_view bytes);
 [[nodiscard]] std::string utf8ToSystemCodePage(std::string_view text);
+// The text in the system's ANSI code page when every character of it is there and reads back as
+// itself (no "?" and no look-alike put in its place); nullopt otherwise.
+[[nodiscard]] std::optional<std::string> utf8ToSystemCodePageExactly(std::string_view text);
 
 namespace portable_text {
 // The portable twin, in every build so that both can be tested side by side.
