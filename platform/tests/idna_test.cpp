@@ -31,7 +31,8 @@ TEST(Idna, PunycodeOfTheRfcSamples) {
     for (const auto& c : cases) EXPECT_EQ(portable_idna::punycode(c.label), c.punycode) << c.what;
 }
 
-// Hosts with the ASCII form that IDNA gives them (Python's "idna" codec, name preparation included).
+// Hosts with the ASCII form that IdnToAscii gives them (Python's "idna" codec, name preparation
+// included, gives the same, but keeps the letter case of ASCII labels).
 const struct HostCase {
     const char *host, *ascii;
 } kHosts[] = {
@@ -41,6 +42,9 @@ const struct HostCase {
      "cher.example",
      "xn--bcher-kva.example"},
     {"www.m\xC3\xBCnchen.de", "www.xn--mnchen-3ya.de"},
+    // Name preparation maps every label of a host that needs it, ASCII ones too; an ASCII host is
+    // left as it is.
+    {"WWW.M\xC3\xBCnchen.DE", "www.xn--mnchen-3ya.de"},
     {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.jp", "xn--wgv71a119e.jp"},
     {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80.\xD1\x80\xD1\x84", "xn--e1afmkfd.xn--p1ai"},
     {"\xCE\xB4\xCE\xBF\xCE\xBA\xCE\xB9\xCE\xBC\xCE\xAE.example", "xn--jxalpdlp.example"},

@@ -48,10 +48,8 @@ char32_t lower(char32_t c) {
 
 bool isDot(char32_t c) { return c == '.' || c == 0x3002 || c == 0xFF0E || c == 0xFF61; }
 
+// A label of a host that is not all ASCII: name preparation maps every label, ASCII ones too.
 std::optional<std::string> asciiLabel(const std::u32string& label) {
-    bool ascii = true;
-    for (char32_t c : label) ascii = ascii && c < 0x80;
-    if (ascii) return label.size() <= kMaxLabel ? std::optional(std::string(label.begin(), label.end())) : std::nullopt;
     std::u32string prepared;
     for (char32_t c : label) {
         if (c == 0xDF)

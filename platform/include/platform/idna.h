@@ -1,9 +1,10 @@
-// Host names in their ASCII form for the wire (IDNA, RFC 3490): every label that holds a character
-// outside ASCII becomes "xn--" and its Punycode (RFC 3492), as the system's IdnToAscii gives it. On
-// Windows the system does it (its name preparation maps letter case, compatibility characters and
-// the other dots, and refuses what IDNA refuses); natively a portable twin that lower-cases the
-// letters the portable text rules know, maps "ß" to "ss", the final sigma to sigma and the ideographic
-// and full-width dots to ".", and leaves every other character as it is.
+// Host names in their ASCII form for the wire (IDNA, RFC 3490), as the system's IdnToAscii gives it:
+// in a host that holds a character outside ASCII every label goes through name preparation (letter
+// case, compatibility characters, the other dots), and each that still holds such a character
+// becomes "xn--" and its Punycode (RFC 3492). On Windows the system does it (and refuses what IDNA
+// refuses); natively a portable twin that lower-cases the letters the portable text rules know, maps
+// "ß" to "ss", the final sigma to sigma and the ideographic and full-width dots to ".", and leaves
+// every other character as it is.
 #pragma once
 
 #include <optional>
