@@ -49,3 +49,24 @@ done
 ok "two favorites in the folder made for Work, the colon left out of the name"
 grep -rq secret "$c/Favorites" "$c/Netscape" && fail "a password left the vault"
 ok "no password left the vault"
+
+# Addresses beyond ASCII: one that the ANSI code page (Windows-1252 here) holds is written in it, one
+# that it cannot hold in ASCII with its exact text in UTF-7 beside it, as Windows writes them. Exported
+# twice, each favorite is found again and none gets a second file.
+add_bookmark $'http://example.org/cr\xc3\xa8me' $'Cr\xc3\xa8me' "" ""
+add_bookmark $'http://b\xc3\xbccher.example/\xe6\x97\xa5\xe6\x9c\xac' "Books" "" ""
+must "select all four" list-select frmMain lvwBookmarks 0 1 2 3
+export_to_internet_explorer
+export_to_internet_explorer
+want_creme=$'[InternetShortcut]\r\nURL=http://example.org/cr\xe8me\r\n'
+got=$(cat "$c/Favorites/Work/Cr"$'\xc3\xa8'"me.URL" 2>/dev/null; echo x)
+[ "${got%x}" == "$want_creme" ] || fail "the favorite in the code page: [$(od -c "$c/Favorites/Work/"Cr*me.URL | head)]"
+ok "an address in the code page written in it"
+want_books=$'[InternetShortcut]\r\nURL=http://xn--bcher-kva.example/%E6%97%A5%E6%9C%AC\r\n'
+want_books+=$'[InternetShortcut.W]\r\nURL=http://b+APw-cher.example/+ZeVnLA-\r\n'
+got=$(cat "$c/Favorites/Work/Books.URL" 2>/dev/null; echo x)
+[ "${got%x}" == "$want_books" ] || fail "the favorite beyond the code page: [$(od -c "$c/Favorites/Work/Books.URL" | head)]"
+ok "an address beyond it in ASCII, with its exact text in [InternetShortcut.W]"
+n=$(ls "$c/Favorites/Work" | wc -l)
+[ "$n" == 4 ] || fail "exported twice, the folder holds: $(ls "$c/Favorites/Work")"
+ok "exported twice, four favorites and no second file of any"
