@@ -58,6 +58,11 @@ const struct HostCase {
      "xn--bcher-kva.example"},
     {"\xCE\x95\xCE\x9B\xCE\x9B\xCE\x97\xCE\x9D\xCE\x99\xCE\x9A\xCE\x86.example", "xn--hxargifdar.example"},
     {"\xC3\x84\xC3\x96\xC3\x9C.example", "xn--4ca0bs.example"},
+    {"\xC3\x86\xC3\x98\xC3\x85.no", "xn--5cab8c.no"},
+    {"\xC5\x81\xC3\x93\x44\xC5\xB9.pl", "xn--d-uga0v4h.pl"},
+    {"\xC5\xB8.example", "xn--wda.example"},
+    {"\xD0\x9F\xD0\xA0\xD0\x98\xD0\x9C\xD0\x95\xD0\xA0.\xD0\xA0\xD0\xA4", "xn--e1afmkfd.xn--p1ai"},
+    {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x9F\xCE\xA3.gr", "xn--0xaakcn.gr"},
     {"stra\xC3\x9F"
      "e.example",
      "strasse.example"},
