@@ -25,6 +25,8 @@ pdf=$(new_pdf)
 [ -n "$pdf" ] || fail "no PDF came out of the queue"
 sleep 1 # the queue writes the file before it closes it
 ok "one print document: $(basename "$pdf")"
+check "the print says it ended" "1 page has been printed." message-text 20000
+must "OK" answer ok
 info=$(pdfinfo "$pdf")
 [ "$(awk '/^Pages:/ {print $2}' <<<"$info")" == 1 ] || fail "not one page: $info"
 # Wine's PostScript driver gives a landscape page as a portrait sheet turned by 90 degrees.
@@ -60,6 +62,8 @@ for ((i = 0; i < 150; i++)); do [ -n "$(new_pdf)" ] && break; sleep 0.2; done
 pdf=$(new_pdf)
 [ -n "$pdf" ] || fail "no second PDF"
 sleep 1
+check "the second print says it ended" "1 page has been printed." message-text 20000
+must "OK" answer ok
 fonts=$(pdffonts "$pdf")
 grep -qi 'mono\|courier' <<<"$fonts" || fail "the chosen font is not in the print: $fonts"
 ok "the chosen printer font is printed: $(grep -io '[a-z-]*\(mono\|courier\)[a-z-]*' <<<"$fonts" | head -1)"
