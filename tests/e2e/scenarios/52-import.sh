@@ -147,8 +147,10 @@ for step in "ctrl+Tab Netscape lvwNSBookmarks" "ctrl+shift+Tab Internet-Explorer
 done
 must "into the drives box" focus frmImport cbxDrives
 must "three letters typed" type frmImport cbxDrives xyz
+sleep 1 # the characters are posted; a reading is answered before them
 check "the box takes two" "xy" get-text frmImport cbxDrives
 must "typed again" type frmImport cbxDrives $'\b\be'
+sleep 1
 check "one letter" "e" get-text frmImport cbxDrives
 must "the focus leaves it" focus frmImport edtSelectedProfile
 for ((i = 0; i < 50; i++)); do [ "$(drv get-text frmImport cbxDrives 2>/dev/null)" == E: ] && break; sleep 0.1; done
