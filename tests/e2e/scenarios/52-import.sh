@@ -146,10 +146,12 @@ for step in "ctrl+Tab Netscape lvwNSBookmarks" "ctrl+shift+Tab Internet-Explorer
   check "$keys: the $page page" 1 visible frmImport "$list"
 done
 must "into the drives box" focus frmImport cbxDrives
+must "emptied" set-text frmImport cbxDrives ""
 must "three letters typed" type frmImport cbxDrives xyz
 sleep 1 # the characters are posted; a reading is answered before them
 check "the box takes two" "xy" get-text frmImport cbxDrives
-must "typed again" type frmImport cbxDrives $'\b\be'
+must "emptied again" set-text frmImport cbxDrives ""
+must "one letter typed" type frmImport cbxDrives e
 sleep 1
 check "one letter" "e" get-text frmImport cbxDrives
 must "the focus leaves it" focus frmImport edtSelectedProfile
