@@ -46,4 +46,11 @@ void PageControl::tabFromView(int tabIndex) {
     if (onChange) onChange();
 }
 
+void PageControl::stepFromView(int direction) {
+    const auto tabs = static_cast<int>(tabPages().size());
+    if (tabs < 2 || direction == 0) return;
+    const int from = std::max(activeTabIndex(), 0);
+    tabFromView(((from + (direction > 0 ? 1 : -1)) % tabs + tabs) % tabs);
+}
+
 } // namespace ql::ui

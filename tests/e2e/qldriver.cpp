@@ -489,6 +489,30 @@ void need(const std::vector<std::string>& args, std::size_t count, const char* f
     if (args.size() < count) usage(std::string("usage: ") + form);
 }
 
+// The window that takes typing for a control: a drop-down combo box's edit field, else the control.
+HWND typingWindow(HWND control) {
+    HWND edit = className(control) == "ComboBox" ? FindWindowExA(control, nullptr, "Edit", nullptr) : nullptr;
+    return edit ? edit : control;
+}
+
+// focus <form> <control>: a click on the control (a combo box's edit field), which gives it the focus as
+// the mouse does; the control that had it loses it.
+int focusControl(const std::vector<std::string>& args) {
+    need(args, 3, "focus <form> <control>");
+    HWND target = typingWindow(requireControl(args[1], args[2]));
+    PostMessageA(target, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    PostMessageA(target, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    return 0;
+}
+
+// type <form> <control> <text>: one WM_CHAR per character (a backspace too), as the keyboard types them.
+int typeText(const std::vector<std::string>& args) {
+    need(args, 4, "type <form> <control> <text>");
+    HWND target = typingWindow(requireControl(args[1], args[2]));
+    for (wchar_t c : ql::win32::widen(args[3])) PostMessageW(target, WM_CHAR, c, 1);
+    return 0;
+}
+
 int run(const std::vector<std::string>& args) {
     if (args.empty()) usage("no command; see tests/e2e/README.md");
     const std::string& cmd = args[0];
@@ -840,6 +864,8 @@ int run(const std::vector<std::string>& args) {
         return 0;
     }
     if (cmd == "seed-old-store") return seedOldStore(args);
+    if (cmd == "focus") return focusControl(args);
+    if (cmd == "type") return typeText(args);
     if (cmd == "reg-read") {
         need(args, 3, "reg-read <key path> <value>");
         return regRead(args[1], args[2]);

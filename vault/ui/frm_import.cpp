@@ -142,6 +142,8 @@ void TfrmImport::buildNetscapePage() {
     });
     placeLabel(Netscape, lblDrives, "Drives with Profiles:", {346, 4, 120, 16});
     cbxDrives.setItems({"C:"});
+    cbxDrives.maxLength = 2;
+    cbxDrives.onExit = [this] { cbxDrivesExit(); };
     place(Netscape, cbxDrives, {346, 21, 60, 23});
     placeButton(Netscape, btnNSFind, "Redetect", {414, 20, 96, 25}, [this] { btnNSFindClick(); });
     btnNSFind.hint = "Click here after changing the folder, to refind the bookmark.htm files.";

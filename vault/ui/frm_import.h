@@ -127,7 +127,8 @@ public:
     void btnCancelClick();
 
     void LoadNetscapePage();
-    void LoadNSBookmarks();
+    // False when the selected row's file could not be read (which it shows).
+    bool LoadNSBookmarks();
     void btnNSFindClick();
     void btnNSChooseFileClick();
     void gridNSUserProfilesDblClick();
@@ -151,6 +152,7 @@ private:
     void buildAolPage();
     void buildButtonBar();
     void fillGrid(const NetscapeProfiles& profiles);
+    void selectRememberedProfile();
     [[nodiscard]] ProfileSearch seekProfiles(NetscapeProfiles& profiles);
     void setOneMoment(bool shown);
     [[nodiscard]] AolFilter aolFilter() const;

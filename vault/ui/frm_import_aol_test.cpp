@@ -290,6 +290,7 @@ TEST_F(MainAolImport, TickedFavoritesJoinTheVaultAndLeaveBothFilesAfterTheSave) 
     form->MainView.add({"http://news.example/path", "Daily", "", "", "News"}); // on display under <All>
     form->comboGroup.setItems({"<Default>", "<All>", "News"});
     form->comboGroup.itemIndexFromView(1);
+    dialogs.answers.push_back(ui::MessageResult::Yes); // remove them
     import([](TfrmImport& d) {
         d.ImportPages.tabFromView(0);
     d.cbxAOLType.checkedFromView(true);
@@ -297,7 +298,10 @@ TEST_F(MainAolImport, TickedFavoritesJoinTheVaultAndLeaveBothFilesAfterTheSave) 
     d.cbxRemoveFromBrowser.checkedFromView(true);
     d.btnImportNow.click();
 });
-EXPECT_TRUE(dialogs.shown.empty());
+EXPECT_EQ(dialogs.texts(),
+          (std::vector<std::string>{
+              "After the import these leave your browser:\r4 favorites from AOL\r\rRemove them from the browser?",
+              "3 bookmarks were added to your vault; 1 was already in it."}));
 EXPECT_EQ(form->comboGroup.items(), (std::vector<std::string>{"<Default>", "<All>", "News", "NONE"}));
 const std::vector<Bookmark> stored = storedAfterRestart();
 for (const Bookmark& b : std::vector<Bookmark>{{"aol://4344:1", "Keyword", "", "", "News"},
@@ -328,7 +332,10 @@ TEST_F(MainAolImport, NothingLeavesAolWithoutTheBoxOnCancelOrAfterAFailedSave) {
                           Case{"a failed save", true, false, true}}) {
         SCOPED_TRACE(c.what);
         dialogs.shown.clear();
-        if (c.failSave) reg.failWriteAt(0);
+        if (c.failSave) {
+            reg.failWriteAt(0);
+            dialogs.answers.push_back(ui::MessageResult::Yes); // remove them
+        }
         import([&](TfrmImport& d) {
             d.ImportPages.tabFromView(0);
         d.btnAOLSelectAll.click();
@@ -340,12 +347,17 @@ TEST_F(MainAolImport, NothingLeavesAolWithoutTheBoxOnCancelOrAfterAFailedSave) {
     });
     reg.clearFailure();
     EXPECT_TRUE(aol.unchanged(folders));
-    EXPECT_EQ(dialogs.shown.size(), c.failSave ? 1U : 0U);
+    // The notice of an import that was saved; the question, then the failure, of one that was not.
+    EXPECT_EQ(dialogs.shown.size(), c.cancel ? 0U : c.failSave ? 2U : 1U);
+    if (c.failSave) {
+        EXPECT_EQ(dialogs.shown.back().kind, ui::MessageKind::Error);
+    }
 }
 } // namespace ql
 
 TEST_F(MainAolImport, AFileTheClientChangedMeanwhileIsLeftAloneAndTheUserIsTold) {
     const std::string changed = textOf(aol.main.bytes) + "x";
+    dialogs.answers.push_back(ui::MessageResult::Yes); // remove them
     import([&](TfrmImport& d) {
         d.ImportPages.tabFromView(0);
     d.btnAOLSelectAll.click();
@@ -355,10 +367,10 @@ TEST_F(MainAolImport, AFileTheClientChangedMeanwhileIsLeftAloneAndTheUserIsTold)
 });
 EXPECT_EQ(folders.readFile(kMain), changed);
 EXPECT_EQ(folders.readFile(kMirror), textOf(aol.mirror.bytes));
-ASSERT_EQ(dialogs.shown.size(), 1U);
-EXPECT_EQ(dialogs.shown[0].kind, ui::MessageKind::Error);
-EXPECT_NE(dialogs.shown[0].text.find("Both AOL files were left unchanged."), std::string::npos)
-    << dialogs.shown[0].text;
+ASSERT_EQ(dialogs.shown.size(), 3U) << "the question, the failure and the notice of the import";
+EXPECT_EQ(dialogs.shown[1].kind, ui::MessageKind::Error);
+EXPECT_NE(dialogs.shown[1].text.find("Both AOL files were left unchanged."), std::string::npos)
+    << dialogs.shown[1].text;
 EXPECT_EQ(storedAfterRestart().size(), 4U) << "the bookmarks are in the vault all the same";
 }
 
@@ -374,8 +386,10 @@ TEST_F(MainAolImport, TheBoxTickedOnAnotherPageLeavesAolAloneWhileTheClientRuns)
     d.btnImportNow.click();
 });
 EXPECT_TRUE(aol.unchanged(folders));
-ASSERT_EQ(dialogs.shown.size(), 1U);
-EXPECT_EQ(dialogs.shown[0].text, "AOL is running, so the imported AOL favorites were not removed from it.");
+EXPECT_EQ(dialogs.texts(),
+          (std::vector<std::string>{"AOL is running, so the imported AOL favorites were not removed from it.",
+                                    "3 bookmarks were added to your vault; 0 were already in it."}))
+    << "no question: nothing would leave AOL while it runs";
 EXPECT_EQ(form->masterBookmarks().size(), before + 3) << "imported all the same";
 }
 

@@ -54,6 +54,7 @@ void TfrmImport::LoadNetscapePage() {
     std::sort(drives.begin(), drives.end());
     cbxDrives.setItems(drives);
     if (!drives.empty()) cbxDrives.setItemIndex(0);
+    selectRememberedProfile();
 
     // The buttons come back, and the panel goes, also when the file cannot be read.
     btnCancel.setEnabled(false);
@@ -87,6 +88,7 @@ void TfrmImport::btnNSFindClick() {
         edtSelectedProfile.setText("");
     } else {
         fillGrid(profiles);
+        selectRememberedProfile();
     }
     LoadNSBookmarks();
     netscapeLoaded = true;
@@ -102,8 +104,11 @@ void TfrmImport::btnNSChooseFileClick() {
     fillGrid(profiles_);
     gridNSUserProfiles.selectOnly(profileRows + static_cast<int>(at - chosenFiles_.begin()));
     edtSelectedProfile.setText(*chosen);
-    LoadNSBookmarks();
+    const bool read = LoadNSBookmarks();
     netscapeLoaded = true;
+    // A file without a link line in the form of a bookmark file (a page saved from a browser, say).
+    if (read && lvwNSBookmarks.rowCount() == 0)
+        ui::inform(svc_.dialogs, "The file " + *chosen + " holds no bookmarks.");
 }
 
 std::string TfrmImport::selectedBookmarkFile() const {
@@ -111,33 +116,39 @@ std::string TfrmImport::selectedBookmarkFile() const {
     return row < 0 ? std::string() : std::string(gridNSUserProfiles.row(row)[1]);
 }
 
-// The remembered profile row is selected (quietly), and its file read into the list.
-void TfrmImport::LoadNSBookmarks() {
+// After the grid is filled: the profile row clicked last (in this or an earlier run) is selected
+// quietly. Only then: a row clicked since, or a file chosen, is the one the list shows.
+void TfrmImport::selectRememberedProfile() {
     const int remembered = readNSUserNum(svc_.registry);
-    if (remembered >= 1 && remembered <= static_cast<int>(profiles_.names.size()) &&
-        remembered <= gridNSUserProfiles.rowCount()) {
-        settingGridRow_ = true;
-        gridNSUserProfiles.selectOnly(remembered - 1);
-        settingGridRow_ = false;
-    }
+    if (remembered < 1 || remembered > static_cast<int>(profiles_.names.size()) ||
+        remembered > gridNSUserProfiles.rowCount())
+        return;
+    settingGridRow_ = true;
+    gridNSUserProfiles.selectOnly(remembered - 1);
+    settingGridRow_ = false;
+}
+
+// The selected row's file read into the list.
+bool TfrmImport::LoadNSBookmarks() {
     // The rows are replaced in one step: a virtual list's new count is its costly part.
     const std::string file = selectedBookmarkFile();
     if (file.empty()) {
         lvwNSBookmarks.clear();
-        return;
+        return true;
     }
     const ui::BusyCursor busy(svc_.app);
     std::optional<std::string> bytes = svc_.folders.readFile(file);
     if (!bytes) {
         lvwNSBookmarks.clear();
         ui::showError(svc_.dialogs, "The bookmark file " + file + " cannot be read.");
-        return;
+        return false;
     }
     std::vector<ui::ListView::Row> rows;
     const NetscapeLinks links = ql::LoadNSBookmarks(std::move(*bytes));
     rows.reserve(links.size());
     for (const NetscapeLinks::Link& l : links) rows.push_back({l.address, l.group, l.description});
     lvwNSBookmarks.setRows(std::move(rows));
+    return true;
 }
 
 // A click on a profile row selects it for this and later runs and lists its bookmarks.

@@ -355,6 +355,86 @@ TEST_F(ImportDialog, RedetectSearchesTheDrivesOfTheBoxAndAChosenFileGetsARowOfIt
         << "the search ran again; the chosen file keeps its row";
 }
 
+// The profile row clicked last is selected when the grid is filled, and only then: a file chosen
+// afterwards, or a row clicked, is the one listed and the one the removal takes links out of.
+TEST_F(ImportDialog, AChosenFileOrAClickedRowIsListedAlsoAfterAProfileWasRemembered) {
+    cacheTwoProfiles();
+    folders.addFile("F:\\Exports\\export.html", "<DT><A HREF=\"http://exported.example/\">Exported</A>\n");
+    auto f = make();
+    f->ImportPages.tabFromView(2);
+    f->gridNSUserProfiles.selectionFromView({1}); // mary, remembered
+    ASSERT_EQ(hklm("NSUserNum"), "2");
+
+    const std::vector<std::string> exported{"http://exported.example/"},
+        john{"http://news.example/", "http://top.example/"};
+    auto expectListed = [&](const char* file, const std::vector<std::string>& links, const char* step) {
+        EXPECT_EQ(f->selectedBookmarkFile(), file) << step;
+        EXPECT_EQ(column(f->lvwNSBookmarks, 0), links) << step;
+        f->lvwNSBookmarks.setAllChecked(true);
+        EXPECT_EQ(f->tickedRows().netscapeFile, file) << step << ": the removal's file";
+    };
+    dialogs.chosenPaths.push_back("F:\\Exports\\export.html");
+    f->btnNSChooseFile.click();
+    EXPECT_EQ(f->edtSelectedProfile.text(), "F:\\Exports\\export.html");
+    expectListed("F:\\Exports\\export.html", exported, "the file chosen");
+
+    f->gridNSUserProfiles.selectionFromView({0});
+    expectListed("C:\\NS\\john\\bookmark.htm", john, "john clicked");
+    EXPECT_EQ(hklm("NSUserNum"), "1");
+    f->gridNSUserProfiles.selectionFromView({2});
+    expectListed("F:\\Exports\\export.html", exported, "the chosen file's row clicked");
+    EXPECT_EQ(hklm("NSUserNum"), "1") << "a chosen file is no remembered profile";
+
+    // A later run: the remembered profile comes with the page, and a chosen file is listed all the same.
+    auto later = make();
+    later->ImportPages.tabFromView(2);
+    EXPECT_EQ(later->gridNSUserProfiles.firstSelected(), 0);
+    dialogs.chosenPaths.push_back("F:\\Exports\\export.html");
+    later->btnNSChooseFile.click();
+    EXPECT_EQ(later->selectedBookmarkFile(), "F:\\Exports\\export.html");
+    EXPECT_EQ(column(later->lvwNSBookmarks, 0), exported);
+
+    // Redetect fills the grid again, and the remembered row with it.
+    setHklm("NSUserNum", "2");
+    dialogs.answers.push_back(MessageResult::Yes); // Netscape 6 is not registered
+    later->btnNSFind.click();
+    EXPECT_EQ(later->selectedBookmarkFile(), "C:\\NS\\mary\\bookmark.htm");
+    EXPECT_EQ(column(later->lvwNSBookmarks, 0), (std::vector<std::string>{"http://mary.example/"}));
+}
+
+TEST_F(ImportDialog, TheDrivesBoxAppliesItsRuleWhenLeftAndAChosenFileWithoutLinksSaysSo) {
+    cacheTwoProfiles();
+    folders.addFile("F:\\Saved\\page.html", "<html><body><a href=\"http://page.example/\">a page</a></body></html>");
+    auto f = make();
+    f->ImportPages.tabFromView(2);
+    EXPECT_EQ(f->cbxDrives.maxLength, 2);
+    const struct {
+        const char* typed;
+        const char* shown;
+        std::vector<std::string> items;
+    } cases[] = {{"e", "E:", {"C:", "E:"}}, {"d:", "D:", {"C:", "D:", "E:"}}, {"a", "A:", {"C:", "D:", "E:"}}};
+    for (const auto& c : cases) {
+        f->cbxDrives.textFromView(c.typed);
+        f->cbxDrives.exitFromView();
+        EXPECT_EQ(f->cbxDrives.text(), c.shown) << c.typed;
+        EXPECT_EQ(f->cbxDrives.items(), c.items) << c.typed;
+    }
+
+    dialogs.chosenPaths.push_back("F:\\Saved\\page.html");
+    f->btnNSChooseFile.click();
+    EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"The file F:\\Saved\\page.html holds no bookmarks."}));
+    EXPECT_EQ(dialogs.shown.at(0).kind, ui::MessageKind::Information);
+    EXPECT_EQ(f->lvwNSBookmarks.rowCount(), 0);
+
+    // One that cannot be read says that, and only that.
+    folders.failAt("F:\\Saved\\page.html");
+    f->gridNSUserProfiles.selectionFromView({0});
+    dialogs.chosenPaths.push_back("F:\\Saved\\page.html");
+    f->btnNSChooseFile.click();
+    ASSERT_EQ(dialogs.shown.size(), 2U);
+    EXPECT_EQ(dialogs.shown[1].kind, ui::MessageKind::Error);
+}
+
 TEST_F(ImportDialog, EscStopsTheSearchAndLeavesTheCacheAsItWas) {
     for (int i = 0; i < 300; ++i) folders.addFolder("C:\\Tree\\f" + std::to_string(i));
     folders.addFile("C:\\Tree\\f250\\john\\bookmark.htm", kBookmarkFile);

@@ -208,7 +208,8 @@ private:
     [[nodiscard]] bool exportableSelection();
     void exportList(const char* defaultExtension, const char* filter, ListFileFormat format);
     void setupprinter();
-    void printpages(int first, int last);
+    // Returns how many pages were printed (fewer when Esc stopped the print).
+    int printpages(int first, int last);
     std::string netscapePattern_ = "Bookmark.htm"; // the bookmark file search's current pattern
     std::string exportFileName_;                   // the save dialog's last choice
     std::unique_ptr<PrintCanvas> printCanvas_;     // while a print command runs

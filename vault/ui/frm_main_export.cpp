@@ -12,6 +12,7 @@
 #include <platform/text.h>
 
 #include <algorithm>
+#include <array>
 
 namespace ql {
 namespace {
@@ -45,6 +46,24 @@ void moveLastBefore(ui::MenuItem& menu, std::size_t count, std::size_t at) {
     auto& items = menu.items;
     std::rotate(items.begin() + static_cast<std::ptrdiff_t>(at), items.end() - static_cast<std::ptrdiff_t>(count),
                 items.end());
+}
+
+// The name the save dialog proposes: the one chosen last, with its ending made one of this export's
+// (a list saved as HTML is proposed as "list.xls" to the spreadsheet export). Empty before the first
+// save, so that the dialog opens in the user's documents.
+std::string proposedFileName(const std::string& last, const char* defaultExtension, ListFileFormat format) {
+    if (last.empty()) return {};
+    constexpr std::array<std::string_view, 2> html{"htm", "html"}, document{"doc", "rtf"}, sheet{"xls", "xlsx"};
+    const std::array<std::string_view, 2>& extensions = format == ListFileFormat::Html  ? html
+                                                        : format == ListFileFormat::Rtf ? document
+                                                                                        : sheet;
+    const std::size_t nameAt = last.find_last_of("\\/") == std::string::npos ? 0 : last.find_last_of("\\/") + 1;
+    const std::size_t dot = last.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot >= nameAt;
+    if (hasExtension)
+        for (std::string_view e : extensions)
+            if (equalIgnoringCase(std::string_view(last).substr(dot + 1), e)) return last;
+    return (hasExtension ? last.substr(0, dot) : last) + "." + defaultExtension;
 }
 
 } // namespace
@@ -211,7 +230,8 @@ void TfrmMain::InternetExplorer1Click() {
 }
 
 void TfrmMain::exportList(const char* defaultExtension, const char* filter, ListFileFormat format) {
-    const std::optional<std::string> path = svc_.dialogs.saveFile({filter, defaultExtension, exportFileName_});
+    const std::optional<std::string> path =
+        svc_.dialogs.saveFile({filter, defaultExtension, proposedFileName(exportFileName_, defaultExtension, format)});
     if (!path) return;
     exportFileName_ = *path;
     std::vector<Bookmark> rows;
@@ -228,8 +248,11 @@ void TfrmMain::exportList(const char* defaultExtension, const char* filter, List
         ui::inform(svc_.dialogs, "There are no bookmarks on display, so no HTML file was written.");
         return;
     }
-    if (!svc_.folders.replaceFile(*path, *bytes))
+    if (!svc_.folders.replaceFile(*path, *bytes)) {
         ui::showError(svc_.dialogs, "The file " + *path + " could not be written.");
+        return;
+    }
+    ui::inform(svc_.dialogs, "The list has been saved as " + *path + ".");
 }
 
 void TfrmMain::HTML1Click() { exportList("htm", "HTM files (*.htm)|*.HTM|All files (*.*)|*.*", ListFileFormat::Html); }

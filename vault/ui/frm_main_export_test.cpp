@@ -409,19 +409,25 @@ TEST_F(Export, ListFilesHoldEveryRowOnDisplayInTheFormatOfTheirName) {
         ui::SaveFileRequest request;
     } cases[] = {
         {"HTML2", "C:\\Out\\list.htm", htmlListFile(shown), {"HTM files (*.htm)|*.HTM|All files (*.*)|*.*", "htm", ""}},
+        // The name chosen last, with an ending of this export's.
         {"Excel2",
          "C:\\Out\\list.xls",
          xlsListFile(shown),
-         {"Excel files (*.xls)|*.xls|Excel workbooks (*.xlsx)|*.xlsx|All files (*.*)|*.*", "xls", "C:\\Out\\list.htm"}},
+         {"Excel files (*.xls)|*.xls|Excel workbooks (*.xlsx)|*.xlsx|All files (*.*)|*.*", "xls", "C:\\Out\\list.xls"}},
         {"Excel1",
          "C:\\Out\\list.xlsx",
          xlsxListFile(shown),
          {"Excel files (*.xls)|*.xls|Excel workbooks (*.xlsx)|*.xlsx|All files (*.*)|*.*", "xls", "C:\\Out\\list.xls"}},
+        {"Excel3",
+         "C:\\Out\\list.xlsx",
+         xlsxListFile(shown),
+         {"Excel files (*.xls)|*.xls|Excel workbooks (*.xlsx)|*.xlsx|All files (*.*)|*.*", "xls",
+          "C:\\Out\\list.xlsx"}},
         {"DocumentFile3",
          "C:\\Out\\list.doc",
          rtfListFile(shown),
          {"Document files (*.doc)|*.DOC|Rich Text files (*.rtf)|*.rtf|All files (*.*)|*.*", "doc",
-          "C:\\Out\\list.xlsx"}},
+          "C:\\Out\\list.doc"}},
         {"DocumentFile1",
          "C:\\Out\\list.rtf",
          rtfListFile(shown),
@@ -430,7 +436,16 @@ TEST_F(Export, ListFilesHoldEveryRowOnDisplayInTheFormatOfTheirName) {
         {"HTML1",
          "C:\\Out\\list.txt",
          htmlListFile(shown), // a name of no known kind: the command's format
-         {"HTM files (*.htm)|*.HTM|All files (*.*)|*.*", "htm", "C:\\Out\\list.rtf"}},
+         {"HTM files (*.htm)|*.HTM|All files (*.*)|*.*", "htm", "C:\\Out\\list.htm"}},
+        {"HTML3",
+         "C:\\Out\\my.list.html",
+         htmlListFile(shown),
+         {"HTM files (*.htm)|*.HTM|All files (*.*)|*.*", "htm", "C:\\Out\\list.htm"}},
+        {"Excel2",
+         "C:\\Out\\my.list.xls",
+         xlsListFile(shown),
+         {"Excel files (*.xls)|*.xls|Excel workbooks (*.xlsx)|*.xlsx|All files (*.*)|*.*", "xls",
+          "C:\\Out\\my.list.xls"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
@@ -440,15 +455,18 @@ TEST_F(Export, ListFilesHoldEveryRowOnDisplayInTheFormatOfTheirName) {
         if (!item) item = form->PopupMenu2.find(c.item);
         if (!item) item = form->menu.find(c.item);
         ASSERT_NE(item, nullptr);
+        dialogs.shown.clear();
         item->click();
         ASSERT_EQ(dialogs.saveDialogs.size(), 1u);
         EXPECT_EQ(dialogs.saveDialogs[0].filter, c.request.filter);
         EXPECT_EQ(dialogs.saveDialogs[0].defaultExtension, c.request.defaultExtension);
-        EXPECT_EQ(dialogs.saveDialogs[0].fileName, c.request.fileName) << "the last name chosen";
+        EXPECT_EQ(dialogs.saveDialogs[0].fileName, c.request.fileName) << "the name proposed";
         EXPECT_EQ(file(c.path), c.bytes);
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"The list has been saved as " + std::string(c.path) + "."})
+            << "the save says it ended";
+        EXPECT_EQ(dialogs.shown.at(0).kind, MessageKind::Information);
     }
     EXPECT_NE(file("C:\\Out\\list.htm").find("pw-work"), std::string::npos) << "passwords are part of the list";
-    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(Export, ListFilesThatAreNotWritten) {

@@ -18,6 +18,45 @@ void putBuiltInGroupsFirst(ui::ComboBox& groups) {
     groups.insertItem(1, "<All>");
 }
 
+// "1 bookmark", "2 bookmarks".
+std::string count(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The question before anything leaves a browser: how many leave which one. Empty when nothing would.
+std::string removalQuestion(const BrowserRemoval& removal, bool aolHeld) {
+    std::string lines;
+    if (!removal.favoriteFiles.empty())
+        lines += "\r" + count(removal.favoriteFiles.size(), "favorite", "favorites") + " from Internet Explorer";
+    if (!removal.netscapeFile.empty())
+        lines += "\r" + count(removal.netscapeAddresses.size(), "bookmark", "bookmarks") + " from the bookmark file " +
+                 removal.netscapeFile;
+    if (!removal.aolRows.empty() && !aolHeld)
+        lines += "\r" + count(removal.aolRows.size(), "favorite", "favorites") + " from AOL";
+    if (lines.empty()) return {};
+    return "After the import these leave your browser:" + lines + "\r\rRemove them from the browser?";
+}
+
+// What the import did: the rows that became bookmarks and those the vault held already. A favorite
+// without an address is neither.
+std::string importNotice(const ImportSources& sources, const ImportPlan& plan) {
+    const auto noAddress =
+        static_cast<std::size_t>(std::count_if(sources.favorites.begin(), sources.favorites.end(),
+                                               [](const ImportedFavorite& f) { return f.address.empty(); }));
+    const std::size_t considered = sources.favorites.size() - noAddress + sources.netscape.size() + sources.aol.size();
+    const std::size_t added = plan.bookmarks.size();
+    const std::size_t held = considered > added ? considered - added : 0;
+    std::string text = (added == 1 ? "1 bookmark was" : std::to_string(added) + " bookmarks were") +
+                       std::string(" added to your vault; ") + (held == 1 ? "1 was" : std::to_string(held) + " were") +
+                       " already in it.";
+    if (noAddress > 0)
+        text += "\r" +
+                (noAddress == 1 ? std::string("1 favorite holds no address and was")
+                                : std::to_string(noAddress) + " favorites hold no address and were") +
+                " left out.";
+    return text;
+}
+
 } // namespace
 
 void TfrmMain::buildImport() {
@@ -92,7 +131,12 @@ void TfrmMain::mergeImport() {
     std::vector<std::string> visibleSites;
     visibleSites.reserve(static_cast<std::size_t>(lvwBookmarks.rowCount()));
     for (int i = 0; i < lvwBookmarks.rowCount(); ++i) visibleSites.emplace_back(lvwBookmarks.row(i)[0]);
-    const ImportPlan plan = planImport(MainView.all(), comboGroup.items(), visibleSites, sources);
+    ImportPlan plan = planImport(MainView.all(), comboGroup.items(), visibleSites, sources);
+    // Asked once, before anything changes; No imports all the same and leaves the browsers as they are.
+    const bool aolHeld = !plan.removal.aolRows.empty() && IsAolRunning(svc_.windows);
+    if (const std::string question = removalQuestion(plan.removal, aolHeld);
+        !question.empty() && !ui::confirm(svc_.dialogs, question))
+        plan.removal = {};
     for (const Bookmark& b : plan.bookmarks) MainView.add(b);
     for (const std::string& g : plan.groups) comboGroup.addItem(g);
 
@@ -136,6 +180,7 @@ void TfrmMain::mergeImport() {
     comboGroup.setItems(std::move(names));
     comboGroup.setItemIndex(1);
     comboGroupChange(true);
+    if (outcome.saved) ui::inform(svc_.dialogs, importNotice(sources, plan));
 }
 
 } // namespace ql

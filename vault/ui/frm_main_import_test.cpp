@@ -160,6 +160,7 @@ TEST_F(MainImport, AfterTheSaveOnlyWhatIsInTheVaultLeavesTheBrowsers) {
     folders.addFile(kept, shortcut("http://kept.example/"));
     netscapeProfile("<DL><p>\r\n<DT><A HREF=\"http://a.example/\">A</A>\r\n<DT><A HREF=\"http://b.example/\">B</A>\r\n"
                     "</DL><p>\r\n");
+    dialogs.answers.push_back(ui::MessageResult::Yes); // remove them
     import([](TfrmImport& d) {
         tick(d.lvwIEBookmarks, "Daily");
     tick(d.lvwIEBookmarks, "Empty");
@@ -176,12 +177,68 @@ EXPECT_FALSE(form->frmImport->netscapeLoaded) << "the page reads the changed fil
 EXPECT_EQ(storedAfterRestart().size(), 3U);
 }
 
+// The removal is asked once, before anything changes, naming how many leave which browser; No
+// imports all the same and leaves the browsers as they were. Every import ends with a notice.
+TEST_F(MainImport, TheRemovalIsAskedOnceAndTheImportEndsWithANoticeOfWhatItAdded) {
+    const std::string daily = std::string(kFavorites) + "Daily.url", tool = std::string(kFavorites) + "Tool.url";
+    folders.addFile(daily, shortcut("http://daily.example/"));
+    folders.addFile(tool, shortcut("http://tool.example/"));
+    folders.addFile(std::string(kFavorites) + "Empty.url", "[InternetShortcut]\r\n");
+    const std::string netscape = "<DL><p>\r\n<DT><A HREF=\"http://a.example/\">A</A>\r\n</DL><p>\r\n";
+    netscapeProfile(netscape);
+    auto tickAll = [](TfrmImport& d) {
+        d.btnIESelectAll.click();
+        d.ImportPages.tabFromView(2);
+        d.btnNSSelectAll.click();
+        d.cbxRemoveFromBrowser.checkedFromView(true);
+        d.btnImportNow.click();
+    };
+    const std::string question = "After the import these leave your browser:\r"
+                                 "2 favorites from Internet Explorer\r"
+                                 "1 bookmark from the bookmark file C:\\NS\\john\\bookmark.htm\r\r"
+                                 "Remove them from the browser?";
+
+    dialogs.answers.push_back(ui::MessageResult::No);
+    import(tickAll);
+    ASSERT_EQ(dialogs.shown.size(), 2U);
+    EXPECT_EQ(dialogs.shown[0].kind, ui::MessageKind::Confirmation);
+    EXPECT_EQ(dialogs.shown[0].text, question);
+    EXPECT_EQ(dialogs.shown[1].kind, ui::MessageKind::Information);
+    EXPECT_EQ(dialogs.shown[1].text, "3 bookmarks were added to your vault; 0 were already in it.\r"
+                                     "1 favorite holds no address and was left out.");
+    EXPECT_EQ(form->masterBookmarks().size(), 4U) << "No imports all the same";
+    EXPECT_TRUE(folders.exists(daily) && folders.exists(tool));
+    EXPECT_EQ(folders.readFile(kNetscapeFile), netscape);
+
+    // Again, with Yes: all three are in the vault now, and they leave.
+    dialogs.shown.clear();
+    dialogs.answers.push_back(ui::MessageResult::Yes);
+    import(tickAll);
+    ASSERT_EQ(dialogs.texts().size(), 2U);
+    EXPECT_EQ(dialogs.texts()[0], question);
+    EXPECT_EQ(dialogs.texts()[1], "0 bookmarks were added to your vault; 3 were already in it.\r"
+                                  "1 favorite holds no address and was left out.");
+    EXPECT_FALSE(folders.exists(daily) || folders.exists(tool));
+    EXPECT_EQ(folders.readFile(kNetscapeFile), "<DL><p>\r\n</DL><p>\r\n");
+
+    // Nothing to take out: no question, and the notice in the singular.
+    dialogs.shown.clear();
+    folders.addFile(std::string(kFavorites) + "One.url", shortcut("http://one.example/"));
+    import([](TfrmImport& d) {
+        tick(d.lvwIEBookmarks, "One");
+    d.cbxRemoveFromBrowser.checkedFromView(false); // ticked from the last use
+    d.btnImportNow.click();
+});
+EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{"1 bookmark was added to your vault; 0 were already in it."}));
+}
+
 TEST_F(MainImport, AFailedSaveRemovesNothingAndSaysSo) {
     const std::string daily = std::string(kFavorites) + "Daily.url";
     folders.addFile(daily, shortcut("http://daily.example/"));
     const std::string netscape = "<DT><A HREF=\"http://a.example/\">A</A>\r\n";
     netscapeProfile(netscape);
     reg.failWriteAt(0);
+    dialogs.answers.push_back(ui::MessageResult::Yes); // remove them
     import([](TfrmImport& d) {
         d.btnIESelectAll.click();
     d.ImportPages.tabFromView(2);
@@ -190,10 +247,10 @@ TEST_F(MainImport, AFailedSaveRemovesNothingAndSaysSo) {
     d.btnImportNow.click();
 });
 reg.clearFailure();
-ASSERT_EQ(dialogs.shown.size(), 1U);
-EXPECT_EQ(dialogs.shown[0].kind, ui::MessageKind::Error);
-EXPECT_NE(dialogs.shown[0].text.find("nothing was removed from your browsers"), std::string::npos)
-    << dialogs.shown[0].text;
+ASSERT_EQ(dialogs.shown.size(), 2U) << "the question, then the failure; no notice of an import";
+EXPECT_EQ(dialogs.shown[1].kind, ui::MessageKind::Error);
+EXPECT_NE(dialogs.shown[1].text.find("nothing was removed from your browsers"), std::string::npos)
+    << dialogs.shown[1].text;
 EXPECT_TRUE(folders.exists(daily));
 EXPECT_EQ(folders.readFile(kNetscapeFile), netscape);
 EXPECT_EQ(form->masterBookmarks().size(), 3U) << "the rows stay in the lists, for the next save";

@@ -2,6 +2,8 @@
 // dialog, and the printer setup and printer font dialogs.
 #include "frm_main.h"
 
+#include <algorithm>
+
 namespace ql {
 
 ui::PrintFontChoice TfrmMain::printFont() const {
@@ -17,12 +19,17 @@ void TfrmMain::setupprinter() {
 
 // Each page goes to the spooler as a print of its own, a tenth of a second or more: the windows
 // keep painting between pages, and Esc stops the print after the page being printed.
-void TfrmMain::printpages(int first, int last) {
+int TfrmMain::printpages(int first, int last) {
     const ui::BusyCursor busy(svc_.app);
     std::vector<Bookmark> rows;
     rows.reserve(static_cast<std::size_t>(lvwBookmarks.rowCount()));
     for (int i = 0; i < lvwBookmarks.rowCount(); ++i) rows.push_back(bookmarkOf(lvwBookmarks.row(i)));
-    ql::printpages(*printCanvas_, *printLayout_, rows, first, last, [this](int) { return !svc_.app.keepPainting(); });
+    int printed = 0;
+    ql::printpages(*printCanvas_, *printLayout_, rows, first, last, [&](int) {
+        ++printed;
+        return !svc_.app.keepPainting();
+    });
+    return printed;
 }
 
 void TfrmMain::btnPrintClick() {
@@ -54,7 +61,17 @@ void TfrmMain::btnPrintClick() {
                 return;
             }
         }
-        printpages(choice->from, choice->to);
+        const int last = std::min(choice->to, pageCount(rows, printLayout_->rowsPerPage));
+        const int wanted = std::max(last - choice->from + 1, 0);
+        const int printed = printpages(choice->from, choice->to);
+        // The spooler has the pages now; the printer's own messages take it from here.
+        auto pagesText = [](int n) { return n == 1 ? std::string("1 page") : std::to_string(n) + " pages"; };
+        if (printed == 0 && lvwBookmarks.rowCount() == 0)
+            ui::inform(svc_.dialogs, "There are no bookmarks on display, so nothing was printed.");
+        else if (printed < wanted)
+            ui::inform(svc_.dialogs, "The print was stopped after " + pagesText(printed) + ".");
+        else
+            ui::inform(svc_.dialogs, pagesText(printed) + (printed == 1 ? " has" : " have") + " been printed.");
     } catch (const std::exception& e) {
         ui::showError(svc_.dialogs, e.what());
     }

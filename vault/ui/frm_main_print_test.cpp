@@ -87,7 +87,8 @@ TEST_F(Print, AllPagesOfTheListInLandscapeWithTheirFooters) {
     EXPECT_EQ(firstPassword(2), "pw80");
     EXPECT_FALSE(canvas.pageOpen());
     EXPECT_TRUE(form->btnPrint.enabled());
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"3 pages have been printed."}) << "the print says it ended";
+    EXPECT_EQ(dialogs.shown.at(0).kind, MessageKind::Information);
 }
 
 TEST_F(Print, EscStopsThePrintAfterThePageBeingPrintedUnderTheHourglass) {
@@ -100,6 +101,7 @@ TEST_F(Print, EscStopsThePrintAfterThePageBeingPrintedUnderTheHourglass) {
     EXPECT_FALSE(canvas.pageOpen());
     EXPECT_TRUE(form->btnPrint.enabled());
     EXPECT_EQ(app.busyLog, (std::vector<bool>{true, false}));
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"The print was stopped after 2 pages."});
 }
 
 TEST_F(Print, PageCountsAndRanges) {
@@ -109,14 +111,17 @@ TEST_F(Print, PageCountsAndRanges) {
         ui::PageChoice chosen;
         std::vector<int> printed;
         std::string firstPassword;
+        const char* notice;
     } cases[] = {
-        {80, {1, 2}, {1, 2}, {40, 40}, "pw0"},
-        {200, {1, 5}, {1, 2}, {40, 40}, "pw0"},
-        {200, {1, 5}, {4, 5}, {40, 40}, "pw120"},
-        {0, {1, 0}, {1, 0}, {}, ""},
+        {80, {1, 2}, {1, 2}, {40, 40}, "pw0", "2 pages have been printed."},
+        {200, {1, 5}, {1, 2}, {40, 40}, "pw0", "2 pages have been printed."},
+        {200, {1, 5}, {4, 5}, {40, 40}, "pw120", "2 pages have been printed."},
+        {200, {1, 5}, {5, 9}, {40}, "pw160", "1 page has been printed."}, // held within the list's pages
+        {0, {1, 0}, {1, 0}, {}, "", "There are no bookmarks on display, so nothing was printed."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);
+        dialogs.shown.clear();
         form->MainView.assign({});
         canvas.pages.clear();
         printer.pageRangesOffered.clear();
@@ -128,8 +133,8 @@ TEST_F(Print, PageCountsAndRanges) {
         if (!c.printed.empty()) {
             EXPECT_EQ(firstPassword(0), c.firstPassword);
         }
+        EXPECT_EQ(dialogs.texts(), std::vector<std::string>{c.notice});
     }
-    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(Print, CancelInThePrintDialogPrintsNothing) {

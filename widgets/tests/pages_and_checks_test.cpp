@@ -49,6 +49,27 @@ TEST(PageControl, OnePageShowsAndAPageWithoutATabIsNeverReached) {
     EXPECT_EQ(f.changes, 1) << "the tab already active and a tab that does not exist change nothing";
 }
 
+TEST(PageControl, TheKeysStepThroughThePagesWithTabsRoundTheEnds) {
+    FourPages f;
+    const struct {
+        int direction;
+        TabSheet FourPages::*page;
+    } steps[] = {{1, &FourPages::b}, {1, &FourPages::d}, {1, &FourPages::a}, {-1, &FourPages::d}, {-1, &FourPages::b}};
+    int changes = 0;
+    for (const auto& s : steps) {
+        f.pages.stepFromView(s.direction);
+        EXPECT_EQ(f.pages.activePage(), &(f.*s.page)) << "step " << changes;
+        EXPECT_TRUE((f.*s.page).visible());
+        EXPECT_EQ(f.changes, ++changes) << "each step runs onChange";
+    }
+
+    FourPages one;
+    one.b.tabVisible = one.d.tabVisible = false;
+    one.pages.stepFromView(1);
+    EXPECT_EQ(one.pages.activePage(), &one.a);
+    EXPECT_EQ(one.changes, 0) << "a control with one tab has nowhere to go";
+}
+
 TEST(PageControl, TheViewHearsOfANewActivePage) {
     FourPages f;
     RecordingView v;

@@ -127,6 +127,57 @@ TEST_F(Win32PagesAndChecks, AClickOnATabChangesThePageAndTellsTheModel) {
     EXPECT_EQ(changes, 2);
 }
 
+// The keys that change pages arrive in a dialog's modal loop: each tick of a timer sets the modifiers
+// and posts one key to the list on the first page, as the keyboard would, and the last ends the dialog.
+struct PageKeySteps {
+    struct Step {
+        bool ctrl, shift;
+        UINT key;
+    };
+    static constexpr Step steps[] = {{false, false, VK_TAB},  {true, false, VK_TAB}, {true, false, VK_NEXT},
+                                     {true, false, VK_PRIOR}, {true, true, VK_TAB},  {false, false, VK_NEXT}};
+    static inline Form* form = nullptr;
+    static inline HWND target = nullptr, focusAfterFirstChange = nullptr;
+    static inline std::size_t next = 0;
+
+    static void setModifiers(bool ctrl, bool shift) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+        if (next == 2) focusAfterFirstChange = GetFocus();
+        if (next == std::size(steps)) {
+            form->modalResult = ModalResult::Ok;
+            return;
+        }
+        const Step& s = steps[next++];
+        setModifiers(s.ctrl, s.shift);
+        PostMessageA(target, WM_KEYDOWN, s.key, 1);
+    }
+};
+
+TEST_F(Win32PagesAndChecks, CtrlTabAndCtrlPageKeysInADialogChangeThePages) {
+    std::vector<std::string> pages;
+    form.pages.onChange = [&] { pages.push_back(form.pages.activePage()->name()); };
+    PageKeySteps::form = &form;
+    PageKeySteps::target = list;
+    PageKeySteps::next = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, PageKeySteps::tick);
+    ASSERT_NE(timer, 0u);
+    SetFocus(list);
+    EXPECT_EQ(ui.dialogs().showModal(form), ModalResult::Ok);
+    KillTimer(nullptr, timer);
+    PageKeySteps::setModifiers(false, false);
+
+    // A plain Tab and a plain Page Down change nothing; Ctrl+Page Down goes round from the last page.
+    EXPECT_EQ(pages, (std::vector<std::string>{"last", "first", "last", "first"}));
+    EXPECT_EQ(PageKeySteps::focusAfterFirstChange, tabs) << "the focus left the page that went, for the tabs";
+    EXPECT_EQ(TabCtrl_GetCurSel(tabs), 0);
+}
+
 TEST_F(Win32PagesAndChecks, BoxesShowTheModelsTicksAndTheUserTurnsThemOver) {
     EXPECT_EQ(box(0), 1);
     form.list.setChecked(2, true); // "c"

@@ -11,6 +11,8 @@ public:
         : View(ui, model, &form, &parent), combo_(model) {
         createControl(WC_COMBOBOXA, WS_VSCROLL | (model.editable ? CBS_DROPDOWN : CBS_DROPDOWNLIST) | CBS_AUTOHSCROLL,
                       0, "");
+        if (model.editable && model.maxLength > 0)
+            SendMessageA(hwnd(), CB_LIMITTEXT, static_cast<WPARAM>(model.maxLength), 0);
         sync(true);
     }
 
@@ -29,6 +31,8 @@ public:
             ui_.guarded([&] { combo_.itemIndexFromView(index); });
         } else if (code == CBN_EDITCHANGE) {
             ui_.guarded([&] { combo_.textFromView(windowText(hwnd())); });
+        } else if (code == CBN_KILLFOCUS) {
+            ui_.guarded([&] { combo_.exitFromView(); });
         }
     }
 

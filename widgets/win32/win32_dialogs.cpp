@@ -13,6 +13,37 @@
 #include <algorithm>
 
 namespace ql::ui {
+namespace {
+
+// The first page control of a form, depth first; nullptr when it has none.
+PageControl* pageControlOf(const Panel& panel) {
+    for (Control* c : panel.children()) {
+        if (c->kind() == ControlKind::PageControl) return static_cast<PageControl*>(c);
+        if (c->kind() == ControlKind::Panel || c->kind() == ControlKind::Form)
+            if (PageControl* inner = pageControlOf(static_cast<Panel&>(*c))) return inner;
+    }
+    return nullptr;
+}
+
+// Ctrl+Tab and Ctrl+Page Down go to the next page of the dialog's page control, Ctrl+Shift+Tab and
+// Ctrl+Page Up to the one before, as in the system's property sheets. The tab control itself knows
+// none of these keys. A focus left on the page that went moves to the tabs.
+bool pageKey(UiContext& ui, Form& form, const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
+    int direction = 0;
+    if (msg.wParam == VK_TAB) direction = GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+    if (msg.wParam == VK_NEXT) direction = 1;
+    if (msg.wParam == VK_PRIOR) direction = -1;
+    PageControl* pages = direction ? pageControlOf(form) : nullptr;
+    if (!pages) return false;
+    ui.guarded([&] { pages->stepFromView(direction); });
+    HWND focus = GetFocus();
+    if (View* view = View::of(*pages); view && (!focus || !IsWindowVisible(focus)))
+        if (HWND tabs = FindWindowExA(view->hwnd(), nullptr, WC_TABCONTROLA, nullptr)) SetFocus(tabs);
+    return true;
+}
+
+} // namespace
 
 MessageResult Win32Dialogs::message(MessageKind kind, const std::string& text, MessageButtons buttons) {
     ModalScope scope(*this);
@@ -57,7 +88,8 @@ ModalResult Win32Dialogs::showModal(Form& form) {
             quit = true;
             break;
         }
-        if (msg.hwnd && GetAncestor(msg.hwnd, GA_ROOT) == hwnd && view->mnemonic(msg)) continue;
+        if (msg.hwnd && GetAncestor(msg.hwnd, GA_ROOT) == hwnd && (pageKey(ui_, form, msg) || view->mnemonic(msg)))
+            continue;
         if (IsDialogMessageA(hwnd, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
@@ -111,6 +143,12 @@ std::optional<std::string> Win32Dialogs::saveFile(const SaveFileRequest& request
     ofn.lpstrFile = path.data();
     ofn.nMaxFile = static_cast<DWORD>(path.size());
     ofn.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+    // A name without a folder (none at all before the first save) is proposed in the user's documents;
+    // otherwise the dialog would open in whatever folder is current.
+    wchar_t documents[MAX_PATH] = L"";
+    if (request.fileName.find_first_of("\\/:") == std::string::npos &&
+        SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents)))
+        ofn.lpstrInitialDir = documents;
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
     if (GetSaveFileNameW(&ofn)) return win32::narrow(path.c_str());
     // Cancelled, or a failure of the dialog itself.

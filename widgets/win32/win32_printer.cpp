@@ -73,7 +73,13 @@ std::optional<PrintFontChoice> Win32Printer::chooseFont(const PrintFontChoice& p
     win32::DcOwner printer(name.empty() ? nullptr
                                         : CreateICW(L"WINSPOOL", win32::widen(name).c_str(), nullptr, nullptr));
     LOGFONTW font{};
-    const int pixelsPerInch = printer ? GetDeviceCaps(printer.get(), LOGPIXELSY) : 96;
+    // The dialog reads the preset's height in the screen's units, also over a printer's fonts; a height
+    // in the printer's units opened it at several times the size in use.
+    int pixelsPerInch = 96;
+    if (HDC screen = GetDC(nullptr)) {
+        pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+    }
     font.lfHeight = -MulDiv(preset.pointSize, pixelsPerInch, 72);
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;

@@ -37,6 +37,8 @@ must "the first favorite" list-select frmImport lvwIEBookmarks 0
 must "ticked with the space bar" key frmImport lvwIEBookmarks 0x20
 must "Import Now" click frmImport btnImportNow
 must "the dialog goes" wait-hidden frmImport
+check "the notice of what came in" "1 bookmark was added to your vault; 0 were already in it." message-text
+must "OK" answer ok
 check "the ticked favorite is a bookmark, all on display" $'http://daily.example/\tDaily\t\t\t\n'"$SAMPLE_ROW" \
   list-rows frmMain lvwBookmarks
 check "<All> is on display" "<All>" get-text frmMain comboGroup
@@ -46,6 +48,9 @@ must "the dialog again" wait-visible frmImport
 must "Select All" click frmImport btnIESelectAll
 must "Import Now" click frmImport btnImportNow
 must "the dialog goes" wait-hidden frmImport
+check "the notice counts the one there already" "2 bookmarks were added to your vault; 1 was already in it." \
+  message-text
+must "OK" answer ok
 check "the others join in their groups; the first is not doubled" $'http://daily.example/\tDaily\t\t\t
 http://news.example/\tHeadlines\t\t\tNews
 http://tool.example/\tHammer\t\t\tTools\n'"$SAMPLE_ROW" list-rows frmMain lvwBookmarks
@@ -66,6 +71,12 @@ must "ticked" key frmImport lvwNSBookmarks 0x20
 must "the removal box" click frmImport cbxRemoveFromBrowser
 must "Import Now" click frmImport btnImportNow
 must "the dialog goes" wait-hidden frmImport
+check "asked once, naming what leaves which browser" \
+  "After the import these leave your browser:\n1 bookmark from the bookmark file $ns_file\n\nRemove them from the browser?" \
+  message-text
+must "Yes" answer yes
+check "the notice" "1 bookmark was added to your vault; 0 were already in it." message-text
+must "OK" answer ok
 check_match "the Netscape bookmark is in the vault" $'http://mail.example/\tMail & more\t\t\tMail' list-rows frmMain lvwBookmarks
 lines=$(tr -d '\r' <"$profile/bookmark.htm")
 [[ "$lines" != *mail.example* && "$lines" == *kept.example* && "$lines" == *'<DT><H3>Mail</H3>'* ]] \
@@ -111,7 +122,41 @@ check "the removal box is free" "enabled unchecked" state frmImport cbxRemoveFro
 must "the removal box" click frmImport cbxRemoveFromBrowser
 must "Import Now" click frmImport btnImportNow
 must "the dialog goes" wait-hidden frmImport
+check "the question" \
+  "After the import these leave your browser:\n1 favorite from Internet Explorer\n\nRemove them from the browser?" \
+  message-text
+must "Yes" answer yes
+must "the notice" answer ok
 check_match "the favorite is in the vault" $'http://extra.example/\tExtra\t\t\t' list-rows frmMain lvwBookmarks
 [ ! -e "$drive_c/favs/Extra.url" ] || fail "the imported favorite is still in the favorites folder"
 [ -f "$drive_c/favs/Daily.url" ] && [ -f "$drive_c/favs/News/Headlines.url" ] || fail "an unticked favorite went"
 ok "the imported favorite left the favorites folder, the others stayed"
+
+# The keyboard changes the pages: Ctrl+Tab and Ctrl+Page Down to the next, Ctrl+Shift+Tab and Ctrl+Page Up
+# back; the drives box takes two characters and applies its rule when the focus leaves it.
+must "Import" click frmMain btnImport
+must "the dialog" wait-visible frmImport
+check "on the Internet Explorer page" 1 visible frmImport lvwIEBookmarks
+for step in "ctrl+Tab Netscape lvwNSBookmarks" "ctrl+shift+Tab Internet-Explorer lvwIEBookmarks" \
+  "ctrl+Next Netscape lvwNSBookmarks" "ctrl+Prior Internet-Explorer lvwIEBookmarks" \
+  "ctrl+Tab Netscape lvwNSBookmarks"; do
+  read -r keys page list <<<"$step"
+  xdotool key "$keys"
+  for ((i = 0; i < 50; i++)); do [ "$(drv visible frmImport "$list" 2>/dev/null)" == 1 ] && break; sleep 0.1; done
+  check "$keys: the $page page" 1 visible frmImport "$list"
+done
+must "into the drives box" focus frmImport cbxDrives
+must "emptied" set-text frmImport cbxDrives ""
+must "three letters typed" type frmImport cbxDrives xyz
+sleep 1 # the characters are posted; a reading is answered before them
+check "the box takes two" "xy" get-text frmImport cbxDrives
+must "emptied again" set-text frmImport cbxDrives ""
+must "one letter typed" type frmImport cbxDrives e
+sleep 1
+check "one letter" "e" get-text frmImport cbxDrives
+must "the focus leaves it" focus frmImport edtSelectedProfile
+for ((i = 0; i < 50; i++)); do [ "$(drv get-text frmImport cbxDrives 2>/dev/null)" == E: ] && break; sleep 0.1; done
+check "e becomes E:" "E:" get-text frmImport cbxDrives
+check "and joins the drives" $'C:\nE:' combo-rows frmImport cbxDrives
+must "Cancel" click frmImport btnCancel
+must "the dialog goes" wait-hidden frmImport

@@ -42,6 +42,11 @@ must "Select All" click frmImport btnAOLSelectAll
 must "the removal box" click frmImport cbxRemoveFromBrowser
 must "Import Now" click frmImport btnImportNow
 must "the dialog goes" wait-hidden frmImport
+check "asked before they leave AOL" \
+  "After the import these leave your browser:\n4 favorites from AOL\n\nRemove them from the browser?" message-text
+must "Yes" answer yes
+check "the notice" "4 bookmarks were added to your vault; 0 were already in it." message-text
+must "OK" answer ok
 for row in $'http://daily.example/path\tDaily\t\t\tNews' $'aol://4344:1\tKeyword\t\t\tNews' \
   $'www.loose.example\tLoose\t\t\tNONE' $'https://weekly.example/\tWeekly\t\t\tNews'; do
   check_match "in the vault: ${row%%$'\t'*}" "$row" list-rows frmMain lvwBookmarks

@@ -1,6 +1,7 @@
 # The list on display saved as an HTML file through the real save dialog: from the Bookmarks menu's
-# Export submenu with a name typed without its extension, then from the Export button's menu over the
-# same file, which the dialog asks to replace.
+# Export submenu (the dialog opens in the documents folder) with a name typed without its extension,
+# then from the Export button's menu over the same file, which the dialog asks to replace; each save
+# ends with a notice. The spreadsheet export then proposes the name with its own ending.
 source "$(dirname "$0")/../lib.sh"
 
 html="$WINEPREFIX/drive_c/list.htm"
@@ -25,10 +26,13 @@ add_bookmark "http://www.two.example/" "Two & more" "u2" "p2"
 must "Bookmarks > Export > HTML" menu frmMain "Bookmarks/Export/HTML"
 wait_save_dialog
 check_match "the dialog offers the HTM filter" 'HTM files \(\*\.htm\)' child-texts "Save As"
+check_match "the first one opens in the documents folder" $'(^|\n)Documents(\n|$)' child-texts "Save As"
 xdotool type --delay 50 'C:\list'
 xdotool key Return
 wait_file_change ""
 ok "the file is written, with the default extension added"
+check "the save says so" 'The list has been saved as C:\list.htm.' message-text
+must "OK" answer ok
 grep -q '<table border="1" cellspacing="0" width="100%">' "$html" || fail "no table: $(cat "$html")"
 grep -q 'http://www.korvath.com/' "$html" && fail "a row of another group is in the file"
 grep -q 'Two &amp; more' "$html" || fail "the added row is missing or not escaped"
@@ -70,3 +74,15 @@ xdotool key Return # Yes: replace it
 wait_file_change "$before"
 grep -q 'http://www.three.example/' "$html" || fail "the third row is missing"
 ok "the file is replaced with three rows"
+check "the save says so" 'The list has been saved as C:\list.htm.' message-text
+must "OK" answer ok
+
+# The spreadsheet export proposes the same name as a spreadsheet's; Esc leaves the dialog.
+must "Bookmarks > Export > Excel" menu frmMain "Bookmarks/Export/Excel"
+wait_save_dialog
+check_match "the name proposed with the spreadsheet's ending" $'(^|\n)(C:\\\\)?list\\.xls(\n|$)' child-texts "Save As"
+xdotool key Escape
+for ((i = 0; i < 50; i++)); do drv child-texts "Save As" >/dev/null 2>&1 || break; sleep 0.2; done
+must "Cancel saves nothing and says nothing" no-message 2000
+[ ! -e "$WINEPREFIX/drive_c/list.xls" ] || fail "Cancel wrote a file"
+ok "Cancel writes nothing"

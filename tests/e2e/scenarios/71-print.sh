@@ -1,6 +1,7 @@
 # The printed list on the test command's CUPS PDF queue: the Print button, the print dialog with all
-# pages, one landscape page with the headings, the rows of the group on display and the footer; then a
-# printer font chosen in the font dialog is the one printed.
+# pages, one landscape page with the headings, the rows of the group on display and the footer, and a
+# notice that the print ended; then a printer font chosen in the font dialog (opened on Arial at the
+# list's size) is the one printed, and the dialog opens on it the next time.
 source "$(dirname "$0")/../lib.sh"
 
 lpstat -p PDF >/dev/null 2>&1 || fail "no CUPS queue PDF: scripts/printer.sh sets it up"
@@ -25,6 +26,8 @@ pdf=$(new_pdf)
 [ -n "$pdf" ] || fail "no PDF came out of the queue"
 sleep 1 # the queue writes the file before it closes it
 ok "one print document: $(basename "$pdf")"
+check "the print says it ended" "1 page has been printed." message-text 20000
+must "OK" answer ok
 info=$(pdfinfo "$pdf")
 [ "$(awk '/^Pages:/ {print $2}' <<<"$info")" == 1 ] || fail "not one page: $info"
 # Wine's PostScript driver gives a landscape page as a portrait sheet turned by 90 degrees.
@@ -47,6 +50,7 @@ must "File > Printer Font Setup" menu frmMain "File/Printer Font Setup"
 for ((i = 0; i < 100; i++)); do drv child-texts "Font" >/dev/null 2>&1 && break; sleep 0.2; done
 drv child-texts "Font" >/dev/null 2>&1 || fail "no font dialog"
 check_match "the font dialog opens at Arial" $'(^|\n)Arial(\n|$)' child-texts "Font"
+check_match "at the list's size" $'(^|\n)8(\n|$)' child-texts "Font"
 xdotool key ctrl+a
 xdotool type --delay 50 'Courier New'
 xdotool key Return
@@ -60,6 +64,17 @@ for ((i = 0; i < 150; i++)); do [ -n "$(new_pdf)" ] && break; sleep 0.2; done
 pdf=$(new_pdf)
 [ -n "$pdf" ] || fail "no second PDF"
 sleep 1
+check "the second print says it ended" "1 page has been printed." message-text 20000
+must "OK" answer ok
 fonts=$(pdffonts "$pdf")
 grep -qi 'mono\|courier' <<<"$fonts" || fail "the chosen font is not in the print: $fonts"
 ok "the chosen printer font is printed: $(grep -io '[a-z-]*\(mono\|courier\)[a-z-]*' <<<"$fonts" | head -1)"
+
+# Printer Font Setup again: it opens on the font in use, its name and its size; Esc keeps it.
+must "File > Printer Font Setup" menu frmMain "File/Printer Font Setup"
+for ((i = 0; i < 100; i++)); do drv child-texts "Font" >/dev/null 2>&1 && break; sleep 0.2; done
+check_match "it opens on the font in use" $'(^|\n)Courier New(\n|$)' child-texts "Font"
+check_match "at its size" $'(^|\n)8(\n|$)' child-texts "Font"
+xdotool key Escape
+for ((i = 0; i < 50; i++)); do drv child-texts "Font" >/dev/null 2>&1 || break; sleep 0.2; done
+must "Cancel says nothing" no-message 2000

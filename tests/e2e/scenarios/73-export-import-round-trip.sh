@@ -74,6 +74,8 @@ Two & bboldb\tC:\\Favorites\\Work\\Two & bboldb.URL\tWork' list-rows frmImport l
 must "Select All" click frmImport btnIESelectAll
 must "Import Now" click frmImport btnImportNow
 must "the dialog goes" wait-hidden frmImport
+check "the notice" "4 bookmarks were added to your vault; 0 were already in it." message-text
+must "OK" answer ok
 check "the favorites are bookmarks again, in their groups" $'http://www.four.example/\tFour\t\t\tHome\n'"$SAMPLE_ROW"$'
 http://www.one.example/\tOne first\t\t\tWork
 http://www.three.example/\tThree\t\t\tHome
@@ -94,6 +96,8 @@ http://www.two.example/?a=1&b=2\tWork\tTwo & <b>"bold"</b>' list-rows frmImport 
 must "Select All" click frmImport btnNSSelectAll
 must "Import Now" click frmImport btnImportNow
 must "the dialog goes" wait-hidden frmImport
+check "the notice" "4 bookmarks were added to your vault; 0 were already in it." message-text
+must "OK" answer ok
 check "the bookmarks as they left, without user names and passwords" \
     $'http://www.four.example/\tFour\t\t\tHome\n'"$SAMPLE_ROW"$'
 http://www.one.example/\tOne: first\t\t\tWork

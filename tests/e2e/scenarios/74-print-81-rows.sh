@@ -46,6 +46,8 @@ mapfile -t docs < <(new_pdfs)
 pages=${#docs[@]}
 ((pages > 0)) || fail "no PDF came out of the queue"
 ok "$pages print documents"
+check "the print says it ended" "$pages pages have been printed." message-text 20000
+must "OK" answer ok
 
 # Each document: one landscape page (Wine's PostScript driver gives it as a portrait sheet turned by 90
 # degrees); its text as pdftotext reads it, in reading order.

@@ -292,8 +292,14 @@ public:
     // The user picked or typed; fires onChange.
     void itemIndexFromView(int index);
     void textFromView(std::string t);
+    // The focus left the box.
+    void exitFromView() {
+        if (onExit) onExit();
+    }
     bool editable = true;
+    int maxLength = 0; // the most characters that can be typed into the edit field; 0: no limit
     std::function<void()> onChange;
+    std::function<void()> onExit;
 
 private:
     std::vector<std::string> items_;

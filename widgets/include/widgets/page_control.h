@@ -32,6 +32,9 @@ public:
     void setActivePage(TabSheet& page);
     // The user picked a tab: that page becomes active and onChange runs.
     void tabFromView(int tabIndex);
+    // The user pressed Ctrl+Tab or Ctrl+Page Down (1), Ctrl+Shift+Tab or Ctrl+Page Up (-1): the next or
+    // the previous page with a tab becomes active, round from the last to the first, and onChange runs.
+    void stepFromView(int direction);
     std::function<void()> onChange;
     // The height of the row of tabs, and the margin around a page.
     static constexpr int kTabHeight = 24, kMargin = 4;
