@@ -5,16 +5,17 @@
 #include <cstring>
 
 #if defined(__i386__) || defined(__x86_64__)
-#include <emmintrin.h>
-#define QL_SSE2_SEARCH 1
+#include <immintrin.h>
+#define QL_SIMD_SEARCH 1
 #endif
 
 namespace ql::bookmark_file {
 namespace {
 
-#ifdef QL_SSE2_SEARCH
-// 64 bytes a step (the compares joined, so one test a step), for one byte or either of two. Built for
-// SSE2 on its own, so that the 32-bit program still starts on a processor without it.
+#ifdef QL_SIMD_SEARCH
+// 64 bytes a step (the compares joined, so one test a step), for one byte or either of two. Each
+// variant is built for its instructions alone and chosen by what the processor has, so that the 32-bit
+// program still starts on a processor without them.
 template <bool kTwo>
 __attribute__((target("sse2"))) const char* findSse2(const char* p, const char* end, char c1, char c2) {
     const __m128i n1 = _mm_set1_epi8(c1), n2 = _mm_set1_epi8(c2);
@@ -39,15 +40,43 @@ __attribute__((target("sse2"))) const char* findSse2(const char* p, const char* 
     return nullptr;
 }
 
+// The same with 32-byte blocks; the last 63 bytes or fewer go to the SSE2 search.
+template <bool kTwo>
+__attribute__((target("avx2"))) const char* findAvx2(const char* p, const char* end, char c1, char c2) {
+    const __m256i n1 = _mm256_set1_epi8(c1), n2 = _mm256_set1_epi8(c2);
+    const auto matches = [&](const char* at) __attribute__((target("avx2"))) {
+        const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+        const __m256i m1 = _mm256_cmpeq_epi8(block, n1);
+        return kTwo ? _mm256_or_si256(m1, _mm256_cmpeq_epi8(block, n2)) : m1;
+    };
+    for (; end - p >= 64; p += 64) {
+        const __m256i a = matches(p), b = matches(p + 32);
+        if (!_mm256_movemask_epi8(_mm256_or_si256(a, b))) continue;
+        if (const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(a))) return p + __builtin_ctz(mask);
+        return p + 32 + __builtin_ctz(static_cast<unsigned>(_mm256_movemask_epi8(b)));
+    }
+    return findSse2<kTwo>(p, end, c1, c2);
+}
+
 const char* findEitherSse2(const char* p, const char* end, char c1, char c2) {
     return c1 == c2 ? findSse2<false>(p, end, c1, c2) : findSse2<true>(p, end, c1, c2);
 }
-
-bool hasSse2() {
-    static const bool sse2 = __builtin_cpu_supports("sse2");
-    return sse2;
+const char* findEitherAvx2(const char* p, const char* end, char c1, char c2) {
+    return c1 == c2 ? findAvx2<false>(p, end, c1, c2) : findAvx2<true>(p, end, c1, c2);
 }
 #endif
+
+// The fastest search this processor runs; nullptr for the C runtime's memchr.
+detail::Search bestSearch() {
+#ifdef QL_SIMD_SEARCH
+    __builtin_cpu_init(); // may run before the constructors that would do it
+    if (__builtin_cpu_supports("avx2")) return findEitherAvx2;
+    if (__builtin_cpu_supports("sse2")) return findEitherSse2;
+#endif
+    return nullptr;
+}
+
+const detail::Search kSearch = bestSearch();
 
 std::string_view stripSeparators(std::string_view t) {
     while (startsWithTag(t, "<HR>")) t = trimmed(t.substr(4));
@@ -142,19 +171,19 @@ const char* findEitherByteScalar(const char* p, const char* end, char c1, char c
     return nullptr;
 }
 
-Search simdSearch() {
-#ifdef QL_SSE2_SEARCH
-    if (hasSse2()) return findEitherSse2;
+std::vector<std::pair<const char*, Search>> simdSearches() {
+    std::vector<std::pair<const char*, Search>> out;
+#ifdef QL_SIMD_SEARCH
+    if (__builtin_cpu_supports("sse2")) out.emplace_back("SSE2", findEitherSse2);
+    if (__builtin_cpu_supports("avx2")) out.emplace_back("AVX2", findEitherAvx2);
 #endif
-    return nullptr;
+    return out;
 }
 
 } // namespace detail
 
 const char* findEitherByte(const char* p, const char* end, char c1, char c2) {
-#ifdef QL_SSE2_SEARCH
-    if (hasSse2()) return findEitherSse2(p, end, c1, c2);
-#endif
+    if (kSearch) return kSearch(p, end, c1, c2);
     const auto* first = static_cast<const char*>(std::memchr(p, c1, static_cast<std::size_t>(end - p)));
     if (c2 == c1) return first;
     const char* const before = first ? first : end;

@@ -49,6 +49,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ql::bookmark_file {
@@ -63,8 +64,8 @@ inline constexpr std::string_view kSeparatorLine = "<HR>";
 
 // ---- Byte search ----
 
-// The first c1 or c2 in [p, end), or nullptr. On x86 a 16-byte SIMD search (the C runtime's memchr that
-// a Windows program gets goes a byte at a time).
+// The first c1 or c2 in [p, end), or nullptr. On x86 a SIMD search, AVX2 or SSE2 as the processor has
+// them, in every build (the C runtime's memchr that a Windows program gets goes a byte at a time).
 [[nodiscard]] const char* findEitherByte(const char* p, const char* end, char c1, char c2);
 [[nodiscard]] inline const char* findByte(const char* p, const char* end, char c) {
     return findEitherByte(p, end, c, c);
@@ -73,11 +74,11 @@ inline constexpr std::string_view kSeparatorLine = "<HR>";
 [[nodiscard]] std::size_t find(std::string_view s, char c, std::size_t from = 0);
 
 namespace detail {
-// The same search a byte at a time, and the SIMD one alone (nullptr when this build has none); the
-// tests hold them against each other.
+// The same search a byte at a time, and the SIMD ones this processor runs, by name (none where this
+// build has none); the tests hold them against each other.
 [[nodiscard]] const char* findEitherByteScalar(const char* p, const char* end, char c1, char c2);
 using Search = const char* (*)(const char*, const char*, char, char);
-[[nodiscard]] Search simdSearch();
+[[nodiscard]] std::vector<std::pair<const char*, Search>> simdSearches();
 } // namespace detail
 
 // ---- Lines ----

@@ -8,19 +8,19 @@
 namespace ql::bookmark_file {
 namespace {
 
-// The SIMD search against its byte-at-a-time twin: every length up to a few blocks, every alignment
-// of a 16-byte block, the bytes sought at every place, alone, in pairs and not at all.
+// The SIMD searches against their byte-at-a-time twin: every length up to a few blocks, every alignment
+// of a 32-byte block, the bytes sought at every place, alone, in pairs and not at all.
 TEST(BookmarkFileSearch, SimdSearchAnswersAsTheScalarTwin) {
+    const std::vector<std::pair<const char*, detail::Search>> simd = detail::simdSearches();
 #if defined(__i386__) || defined(__x86_64__)
-    ASSERT_NE(detail::simdSearch(), nullptr) << "every x86 processor that runs these tests has SSE2";
+    ASSERT_FALSE(simd.empty()) << "every x86 processor that runs these tests has SSE2";
 #endif
-    const detail::Search simd = detail::simdSearch();
-    std::vector<char> buffer(16 + 200 + 16);
+    std::vector<char> buffer(32 + 300 + 32);
     std::uint32_t state = 1;
     const auto next = [&] { return state = state * 1664525u + 1013904223u; };
     int checked = 0;
-    for (std::size_t align = 0; align < 16; ++align)
-        for (std::size_t length = 0; length <= 200; ++length)
+    for (std::size_t align = 0; align < 32; ++align)
+        for (std::size_t length = 0; length <= 300; ++length)
             for (int round = 0; round < 4; ++round) {
                 // Filler that is neither byte sought, with up to three of them placed at random.
                 for (char& c : buffer) c = static_cast<char>('a' + next() % 20);
@@ -30,13 +30,12 @@ TEST(BookmarkFileSearch, SimdSearchAnswersAsTheScalarTwin) {
                                              std::pair{'\xFF', '\xFF'}}) {
                     const char* const expected = detail::findEitherByteScalar(p, p + length, c1, c2);
                     EXPECT_EQ(findEitherByte(p, p + length, c1, c2), expected) << align << ' ' << length;
-                    if (simd) {
-                        EXPECT_EQ(simd(p, p + length, c1, c2), expected) << align << ' ' << length;
-                    }
+                    for (const auto& [name, search] : simd)
+                        EXPECT_EQ(search(p, p + length, c1, c2), expected) << name << ' ' << align << ' ' << length;
                     ++checked;
                 }
             }
-    EXPECT_EQ(checked, 16 * 201 * 4 * 4);
+    EXPECT_EQ(checked, 32 * 301 * 4 * 4);
 }
 
 TEST(BookmarkFileLines, KindsOfContent) {
