@@ -66,21 +66,15 @@ const char* findEitherAvx2(const char* p, const char* end, char c1, char c2) {
 }
 #endif
 
-// The fastest search this processor runs; nullptr for the C runtime's memchr.
+// The search the reader uses: on Windows the fastest SIMD one this processor runs, elsewhere (nullptr)
+// the C runtime's memchr, which glibc already vectorises with wider loops than these.
 detail::Search bestSearch() {
-#ifdef QL_SIMD_SEARCH
+#if defined(QL_SIMD_SEARCH) && defined(_WIN32)
     __builtin_cpu_init(); // may run before the constructors that would do it
     if (__builtin_cpu_supports("avx2")) return findEitherAvx2;
     if (__builtin_cpu_supports("sse2")) return findEitherSse2;
 #endif
     return nullptr;
-}
-
-const detail::Search kSearch = bestSearch();
-
-std::string_view stripSeparators(std::string_view t) {
-    while (startsWithTag(t, "<HR>")) t = trimmed(t.substr(4));
-    return t;
 }
 
 bool equalAsciiLower(std::string_view s, std::string_view lower) {
@@ -165,6 +159,16 @@ void appendHtmlEscaped(std::string& out, std::string_view text) {
 
 namespace detail {
 
+const Search kSearch = bestSearch();
+
+const char* findEitherByteMemchr(const char* p, const char* end, char c1, char c2) {
+    const auto* first = static_cast<const char*>(std::memchr(p, c1, static_cast<std::size_t>(end - p)));
+    if (c2 == c1) return first;
+    const char* const before = first ? first : end;
+    const auto* second = static_cast<const char*>(std::memchr(p, c2, static_cast<std::size_t>(before - p)));
+    return second ? second : first;
+}
+
 const char* findEitherByteScalar(const char* p, const char* end, char c1, char c2) {
     for (; p < end; ++p)
         if (*p == c1 || *p == c2) return p;
@@ -182,43 +186,7 @@ std::vector<std::pair<const char*, Search>> simdSearches() {
 
 } // namespace detail
 
-const char* findEitherByte(const char* p, const char* end, char c1, char c2) {
-    if (kSearch) return kSearch(p, end, c1, c2);
-    const auto* first = static_cast<const char*>(std::memchr(p, c1, static_cast<std::size_t>(end - p)));
-    if (c2 == c1) return first;
-    const char* const before = first ? first : end;
-    const auto* second = static_cast<const char*>(std::memchr(p, c2, static_cast<std::size_t>(before - p)));
-    return second ? second : first;
-}
-
-std::size_t find(std::string_view s, char c, std::size_t from) {
-    if (from >= s.size()) return std::string_view::npos;
-    const char* at = findByte(s.data() + from, s.data() + s.size(), c);
-    return at ? static_cast<std::size_t>(at - s.data()) : std::string_view::npos;
-}
-
 // ---- Lines ----
-
-bool startsWithTag(std::string_view s, std::string_view tag) {
-    if (s.size() < tag.size()) return false;
-    for (std::size_t i = 0; i < tag.size(); ++i) {
-        char c = s[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != tag[i]) return false;
-    }
-    return true;
-}
-
-std::string_view contentOf(std::string_view line) { return stripSeparators(trimmed(line)); }
-
-LineKind kindOf(std::string_view content) {
-    if (content.size() < 4 || content[0] != '<') return LineKind::other;
-    if (startsWith(content, kLinkTag)) return LineKind::link;
-    if (startsWith(content, kFolderTag)) return LineKind::folder;
-    if (startsWithTag(content, "<DL>")) return LineKind::listStart;
-    if (startsWithTag(content, "</DL>")) return LineKind::listEnd;
-    return LineKind::other;
-}
 
 bool isSeparatorLine(std::string_view line) { return startsWithTag(trimmed(line), "<HR>"); }
 
@@ -259,21 +227,6 @@ std::optional<std::string_view> folderName(std::string_view content) {
     const std::size_t lt = find(v, '<');
     if (lt == std::string_view::npos) return std::nullopt;
     return v.substr(0, lt);
-}
-
-std::string_view linkText(std::string_view u) {
-    const std::string_view none = u.substr(u.size());
-    const char* const end = u.data() + u.size();
-    std::size_t tag = std::string_view::npos;
-    for (const char* p = u.data(); p != end && (p = findByte(p, end, '<')) != nullptr; ++p)
-        if (end - p >= 3 && p[1] == '/' && p[2] == 'A') {
-            tag = static_cast<std::size_t>(p - u.data());
-            break;
-        }
-    if (tag == std::string_view::npos || tag == 0) return none;
-    const std::size_t gt = u.rfind('>', tag - 1);
-    if (gt == std::string_view::npos) return none;
-    return u.substr(gt + 1, tag - gt - 1);
 }
 
 // ---- Encoding and texts ----

@@ -64,20 +64,31 @@ inline constexpr std::string_view kSeparatorLine = "<HR>";
 
 // ---- Byte search ----
 
-// The first c1 or c2 in [p, end), or nullptr. On x86 a SIMD search, AVX2 or SSE2 as the processor has
-// them, in every build (the C runtime's memchr that a Windows program gets goes a byte at a time).
-[[nodiscard]] const char* findEitherByte(const char* p, const char* end, char c1, char c2);
+// The first c1 or c2 in [p, end), or nullptr. On Windows a SIMD search, AVX2 or SSE2 as the processor
+// has them (the C runtime's memchr that a Windows program gets goes a byte at a time); elsewhere
+// memchr. The SIMD searches are built on every x86 system, so that the native tests run them too.
+namespace detail {
+using Search = const char* (*)(const char*, const char*, char, char);
+extern const Search kSearch; // the SIMD search chosen at start; nullptr for the C runtime's memchr
+[[nodiscard]] const char* findEitherByteMemchr(const char* p, const char* end, char c1, char c2);
+} // namespace detail
+[[nodiscard]] inline const char* findEitherByte(const char* p, const char* end, char c1, char c2) {
+    return detail::kSearch ? detail::kSearch(p, end, c1, c2) : detail::findEitherByteMemchr(p, end, c1, c2);
+}
 [[nodiscard]] inline const char* findByte(const char* p, const char* end, char c) {
     return findEitherByte(p, end, c, c);
 }
 // Where c first stands in s at or after from, or npos.
-[[nodiscard]] std::size_t find(std::string_view s, char c, std::size_t from = 0);
+[[nodiscard]] inline std::size_t find(std::string_view s, char c, std::size_t from = 0) {
+    if (from >= s.size()) return std::string_view::npos;
+    const char* at = findByte(s.data() + from, s.data() + s.size(), c);
+    return at ? static_cast<std::size_t>(at - s.data()) : std::string_view::npos;
+}
 
 namespace detail {
 // The same search a byte at a time, and the SIMD ones this processor runs, by name (none where this
 // build has none); the tests hold them against each other.
 [[nodiscard]] const char* findEitherByteScalar(const char* p, const char* end, char c1, char c2);
-using Search = const char* (*)(const char*, const char*, char, char);
 [[nodiscard]] std::vector<std::pair<const char*, Search>> simdSearches();
 } // namespace detail
 
@@ -91,7 +102,15 @@ using Search = const char* (*)(const char*, const char*, char, char);
     return true;
 }
 // The same without regard to ASCII letter case; tag is in upper case.
-[[nodiscard]] bool startsWithTag(std::string_view s, std::string_view tag);
+[[nodiscard]] inline bool startsWithTag(std::string_view s, std::string_view tag) {
+    if (s.size() < tag.size()) return false;
+    for (std::size_t i = 0; i < tag.size(); ++i) {
+        char c = s[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c != tag[i]) return false;
+    }
+    return true;
+}
 
 [[nodiscard]] inline std::string_view trimmed(std::string_view s) {
     while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) s.remove_prefix(1);
@@ -100,10 +119,21 @@ using Search = const char* (*)(const char*, const char*, char, char);
 }
 
 // The line trimmed and without the separator tags in front of it.
-[[nodiscard]] std::string_view contentOf(std::string_view line);
+[[nodiscard]] inline std::string_view contentOf(std::string_view line) {
+    std::string_view t = trimmed(line);
+    while (startsWithTag(t, "<HR>")) t = trimmed(t.substr(4));
+    return t;
+}
 
 enum class LineKind { other, link, folder, listStart, listEnd };
-[[nodiscard]] LineKind kindOf(std::string_view content);
+[[nodiscard]] inline LineKind kindOf(std::string_view content) {
+    if (content.size() < 4 || content[0] != '<') return LineKind::other;
+    if (startsWith(content, kLinkTag)) return LineKind::link;
+    if (startsWith(content, kFolderTag)) return LineKind::folder;
+    if (startsWithTag(content, "<DL>")) return LineKind::listStart;
+    if (startsWithTag(content, "</DL>")) return LineKind::listEnd;
+    return LineKind::other;
+}
 
 // A separator line as the writer looks for it: its trimmed text begins with "<HR>" in any case.
 [[nodiscard]] bool isSeparatorLine(std::string_view line);
@@ -152,7 +182,20 @@ private:
 // The raw link text of u: the text between the last ">" before the first "</A" and that "</A". When
 // either is missing, an empty view at u's end (never a view of nothing, so that its place in the
 // file's text is known).
-[[nodiscard]] std::string_view linkText(std::string_view u);
+[[nodiscard]] inline std::string_view linkText(std::string_view u) {
+    const std::string_view none = u.substr(u.size());
+    const char* const end = u.data() + u.size();
+    const char* tag = nullptr;
+    for (const char* p = u.data(); p != end && (p = findByte(p, end, '<')) != nullptr; ++p)
+        if (end - p >= 3 && p[1] == '/' && p[2] == 'A') {
+            tag = p;
+            break;
+        }
+    if (!tag) return none;
+    for (const char* gt = tag; gt-- != u.data();)
+        if (*gt == '>') return {gt + 1, static_cast<std::size_t>(tag - gt - 1)};
+    return none;
+}
 
 // ---- Encoding and texts ----
 
