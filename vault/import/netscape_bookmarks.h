@@ -60,7 +60,7 @@ private:
 [[nodiscard]] std::string decodeHtmlCharacters(std::string_view text);
 
 // The link text of u, the part of a link line after "<DT><A HREF=\"": the text between the last ">"
-// before the first "</A" and that "</A"; empty when either is missing. Not decoded.
+// before the first "</A" and that "</A"; when either is missing, an empty view at u's end. Not decoded.
 [[nodiscard]] std::string_view LinkDescription(std::string_view u);
 
 // The bookmarks of a bookmark file's bytes, in file order. The bytes are kept by the result (move
