@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the AOL database's fuzz target natively with clang (libFuzzer, AddressSanitizer, UBSan) and runs it
-# from the seed corpus in vault/import/fuzz_corpus/aol for a short while (30 s unless given in seconds).
-# New inputs go to build/fuzz/corpus-aol, not into the repository; a crash leaves its input in build/fuzz.
+# Builds the fuzz targets natively with clang (libFuzzer, AddressSanitizer, UBSan) and runs each from its
+# seed corpus for a share of the time given (30 s in all unless given in seconds): the AOL database
+# (seeds in vault/import/fuzz_corpus/aol) and the bookmark file reader with its round trip through the
+# writer (seeds in vault/import/fuzz_corpus/netscape).
+# New inputs go to build/fuzz/corpus-<target>, not into the repository; a crash leaves its input in build/fuzz.
 # Needs clang and libFuzzer: Debian's clang-14 and libclang-rt-14-dev.
 #   scripts/fuzz.sh            30 seconds
 #   scripts/fuzz.sh 600        ten minutes
@@ -15,10 +17,17 @@ cc="$(command -v clang-14 || command -v clang || true)"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER="$cc" \
   -DCMAKE_CXX_COMPILER="$cxx" -DQL_TESTS=OFF -DQL_FUZZ=ON >/dev/null
-cmake --build "$build" -j 8 --target aol_database_fuzz >/dev/null
+cmake --build "$build" -j "${QL_JOBS:-4}" --target aol_database_fuzz netscape_bookmarks_fuzz >/dev/null
 
-mkdir -p "$build/corpus-aol"
+# The time split between the two targets; the build above is not counted.
+aol_seconds=$(( (seconds + 1) / 2 ))
+netscape_seconds=$(( seconds - aol_seconds > 0 ? seconds - aol_seconds : 1 ))
+mkdir -p "$build/corpus-aol" "$build/corpus-netscape"
 cd "$build"
 # -timeout: one input must not take a second; -rss_limit_mb: the target keeps at most a few copies of its input.
-"$build/vault/import/aol_database_fuzz" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=1024 -max_len=70000 \
+echo "== AOL database: $aol_seconds s"
+"$build/vault/import/aol_database_fuzz" -max_total_time="$aol_seconds" -timeout=1 -rss_limit_mb=1024 -max_len=70000 \
   -print_final_stats=1 "$build/corpus-aol" "$root/vault/import/fuzz_corpus/aol"
+echo "== bookmark file: $netscape_seconds s"
+"$build/vault/import/netscape_bookmarks_fuzz" -max_total_time="$netscape_seconds" -timeout=1 -rss_limit_mb=1024 \
+  -max_len=8192 -print_final_stats=1 "$build/corpus-netscape" "$root/vault/import/fuzz_corpus/netscape"

@@ -1,7 +1,7 @@
 #include "netscape_writer.h"
 
-#include "html_text.h"
 #include <platform/text.h>
+#include <vault/import/netscape_format.h>
 
 #include <algorithm>
 #include <list>
@@ -14,107 +14,16 @@ namespace ql {
 
 namespace {
 
+using namespace bookmark_file;
+
 // The lines live in one pool, freed together (a list of 20,000 lines would otherwise allocate 20,000 times).
 using Lines = std::pmr::list<std::string_view>;
 using Line = Lines::iterator;
 
-constexpr std::string_view kListStart = "<DL><p>";
-constexpr std::string_view kListEnd = "</DL><p>";
-constexpr std::string_view kSeparator = "<HR>";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isBlankOrControl(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlankOrControl(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Tags are compared without regard to ASCII letter case; the pattern is upper case.
-bool startsWithTag(std::string_view s, std::string_view tag) {
-    if (s.size() < tag.size()) return false;
-    for (std::size_t i = 0; i < tag.size(); ++i)
-        if (upperAscii(s[i]) != tag[i]) return false;
-    return true;
-}
-
-std::size_t findTag(std::string_view s, std::string_view tag, std::size_t from) {
-    for (std::size_t i = from; i + tag.size() <= s.size(); ++i)
-        if (startsWithTag(s.substr(i), tag)) return i;
-    return std::string_view::npos;
-}
-
-bool isSeparatorLine(std::string_view line) { return startsWithTag(trimmed(line), kSeparator); }
+constexpr std::string_view kFolderLineStart = "<DT><H3 FOLDED ADD_DATE=\"924536278\">";
 
 // The root list starts with "<DL><p>" in the first column; the lists of folders are indented.
 bool isRootListStart(std::string_view line) { return startsWithTag(line, "<DL><P>"); }
-
-// The name of a folder line "<DT><H3 ...>name</H3>" as it stands in the file; nullopt for any other line.
-std::optional<std::string_view> folderName(std::string_view line) {
-    std::string_view t = trimmed(line);
-    if (!startsWithTag(t, "<DT><H3")) return std::nullopt;
-    // The end of the H3 tag: the first ">" outside a quoted attribute value.
-    std::size_t i = 7;
-    for (char quote = 0; i < t.size(); ++i) {
-        if (quote) {
-            if (t[i] == quote) quote = 0;
-        } else if (t[i] == '"' || t[i] == '\'') {
-            quote = t[i];
-        } else if (t[i] == '>') {
-            break;
-        }
-    }
-    if (i >= t.size()) return std::nullopt;
-    std::size_t end = findTag(t, "</H3>", i + 1);
-    if (end == std::string_view::npos) return std::nullopt;
-    return t.substr(i + 1, end - i - 1);
-}
-
-bool declaresUtf8(std::string_view text) {
-    if (text.starts_with(kByteOrderMark)) return true;
-    // The declaration stands in the heading, before the root list.
-    std::size_t root = findTag(text, "<DL>", 0);
-    return findTag(text.substr(0, root), "CHARSET=UTF-8", 0) != std::string_view::npos;
-}
-
-// The text of inserted lines in the file's encoding.
-class FileEncoding {
-public:
-    explicit FileEncoding(bool utf8) : utf8_(utf8) {}
-
-    // Appends UTF-8 text escaped for the file.
-    void appendEscaped(std::string& out, std::string_view text) const {
-        if (utf8_) {
-            appendHtmlEscaped(out, text);
-            return;
-        }
-        std::string html = htmlEscaped(text);
-        for (std::size_t i = 0; i < html.size();) {
-            if (static_cast<unsigned char>(html[i]) < 0x80) {
-                out += html[i++];
-                continue;
-            }
-            std::size_t start = i;
-            char32_t c = portable_text::nextCodePoint(html, i);
-            std::string bytes = utf8ToSystemCodePage(std::string_view(html).substr(start, i - start));
-            if (bytes == "?")
-                ((out += "&#") += std::to_string(static_cast<std::uint32_t>(c))) += ';';
-            else
-                out += bytes;
-        }
-    }
-
-    // A name as the file holds it, as UTF-8 with its entities decoded.
-    [[nodiscard]] std::string decoded(std::string_view fileText) const {
-        return htmlUnescaped(utf8_ ? std::string(fileText) : systemCodePageToUtf8(fileText));
-    }
-
-private:
-    bool utf8_;
-};
 
 // Keeps the text of inserted lines in blocks that never move, so that lines can view it.
 class LineArena {
@@ -138,32 +47,61 @@ private:
     std::size_t used_ = 0, capacity_ = 0;
 };
 
+// Each place is chosen as the reader reads the file (netscape_format.h), so that a bookmark put in
+// reads back in its folder and every line read before stays in its own: nothing goes into the heading
+// (where it could change the encoding), a new folder goes only where no folder line waits for its
+// list, and a file without lists (read flat) gets nothing.
 class Inserter {
 public:
-    explicit Inserter(std::string_view text) : encoding_(declaresUtf8(text)) {
-        if (text.starts_with(kByteOrderMark)) {
-            byteOrderMark_ = kByteOrderMark;
-            text.remove_prefix(kByteOrderMark.size());
-        }
-        forEachLine(text, [&](std::string_view line) { lines_.push_back(line); });
+    explicit Inserter(std::string_view text) : utf8_(isUtf8(text)) {
+        if (startsWith(text, kByteOrderMark)) byteOrderMark_ = kByteOrderMark;
+        bookmark_file::Lines split(withoutByteOrderMark(text));
+        for (std::string_view line; split.next(line);) lines_.push_back(line);
+        Nesting nesting(true);
+        Folder* waiting = nullptr; // the first folder of its name, when it is the folder line read last
+        bool headingOver = false;
         for (auto it = lines_.begin(); it != lines_.end(); ++it) {
-            if (auto name = folderName(*it)) folders_.try_emplace(encoding_.decoded(*name), Folder{it, std::nullopt});
-            if (!rootListStart_ && isRootListStart(*it)) rootListStart_ = it;
-            if (!firstSeparator_ && isSeparatorLine(*it)) firstSeparator_ = it;
+            if (!firstSeparator_ && headingOver && !nesting.folderWaits() && isSeparatorLine(*it)) firstSeparator_ = it;
+            const std::string_view content = contentOf(*it);
+            switch (kindOf(content)) {
+            case LineKind::folder: {
+                headingOver = true;
+                waiting = nullptr;
+                const std::optional<std::string_view> raw = folderName(content);
+                if (!raw) {
+                    nesting.folder(std::nullopt);
+                    break;
+                }
+                const auto [entry, first] = folders_.try_emplace(decodedName(*raw), Folder{it, std::nullopt});
+                if (first) waiting = &entry->second;
+                nesting.folder(entry->first); // the key lives as long as the map
+                break;
+            }
+            case LineKind::listStart:
+                headingOver = hasLists_ = true;
+                if (nesting.listStart() && waiting) waiting->listStart = it;
+                waiting = nullptr;
+                if (!rootListStart_ && isRootListStart(*it) && nesting.group().empty()) rootListStart_ = it;
+                break;
+            case LineKind::listEnd: nesting.listEnd(); break;
+            case LineKind::link:
+            case LineKind::other: break;
+            }
         }
     }
 
     // Inserts one bookmark at the top of its folder or of the root list; false when it has no place.
     bool insert(const Bookmark& b) {
-        std::string_view line = bookmarkLine(b);
+        // A list put into a file without any would change the folder of every link in it.
+        if (!hasLists_) return false;
         if (!isExportGroup(b.group, 6)) {
             if (!rootListStart_) return false;
-            lines_.insert(std::next(*rootListStart_), line);
+            lines_.insert(std::next(*rootListStart_), bookmarkLine(b));
             return true;
         }
         auto found = folders_.find(b.group);
-        if (found == folders_.end()) return newFolder(b.group, line);
-        lines_.insert(std::next(listStartOf(found->second)), line);
+        if (found == folders_.end()) return newFolder(b.group, b);
+        lines_.insert(std::next(listStartOf(found->second)), bookmarkLine(b));
         return true;
     }
 
@@ -182,23 +120,23 @@ public:
 private:
     struct Folder {
         Line line;
-        std::optional<Line> listStart; // found on first use
+        std::optional<Line> listStart; // the list the reader gives the folder; none yet when empty
     };
 
-    // The folder's list start line, looked for below its folder line past any description lines;
-    // a folder without a list (the file's last line, say) gets an empty one.
-    Line listStartOf(Folder& folder) {
-        if (folder.listStart) return *folder.listStart;
-        for (auto it = std::next(folder.line); it != lines_.end(); ++it) {
-            std::string_view t = trimmed(*it);
-            if (startsWithTag(t, "<DL>")) return *(folder.listStart = it);
-            if (startsWithTag(t, "<DT>") || startsWithTag(t, "</DL>") || startsWithTag(t, kSeparator)) break;
-        }
-        auto end = lines_.insert(std::next(folder.line), kListEnd);
-        return *(folder.listStart = lines_.insert(end, kListStart));
+    // A name as the file holds it, as UTF-8 with its references decoded.
+    [[nodiscard]] std::string decodedName(std::string_view raw) const {
+        return decoded(utf8_ ? std::string(raw) : systemCodePageToUtf8(raw));
     }
 
-    bool newFolder(const std::string& group, std::string_view bookmark) {
+    // The folder's list start line; a folder without a list gets an empty one right below its line.
+    // (No list start came while it was the folder line read last, so the new list takes nothing away.)
+    Line listStartOf(Folder& folder) {
+        if (folder.listStart) return *folder.listStart;
+        auto end = lines_.insert(std::next(folder.line), kListEndLine);
+        return *(folder.listStart = lines_.insert(end, kListStartLine));
+    }
+
+    bool newFolder(const std::string& group, const Bookmark& b) {
         Line before;
         if (firstSeparator_)
             before = *firstSeparator_;
@@ -206,30 +144,30 @@ private:
             before = std::next(*rootListStart_);
         else
             return false;
-        scratch_ = "<DT><H3 FOLDED ADD_DATE=\"924536278\">";
-        encoding_.appendEscaped(scratch_, group);
+        scratch_ = kFolderLineStart;
+        appendEscaped(scratch_, group, utf8_);
         scratch_ += "</H3>";
         std::string_view folderLine = arena_.keep(scratch_);
         auto folder = lines_.insert(before, folderLine);
-        auto listStart = lines_.insert(before, kListStart);
-        lines_.insert(before, bookmark);
-        lines_.insert(before, kListEnd);
+        auto listStart = lines_.insert(before, kListStartLine);
+        lines_.insert(before, bookmarkLine(b));
+        lines_.insert(before, kListEndLine);
         // With separators in the file, the new folder stands between a new one and the first.
-        if (firstSeparator_) firstSeparator_ = lines_.insert(folder, kSeparator);
+        if (firstSeparator_) firstSeparator_ = lines_.insert(folder, kSeparatorLine);
         folders_.emplace(group, Folder{folder, listStart});
         return true;
     }
 
     std::string_view bookmarkLine(const Bookmark& b) {
-        scratch_ = "<DT><A HREF=\"";
-        encoding_.appendEscaped(scratch_, b.site);
+        scratch_ = kLinkTag;
+        appendEscaped(scratch_, b.site, utf8_);
         scratch_ += "\">";
-        encoding_.appendEscaped(scratch_, b.description);
+        appendEscaped(scratch_, b.description, utf8_);
         scratch_ += "</A>";
         return arena_.keep(scratch_);
     }
 
-    FileEncoding encoding_;
+    bool utf8_;
     std::string_view byteOrderMark_;
     LineArena arena_;     // the text of inserted lines
     std::string scratch_; // where each is put together
@@ -237,6 +175,7 @@ private:
     Lines lines_{&pool_};
     std::unordered_map<std::string, Folder> folders_; // the first folder of each (decoded) name
     std::optional<Line> rootListStart_, firstSeparator_;
+    bool hasLists_ = false;
 };
 
 } // namespace

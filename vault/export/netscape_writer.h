@@ -1,27 +1,18 @@
-// The Netscape bookmark file writer: inserts bookmarks into the lines of a bookmark file.
-//
-// A bookmark file is HTML kept as lines (Netscape, Firefox and Chromium write it so):
-//
-//   <!DOCTYPE NETSCAPE-Bookmark-file-1>
-//   <META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8">
-//   <TITLE>Bookmarks</TITLE>
-//   <H1>Bookmarks</H1>
-//   <DL><p>                                              the root list's start, in the first column
-//       <DT><H3 ADD_DATE="...">News</H3>                 a folder line
-//       <DL><p>                                          the folder's list start
-//           <DT><A HREF="https://example.org/">Example</A>
-//       </DL><p>
-//       <HR>                                             a separator (Chromium writes none)
-//   </DL><p>
+// The Netscape bookmark file writer: inserts bookmarks into the lines of a bookmark file. The file's
+// shape, its encoding and the escaping of texts are those of vault/import/netscape_format.h, which the
+// reader uses too, so that the reader finds every bookmark written in its folder.
 //
 // The lines inserted:
 //   bookmark  <DT><A HREF="address">description</A>
 //   folder    <DT><H3 FOLDED ADD_DATE="924536278">group</H3>, then <DL><p>, its bookmarks, </DL><p>
-// with "&", "<", ">", '"', CR and LF escaped. A bookmark of a group goes first into the first folder of that
-// name (right after its list start; a folder without a list gets one). A group the file lacks gets a
-// new folder: with a separator line in the file, a separator and the folder just before the first
-// separator; without one, the folder at the top of the root list. A bookmark without a group goes at
-// the top of the root list. Everything read is written back unchanged; each line ends with CR LF.
+// A bookmark of a group goes first into the first folder of that name (right after the list the
+// reader gives it; a folder without a list gets one). A group the file lacks gets a new folder: with
+// a separator line in the file, a separator and the folder just before the first separator where no
+// folder line waits for its list; without one, the folder at the top of the root list. A bookmark
+// without a group goes at the top of the root list: the first list start in the first column that
+// stands in no folder. Nothing goes into the heading, and a file without any list start (which the
+// reader reads flat) takes nothing. Everything read is written back unchanged, every byte of it;
+// each line ends with CR LF.
 #pragma once
 
 #include <vault/core/bookmark.h>
@@ -37,7 +28,8 @@ namespace ql {
 // byte order, other than "<Default>" (the default group, as the group filter treats it).
 [[nodiscard]] bool isExportGroup(std::string_view group, std::size_t blanks);
 
-// The lines of a text split at CR LF, lone CR and lone LF; a NUL ends the text.
+// The lines of a text split at CR LF, lone CR and lone LF; a NUL ends the text. (The profile writer's
+// reading; a bookmark file's lines are those of netscape_format.h, NUL and all.)
 [[nodiscard]] std::vector<std::string_view> splitLines(std::string_view text);
 template <typename Visit> void forEachLine(std::string_view text, Visit visit) {
     text = text.substr(0, text.find('\0'));
@@ -58,8 +50,8 @@ struct NetscapeExport {
 
 // Inserts the bookmarks (in the order of the list) into a bookmark file's text, in one pass, so that
 // they stand in the file in that order. Only address, description and group are used. Text inside
-// the program is UTF-8; a file that declares no UTF-8 (no byte-order mark, no charset=UTF-8) gets
-// its new text in the system code page, with characters the code page lacks as numeric entities.
+// the program is UTF-8; a file that is not UTF-8 by the format's rule gets its new text in the system
+// code page, with characters the code page lacks as numeric references.
 [[nodiscard]] NetscapeExport addnetscapebookmark(std::string_view fileText, std::span<const Bookmark> bookmarks);
 
 } // namespace ql

@@ -139,10 +139,11 @@ TEST(NetscapeWriter, LineEndsComeBackAsCrLf) {
          "<TITLE>T</TITLE>\r<DL><p>\r</DL><p>",
          {bm("http://x/", "x")},
          crlf({"<TITLE>T</TITLE>", "<DL><p>", "<DT><A HREF=\"http://x/\">x</A>", "</DL><p>"})},
-        {"mixed, an empty line kept, a NUL ends the text",
-         bytes("<DL><p>\r\n\n</DL><p>\r\n\0junk"),
+        {"mixed, an empty line kept, a NUL kept with everything after it",
+         bytes("<DL><p>\r\n\n</DL><p>\r\n\0junk\n<DT><A HREF=\"http://after/\">\0</A>"),
          {bm("http://x/", "x")},
-         crlf({"<DL><p>", "<DT><A HREF=\"http://x/\">x</A>", "", "</DL><p>"})},
+         crlf({"<DL><p>", "<DT><A HREF=\"http://x/\">x</A>", "", "</DL><p>", bytes("\0junk"),
+               bytes("<DT><A HREF=\"http://after/\">\0</A>")})},
     };
     for (const Case& c : cases) expectExports(c);
 }
@@ -162,11 +163,21 @@ TEST(NetscapeWriter, OnlyAFolderLineNamesAFolder) {
          crlf({"<DL><p>", "<DT><A HREF=\"http://d/\">Work</A>", "<DT><H3>Work</H3>", "<DD>My work", "<DL><p>",
                "<DT><A HREF=\"http://w/\">w</A>", "</DL><p>", "</DL><p>"})},
         {"the folder names match with exact letter case",
-         crlf({"<DL><p>", "<dt><h3 folded>work</h3>", "<dl><p>", "</dl><p>", "</DL><p>"}),
+         crlf({"<DL><p>", "<DT><H3 FOLDED>work</H3>", "<dl><p>", "</dl><p>", "</DL><p>"}),
          {bm("http://w/", "w", "Work"), bm("http://l/", "l", "work")},
          crlf({"<DL><p>", "<DT><H3 FOLDED ADD_DATE=\"924536278\">Work</H3>", "<DL><p>",
-               "<DT><A HREF=\"http://w/\">w</A>", "</DL><p>", "<dt><h3 folded>work</h3>", "<dl><p>",
+               "<DT><A HREF=\"http://w/\">w</A>", "</DL><p>", "<DT><H3 FOLDED>work</H3>", "<dl><p>",
                "<DT><A HREF=\"http://l/\">l</A>", "</dl><p>", "</DL><p>"})},
+        {"a folder line in lower case is no folder, as for the reader",
+         crlf({"<DL><p>", "<dt><h3>work</h3>", "<dl><p>", "</dl><p>", "</DL><p>"}),
+         {bm("http://l/", "l", "work")},
+         crlf({"<DL><p>", "<DT><H3 FOLDED ADD_DATE=\"924536278\">work</H3>", "<DL><p>",
+               "<DT><A HREF=\"http://l/\">l</A>", "</DL><p>", "<dt><h3>work</h3>", "<dl><p>", "</dl><p>", "</DL><p>"})},
+        {"a folder's list is the one the reader gives it, past a link line",
+         crlf({"<DL><p>", "<DT><H3>Work</H3>", "<DT><A HREF=\"http://o/\">o</A>", "<DL><p>", "</DL><p>", "</DL><p>"}),
+         {bm("http://w/", "w", "Work")},
+         crlf({"<DL><p>", "<DT><H3>Work</H3>", "<DT><A HREF=\"http://o/\">o</A>", "<DL><p>",
+               "<DT><A HREF=\"http://w/\">w</A>", "</DL><p>", "</DL><p>"})},
         {"a folder line that is the file's last line gets a list",
          crlf({"<DL><p>", "</DL><p>", "<DT><H3>Work</H3>"}),
          {bm("http://w/", "w", "Work")},
@@ -197,6 +208,12 @@ TEST(NetscapeWriter, TextIsEscapedAndFolderNamesAreReadWithTheirEntities) {
          crlf({"<DL><p>", "<DT><H3 ICON=\"a>b\">Work</H3>", "<DL><p>"}),
          {bm("http://w/", "w", "Work")},
          crlf({"<DL><p>", "<DT><H3 ICON=\"a>b\">Work</H3>", "<DL><p>", "<DT><A HREF=\"http://w/\">w</A>"})},
+        {"a folder's name ends at its first '<', as the reader reads it",
+         crlf({"<DL><p>", "<DT><H3>a<b</H3>", "<DL><p>"}),
+         {bm("http://w/", "w", "a<b"), bm("http://a/", "a", "a")},
+         crlf({"<DL><p>", "<DT><H3 FOLDED ADD_DATE=\"924536278\">a&lt;b</H3>", "<DL><p>",
+               "<DT><A HREF=\"http://w/\">w</A>", "</DL><p>", "<DT><H3>a<b</H3>", "<DL><p>",
+               "<DT><A HREF=\"http://a/\">a</A>"})},
     };
     for (const Case& c : cases) expectExports(c);
 }
@@ -214,6 +231,14 @@ TEST(NetscapeWriter, NonAsciiTextInTheFilesEncoding) {
                "ber</H3>",
                "<DL><p>", "<DT><A HREF=\"http://caf\xC3\xA9.example/\">Caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC</A>",
                "</DL><p>", "<HR>"})},
+        {"UTF-8 declared with blanks, in lower case, as utf8 or in a meta charset: as it is",
+         crlf({"<meta charset = \"utf8\">", "<DL><p>"}),
+         {bm("http://x/", "Caf\xC3\xA9")},
+         crlf({"<meta charset = \"utf8\">", "<DL><p>", "<DT><A HREF=\"http://x/\">Caf\xC3\xA9</A>"})},
+        {"a character the code page lacks, or has only a look-alike of (a for \u0101), as a reference",
+         crlf({"<DL><p>"}),
+         {bm("http://x/", "\xC4\x81")},
+         crlf({"<DL><p>", "<DT><A HREF=\"http://x/\">&#257;</A>"})},
         {"byte-order mark: as it is",
          "\xEF\xBB\xBF<DL><p>\r\n",
          {bm("http://x/", "\xC3\xA9")},
@@ -286,11 +311,12 @@ TEST(NetscapeWriter, WithNoPlaceNothingIsWrittenAndTheCallerIsTold) {
         EXPECT_EQ(r.written, 0u) << c.what;
         EXPECT_EQ(r.notWritten, (std::vector<std::size_t>{0, 1})) << c.what;
     }
-    // A separator without a root list takes new folders, not bookmarks without a group.
-    NetscapeExport r = addnetscapebookmark(crlf({"<HR>"}), bookmarks);
-    EXPECT_EQ(r.notWritten, std::vector<std::size_t>{0});
-    EXPECT_EQ(r.text, crlf({"<HR>", "<DT><H3 FOLDED ADD_DATE=\"924536278\">Work</H3>", "<DL><p>",
-                            "<DT><A HREF=\"http://w/\">w</A>", "</DL><p>", "<HR>"}));
+    // A file without lists is read flat: a folder with a list would take its links' folders away.
+    const std::string flat =
+        crlf({"<DT><H3>News</H3>", "<DT><A HREF=\"http://n/\">n</A>", "<HR>", "<DT><A HREF=\"http://m/\">m</A>"});
+    NetscapeExport r = addnetscapebookmark(flat, bookmarks);
+    EXPECT_EQ(r.written, 0u);
+    EXPECT_EQ(r.notWritten, (std::vector<std::size_t>{0, 1}));
 }
 
 TEST(SplitLines, EveryLineEndAndTheLastLine) {

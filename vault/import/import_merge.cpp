@@ -81,6 +81,15 @@ bool ImportMerge::addUnlessOnDisplay(const Bookmark& bookmark) {
     return true;
 }
 
+bool ImportMerge::holdsAddress(std::string_view site) {
+    if (!sitesMade_) {
+        sitesMade_ = true;
+        sites_.reserve(master_.size());
+        for (const Bookmark& b : master_) sites_.insert(b.site);
+    }
+    return sites_.count(site) != 0;
+}
+
 ImportPlan planImport(const std::vector<Bookmark>& master, const std::vector<std::string>& groupRows,
                       const std::vector<std::string>& visibleSites, const ImportSources& sources) {
     ImportMerge merge(master, groupRows, visibleSites);
@@ -88,9 +97,10 @@ ImportPlan planImport(const std::vector<Bookmark>& master, const std::vector<std
     for (const ImportedFavorite& f : sources.favorites)
         if (merge.addFavorite(f) && sources.removeFromBrowser) plan.removal.favoriteFiles.push_back(f.fileName);
     for (const NetscapeBookmark& n : sources.netscape) {
-        (void)merge.addUnlessOnDisplay({n.address, n.description, "", "", n.group});
-        // Rows on display are in the vault already, so they leave the file too.
-        if (sources.removeFromBrowser) plan.removal.netscapeAddresses.push_back(n.address);
+        const bool added = merge.addUnlessOnDisplay({n.address, n.description, "", "", n.group});
+        // The file's lines go by exact address: a skipped row's go only when the vault holds that address.
+        if (sources.removeFromBrowser && (added || merge.holdsAddress(n.address)))
+            plan.removal.netscapeAddresses.push_back(n.address);
     }
     for (const AolRow& a : sources.aol) {
         (void)merge.addUnlessOnDisplay({a.url, a.name, "", "", a.group});

@@ -9,7 +9,9 @@
 // blanks in plain character order, and no selector row equals it without regard to letter case.
 //
 // Removal from the browsers comes only after the vault has been saved, and takes only what is now
-// in the vault: a favorite file whose address could not be read stays where it is.
+// in the vault: a favorite file whose address could not be read stays where it is, and a Netscape
+// link skipped for an address on display leaves the file only when a bookmark of the vault holds
+// exactly its address (one that differs only in letter case is kept nowhere else).
 #pragma once
 
 #include "aol_import.h"
@@ -71,6 +73,8 @@ public:
     bool addFavorite(const ImportedFavorite& favorite);
     // A Netscape or AOL row: added unless its address is on display. Returns true when added.
     bool addUnlessOnDisplay(const Bookmark& bookmark);
+    // True when a bookmark of the vault holds exactly this address, letter case included.
+    [[nodiscard]] bool holdsAddress(std::string_view site);
 
     // The bookmarks and groups added, in order.
     [[nodiscard]] std::vector<Bookmark> bookmarks() const { return {added_.begin(), added_.end()}; }
@@ -90,7 +94,8 @@ private:
 
     const std::vector<Bookmark>& master_;
     const std::vector<std::string>& visibleSites_;
-    bool vaultMade_ = false, onDisplayMade_ = false;
+    bool vaultMade_ = false, onDisplayMade_ = false, sitesMade_ = false;
+    std::unordered_set<std::string_view> sites_; // the addresses of master_
     std::unordered_set<const Bookmark*, Hash, Equal> vault_;
     CaseBlindViews onDisplay_, selector_;
     // Deques, so that what the sets point into never moves.

@@ -258,6 +258,30 @@ TEST_F(SaveThenRemove, TheNetscapeFileIsWrittenOnlyWhenALineGoes) {
     EXPECT_TRUE(planImport({}, kSelector, {}, sources).removal.netscapeFile.empty()) << "no ticked row, no file";
 }
 
+// A row skipped as on display leaves the file only when the vault holds its very address: one that
+// differs only in letter case is a bookmark the vault does not have.
+TEST_F(SaveThenRemove, ASkippedRowLeavesTheFileOnlyWhenTheVaultHoldsItsExactAddress) {
+    folders.addFile("C:\\NS\\bookmark.htm", "<DL><p>\n<DT><A HREF=\"http://Case.example/\">Mixed</A>\n"
+                                            "<DT><A HREF=\"http://same.example/\">Same</A>\n"
+                                            "<DT><A HREF=\"http://new.example/\">New</A>\n</DL><p>\n");
+    const std::vector<Bookmark> master = {{"http://case.example/", "C", "", "", ""},
+                                          {"http://same.example/", "S", "", "", ""}};
+    const std::vector<std::string> onDisplay = {"http://case.example/", "http://same.example/"};
+    sources.favorites.clear();
+    sources.netscape = {{"http://Case.example/", "", "Mixed"},
+                        {"http://same.example/", "", "Same"},
+                        {"http://new.example/", "", "New"}};
+    const ImportPlan plan = planImport(master, kSelector, onDisplay, sources);
+    EXPECT_EQ(plan.bookmarks, (std::vector<Bookmark>{{"http://new.example/", "New", "", "", ""}}));
+    EXPECT_EQ(plan.removal.netscapeAddresses,
+              (std::vector<std::string>{"http://same.example/", "http://new.example/"}));
+    const RemovalOutcome outcome = saveThenRemove(
+        plan, [] { return true; }, folders);
+    EXPECT_TRUE(outcome.netscapeChanged);
+    EXPECT_EQ(folders.readFile("C:\\NS\\bookmark.htm"),
+              "<DL><p>\r\n<DT><A HREF=\"http://Case.example/\">Mixed</A>\r\n</DL><p>\r\n");
+}
+
 TEST_F(SaveThenRemove, FailuresAreReportedAndLeaveTheFiles) {
     folders.failAt("C:\\Fav\\A.url");
     folders.failAt("C:\\NS\\bookmark.htm");

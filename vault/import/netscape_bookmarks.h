@@ -1,20 +1,10 @@
 // Reading a Netscape bookmark file (the HTML list that Netscape, Firefox and Chromium-based
-// browsers write), and removing link lines from one.
+// browsers write), and removing link lines from one. The file's shape (its lines, folders, encoding
+// and texts) is described in netscape_format.h, which the writer uses too.
 //
-// The file is a list of lines, split at CR LF, at a lone CR and at a lone LF. Each line is looked
-// at without blanks and control characters (codes 0 to 32) at its ends and without the separator
-// tags "<HR>" that may stand before its content (Firefox writes a separator and the next link on
-// one line). Lines are recognised by their beginning, in exact letter case:
-//     <DT><H3 ...>Name</H3>                  a folder line; the folder's list follows
-//     <DL><p>  and  </DL><p>                 a list's start and end
-//     <DT><A HREF="address" ...>text</A>     a link line
-// Everything else (the heading, descriptions "<DD>...", separators) is passed over. A link belongs
-// to the innermost folder whose list encloses it; a link outside every folder has no group. (A
-// file without any list start line takes the folder line read last.) Addresses whose first five
-// characters are "file:" are left out. Addresses, folder names and link texts have their HTML
-// character references decoded ("&amp;", "&lt;", "&gt;", "&quot;", "&apos;", "&nbsp;" and numeric
-// ones). The file is UTF-8 after a UTF-8 byte-order mark or when its heading declares
-// "charset=UTF-8"; otherwise it is in the system's code page.
+// Every link line becomes a bookmark with its address, its folder's name as group and its link text
+// as description, each with its character references decoded; addresses whose first five characters
+// are "file:" are left out.
 #pragma once
 
 #include <memory>
@@ -70,7 +60,7 @@ private:
 [[nodiscard]] std::string decodeHtmlCharacters(std::string_view text);
 
 // The link text of u, the part of a link line after "<DT><A HREF=\"": the text between the last ">"
-// before the first "</A" and that "</A"; empty when either is missing. Not decoded.
+// before the first "</A" and that "</A"; when either is missing, an empty view at u's end. Not decoded.
 [[nodiscard]] std::string_view LinkDescription(std::string_view u);
 
 // The bookmarks of a bookmark file's bytes, in file order. The bytes are kept by the result (move
@@ -78,8 +68,8 @@ private:
 [[nodiscard]] NetscapeLinks LoadNSBookmarks(std::string fileBytes);
 
 // The file without the link lines whose (decoded) address is one of addresses, every line followed
-// by CR LF; a separator in front of a removed link stays. nullopt when no line goes, so that the
-// file need not be written.
+// by CR LF; a separator in front of a removed link stays. Every other link keeps its folder, and the
+// file its encoding. nullopt when no line goes, so that the file need not be written.
 [[nodiscard]] std::optional<std::string> removeLinkLines(std::string_view fileBytes,
                                                          const std::vector<std::string>& addresses);
 

@@ -16,6 +16,9 @@ using Rows = std::vector<NetscapeBookmark>;
 
 Rows read(std::string_view f) { return LoadNSBookmarks(std::string(f)).bookmarks(); }
 
+// A literal with the NUL characters inside it.
+template <std::size_t N> std::string bytes(const char (&s)[N]) { return std::string(s, N - 1); }
+
 // Lines joined by an end of line.
 std::string file(const std::vector<std::string>& lines, const std::string& eol) {
     std::string out;
@@ -242,6 +245,39 @@ TEST(NetscapeFile, Utf8Declarations) {
         << "only the heading declares";
 }
 
+TEST(NetscapeFile, FoldersAsTheListsNestThem) {
+    const struct {
+        const char* what;
+        std::string text;
+        Rows rows;
+    } cases[] = {
+        {"lists written in lower case nest",
+         file({"<dl><p>", "<DT><H3>News</H3>", "<dl><p>", "<DT><A HREF=\"http://a/\">A</A>", "</dl><p>",
+               "<DT><A HREF=\"http://b/\">B</A>", "</dl><p>"},
+              "\n"),
+         {{"http://a/", "News", "A"}, {"http://b/", "", "B"}}},
+        {"a '>' inside a quoted attribute does not end the folder tag",
+         file({"<DL><p>", "<DT><H3 ICON=\"a>b\">News</H3>", "<DL><p>", "<DT><A HREF=\"http://a/\">A</A>"}, "\n"),
+         {{"http://a/", "News", "A"}}},
+        {"a '<DL>' in a link's text is no list",
+         file({"<DT><H3>News</H3>", "<DT><A HREF=\"http://a/\">x <DL> y</A>", "<DT><A HREF=\"http://b/\">B</A>"}, "\n"),
+         {{"http://a/", "News", " y"}, {"http://b/", "News", "B"}}},
+        {"a NUL is a byte like any other",
+         bytes("<DL><p>\n<DT><A HREF=\"http://a/\">A\0</A>\0\n\0<DT><A HREF=\"http://b/\">B</A>\n"),
+         {{"http://a/", "", std::string("A\0", 2)}, {"http://b/", "", "B"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read(c.text), c.rows) << c.what;
+}
+
+// A link line without "</A" has an empty description that still views the file's text.
+TEST(NetscapeFile, AMissingLinkTextIsAnEmptyViewOfTheLine) {
+    for (const std::string_view u : {"http://a/\">no end", "http://a/\"", "no gt</A>", "</A>"}) {
+        const std::string_view text = LinkDescription(u);
+        EXPECT_TRUE(text.empty()) << u;
+        EXPECT_EQ(text.data(), u.data() + u.size()) << u;
+    }
+}
+
 TEST(NetscapeFileRemoval, TakesOutEveryLinkLineOfTheAddresses) {
     const std::string before = file(
         {
@@ -279,6 +315,42 @@ TEST(NetscapeFileRemoval, NothingToTakeOutMeansNothingToWrite) {
     EXPECT_FALSE(removeLinkLines(f, {}));
     EXPECT_FALSE(removeLinkLines(f, {"http://other/"}));
     EXPECT_FALSE(removeLinkLines(f, {"HTTP://A/"})) << "addresses compare exactly";
+}
+
+// What stays is read as it was read before: the same folders, the same encoding.
+TEST(NetscapeFileRemoval, TheRestOfTheFileReadsAsBefore) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string gone;
+    } cases[] = {
+        {"a file without lists, with '<DL>' in the link taken out",
+         file({"<DT><H3>News</H3>", "<DT><A HREF=\"http://a/\">x <DL> y</A>", "<DT><A HREF=\"http://b/\">B</A>"}, "\n"),
+         "http://a/"},
+        {"a declaration after the first link",
+         file({"<TITLE>T</TITLE>", "<DT><A HREF=\"http://a/\">A</A>", "<DD>charset=utf-8", "<DL><p>",
+               "<DT><H3>Caf\xc3\xa9</H3>", "<DL><p>", "<DT><A HREF=\"http://b/\">B</A>"},
+              "\r\n"),
+         "http://a/"},
+        {"a declaration after the first link, code page",
+         file({"<TITLE>T</TITLE>", "<DT><A HREF=\"http://a/\">A</A>", "<DD>charset=windows-1252", "<DL><p>",
+               "<DT><H3>Caf\xe9</H3>", "<DL><p>", "<DT><A HREF=\"http://b/\">B</A>"},
+              "\r\n"),
+         "http://a/"},
+        {"a long first link",
+         file({"<DT><A HREF=\"http://a/\">" + std::string(70000, 'x') + "</A>", "<DD>charset=utf-8",
+               "<DT><A HREF=\"http://b/\">\xc3\xa9</A>"},
+              "\n"),
+         "http://a/"},
+    };
+    for (const auto& c : cases) {
+        Rows kept = read(c.text);
+        std::erase_if(kept, [&](const NetscapeBookmark& b) { return b.address == c.gone; });
+        const std::optional<std::string> after = removeLinkLines(c.text, {c.gone});
+        ASSERT_TRUE(after) << c.what;
+        EXPECT_EQ(read(*after), kept) << c.what;
+        EXPECT_EQ(bookmarkFileIsUtf8(*after), bookmarkFileIsUtf8(c.text)) << c.what;
+    }
 }
 
 TEST(NetscapeFileRemoval, KeepsTheFilesEncoding) {
