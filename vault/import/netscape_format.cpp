@@ -291,9 +291,8 @@ void appendEscaped(std::string& out, std::string_view text, bool utf8File) {
         const std::string_view character = text.substr(start, i - start);
         // A character goes in as a byte of the code page only when that byte reads back as the
         // character: the system's conversion may give '?' or a look-alike ("a" for "ā") for others.
-        const std::string bytes = utf8ToSystemCodePage(character);
-        if (!bytes.empty() && systemCodePageToUtf8(bytes) == character)
-            out += bytes;
+        if (const std::optional<std::string> bytes = utf8ToSystemCodePageExactly(character); bytes && !bytes->empty())
+            out += *bytes;
         else
             ((out += "&#") += std::to_string(static_cast<std::uint32_t>(c))) += ';';
     }
