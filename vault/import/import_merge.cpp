@@ -103,9 +103,9 @@ ImportPlan planImport(const std::vector<Bookmark>& master, const std::vector<std
             plan.removal.netscapeAddresses.push_back(n.address);
     }
     for (const AolRow& a : sources.aol) {
-        (void)merge.addUnlessOnDisplay({a.url, a.name, "", "", a.group});
-        // Skipped rows are on display, so in the vault: they leave the AOL files as well.
-        if (sources.removeFromBrowser) plan.removal.aolRows.push_back(a);
+        const bool added = merge.addUnlessOnDisplay({a.url, a.name, "", "", a.group});
+        // As for the bookmark file: a skipped row leaves the AOL files only when the vault holds its address.
+        if (sources.removeFromBrowser && (added || merge.holdsAddress(a.url))) plan.removal.aolRows.push_back(a);
     }
     if (sources.removeFromBrowser && !sources.netscapeFile.empty() && !plan.removal.netscapeAddresses.empty())
         plan.removal.netscapeFile = sources.netscapeFile;

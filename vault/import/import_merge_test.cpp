@@ -282,6 +282,20 @@ TEST_F(SaveThenRemove, ASkippedRowLeavesTheFileOnlyWhenTheVaultHoldsItsExactAddr
               "<DL><p>\r\n<DT><A HREF=\"http://Case.example/\">Mixed</A>\r\n</DL><p>\r\n");
 }
 
+TEST_F(SaveThenRemove, ASkippedAolRowLeavesTheFilesOnlyWhenTheVaultHoldsItsExactAddress) {
+    const std::vector<Bookmark> master = {{"http://case.example/", "C", "", "", ""},
+                                          {"http://same.example/", "S", "", "", ""}};
+    const std::vector<std::string> onDisplay = {"http://case.example/", "http://same.example/"};
+    sources.favorites.clear();
+    sources.netscape.clear();
+    const AolRow mixed{"Mixed", "http://Case.example/", "", "1"}, same{"Same", "http://same.example/", "", "2"},
+        fresh{"New", "http://new.example/", "", "3"};
+    sources.aol = {mixed, same, fresh};
+    const ImportPlan plan = planImport(master, kSelector, onDisplay, sources);
+    EXPECT_EQ(plan.bookmarks, (std::vector<Bookmark>{{"http://new.example/", "New", "", "", ""}}));
+    EXPECT_EQ(plan.removal.aolRows, (std::vector<AolRow>{same, fresh}));
+}
+
 TEST_F(SaveThenRemove, FailuresAreReportedAndLeaveTheFiles) {
     folders.failAt("C:\\Fav\\A.url");
     folders.failAt("C:\\NS\\bookmark.htm");
