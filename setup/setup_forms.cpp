@@ -85,11 +85,13 @@ TForm3::TForm3(Folders& folders) : ui::Form("Form3"), folders_(folders) {
     onShow = [this] { FormShow(); };
     DirectoryListBox1.onClick = [this] { DirectoryListBox1Click(); };
     DriveComboBox1.onChange = [this] { DriveComboBox1Change(); };
+    // Each ends the modal run with the chooser still up, so that the installation window gets the
+    // activation back as the chooser goes.
     BitBtn1.onClick = [this] {
         accepted_ = true;
-        close();
+        modalResult = ui::ModalResult::Ok;
     };
-    BitBtn2.onClick = [this] { close(); };
+    BitBtn2.onClick = [this] { modalResult = ui::ModalResult::Cancel; };
 }
 
 // The path itself when it is a folder, else the nearest folder above it, else the root of its drive,
@@ -219,7 +221,9 @@ TForm1::TForm1(SetupServices services, TForm3& form3, TForm4& form4, TForm5& for
     };
     BitBtn1.onClick = [this] {
         form3_.startPath = Edit1.text();
-        s_.installer.dialogs.showModal(form3_);
+        (void)s_.installer.dialogs.showModal(form3_);
+        if (form3_.accepted()) Edit1.setText(form3_.Edit1.text());
+        setFocus(Edit1);
     };
     BitBtn3.onClick = [this] { btnOKClick(); };
     BitBtn2.onClick = [this] { close(); };
@@ -238,10 +242,6 @@ TForm1::TForm1(SetupServices services, TForm3& form3, TForm4& form4, TForm5& for
     form4_.onShow = [this] { hide(); };
     form4_.onClose = [this] {
         if (!accepted_) close();
-    };
-    form3_.onClose = [this] {
-        if (form3_.accepted()) Edit1.setText(form3_.Edit1.text());
-        setFocus(Edit1);
     };
 }
 

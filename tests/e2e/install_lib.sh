@@ -70,6 +70,8 @@ ticks_and_install() {
 # Answers the profile search's question (Netscape 6 is not registered) with Yes: drive C: is searched.
 answer_profile_search() {
     check_match "the profile search asks" '^Netscape 6 has not registered itself' message-text 30000
+    sleep 0.5
+    shot netscape-question
     must "Yes: search C:" answer yes
 }
 
@@ -83,13 +85,21 @@ wait_shown() {
     fail "$1 $2 is not shown within $3 s"
 }
 
+# finish_install [enter]: the completion panel, left with its OK (or with Enter, which must be its OK,
+# focused, and must not install again).
 finish_install() {
     wait_shown Form1 pnlComplete 120
     check "it says so" "Install Completed Successfully!" get-text Form1 Label4
     shot installed Form1
     [ -n "${install_clicked:-}" ] &&
         echo "from Install to the completion panel: $(echo "$(date +%s.%N) - $install_clicked" | bc) s (the drive search included)"
-    must "OK" click Form1 Button1
+    if [ "${1:-}" == enter ]; then
+        check "its OK has the focus" $'Form1\tInstallation\tButton1' foreground
+        must "Enter" key Form1 Button1 RETURN
+        must_not "no error message: Enter is the panel's OK" message-text 2000
+    else
+        must "OK" click Form1 Button1
+    fi
     wait_gone "$setup_pid" 30 "qlsetup.exe"
 }
 

@@ -12,12 +12,27 @@ started=$(date +%s.%N)
 start_setup
 agree
 check "the default folder" 'C:\Program Files\Qlvault' get-text Form1 Edit1
+setup_elevated=$(drv elevated Form1) || fail "the installer's rights cannot be read"
+echo "the installer runs with raised rights: $setup_elevated"
 check "the installation window's client area" "347 184" client Form1
 shot installation Form1
 shot backdrop
 
 must "Browse" click Form1 BitBtn1
 must "the folder chooser" wait-window "Choose Installation Directory" 10000
+check "it opens on the folder typed in" 'C:\Program Files\Qlvault' get-text Form3 Edit1
+check "its drive" 'C:' get-text Form3 DriveComboBox1
+must "a folder typed in the chooser" set-text Form3 Edit1 'C:\Elsewhere'
+must "Cancel" click Form3 BitBtn2
+sleep 0.5
+check "Cancel leaves the field as it was" 'C:\Program Files\Qlvault' get-text Form1 Edit1
+check "the focus is back in the installation window" $'Form1\tInstallation\tEdit1' foreground
+
+must "Browse again" click Form1 BitBtn1
+must "the folder chooser" wait-window "Choose Installation Directory" 10000
+check_match "the list opens on the nearest folder that exists, C:\Program Files" '^\.\.' list-rows Form3 DirectoryListBox1
+must "up to C:" list-dblclick Form3 DirectoryListBox1 0
+sleep 0.5
 check "the root of C: gives one backslash" 'C:\qlvault' get-text Form3 Edit1
 rows=$(drv list-rows Form3 DirectoryListBox1)
 row=$(printf '%s\n' "$rows" | grep -n -x 'Apps' | cut -d: -f1)
@@ -33,10 +48,11 @@ must "a folder below it, typed" set-text Form3 Edit1 'C:\Apps\Tools\Quillory\Vau
 must "OK" click Form3 BitBtn1
 sleep 0.5
 check "the folder is handed to the installation window" 'C:\Apps\Tools\Quillory\Vault' get-text Form1 Edit1
+check "and the focus with it" $'Form1\tInstallation\tEdit1' foreground
 
 ticks_and_install
 answer_profile_search
-finish_install
+finish_install enter
 echo "install took $(echo "$(date +%s.%N) - $started" | bc) s (with the windows and the drive search)"
 
 install_unix="$WINEPREFIX/drive_c/Apps/Tools/Quillory/Vault"
@@ -71,5 +87,6 @@ check_match "the profile cache" $'^1\\. john\tREG_SZ\tC:\\\\Program Files\\\\Net
     reg-values 'HKCU\Software\Korvath\Netscape'
 
 must "the vault asks for its first password" wait-window "Enter Password Information" 30000
+check "the vault runs with the user's own rights, not the installer's" 0 elevated frmPassword
 must "Notepad shows the readme" wait-window "readme.txt - Notepad" 30000
 shot completion
