@@ -182,10 +182,12 @@ TForm1::TForm1(SetupServices services, TForm3& form3, TForm4& form4, TForm5& for
     Label2.setText("Installing: Please wait...");
     Label2.setFont({"", 12, true, false});
     Label2.align = ui::Align::Center;
-    Label2.setBounds({0, 64, 347, 24});
+    // At the top and the bottom, clear of the question that the profile search may ask, which is
+    // centred on the window.
+    Label2.setBounds({0, 8, 347, 24});
     Label3.setText("(This may take up to 60 seconds.)");
     Label3.align = ui::Align::Center;
-    Label3.setBounds({0, 96, 347, 18});
+    Label3.setBounds({0, 160, 347, 18});
     pnlProcessing.add(Label2);
     pnlProcessing.add(Label3);
 

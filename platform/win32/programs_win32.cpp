@@ -55,6 +55,28 @@ bool runsRaised() {
     return elevation.TokenIsElevated != 0;
 }
 
+// The same user's token without the raised rights (the linked token of an elevated one), as a primary
+// token that a process can start with; none when the system gives no such token (Windows gives an
+// elevated process only an identification token, which cannot start a program; Wine gives a whole one).
+win32::HandleOwner unraisedToken() {
+    HANDLE own = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &own)) return win32::HandleOwner();
+    win32::HandleOwner ownOwner(own);
+    TOKEN_LINKED_TOKEN linked{};
+    DWORD size = 0;
+    if (!GetTokenInformation(own, TokenLinkedToken, &linked, sizeof linked, &size) || !linked.LinkedToken)
+        return win32::HandleOwner();
+    win32::HandleOwner linkedOwner(linked.LinkedToken);
+    TOKEN_ELEVATION elevation{};
+    if (!GetTokenInformation(linked.LinkedToken, TokenElevation, &elevation, sizeof elevation, &size) ||
+        elevation.TokenIsElevated)
+        return win32::HandleOwner();
+    HANDLE primary = nullptr;
+    if (!DuplicateTokenEx(linked.LinkedToken, TOKEN_ALL_ACCESS, nullptr, SecurityImpersonation, TokenPrimary, &primary))
+        return win32::HandleOwner();
+    return win32::HandleOwner(primary);
+}
+
 // The desktop's shell (Explorer, with the user's own rights) starts the program: its desktop window's
 // folder view leads to the shell's automation object, whose ShellExecute runs in the shell's process.
 bool startThroughShell(const std::wstring& program, const std::wstring& arguments) {
@@ -123,7 +145,22 @@ bool Win32Programs::start(const std::string& program, const std::optional<std::s
 
 bool Win32Programs::startAsUser(const std::string& program, const std::optional<std::string>& argument) {
     if (!runsRaised()) return start(program, argument);
-    return startThroughShell(win32::widen(program), argument ? L"\"" + win32::widen(*argument) + L"\"" : L"");
+    const std::wstring arguments = argument ? L"\"" + win32::widen(*argument) + L"\"" : L"";
+    if (win32::HandleOwner token = unraisedToken()) {
+        std::wstring commandLine = L"\"" + win32::widen(program) + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = SW_SHOWNORMAL;
+        PROCESS_INFORMATION process{};
+        if (CreateProcessAsUserW(token.get(), win32::widen(program).c_str(), commandLine.data(), nullptr, nullptr,
+                                 FALSE, 0, nullptr, nullptr, &startup, &process)) {
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+            return true;
+        }
+    }
+    return startThroughShell(win32::widen(program), arguments);
 }
 
 bool Win32Programs::windowExists(const std::string& caption) {

@@ -1,5 +1,5 @@
-# The one qlsetup.exe in a fresh prefix: the agreement, Browse to a folder several levels deep, both
-# shortcuts, Install. Then the files, the uninstaller, the registry entries, the shortcuts' targets,
+# The one qlsetup.exe in a fresh prefix: the agreement by keyboard, Browse (Cancel, then through the
+# list to a folder several levels deep), both shortcuts, Install, Enter on the completion panel. Then the files, the uninstaller, the registry entries, the shortcuts' targets,
 # the profile cache, the vault's password dialog and Notepad with the readme.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../install_lib.sh"
@@ -10,7 +10,26 @@ echo '<DL><p>' >"$WINEPREFIX/drive_c/Program Files/Netscape/Users/john/bookmark.
 
 started=$(date +%s.%N)
 start_setup
-agree
+# The agreement by keyboard: Tab and Shift+Tab leave its text, Alt+A agrees.
+must "the agreement shows" wait-window "License Agreement & Disclaimer" 30000
+sleep 1
+shot agreement Form4
+read -r ax ay _ _ <<<"$(drv rect Form4)"
+xdotool mousemove $((ax + 120)) $((ay + 120)) click 1
+sleep 0.3
+agreement=$'Form4\tLicense Agreement & Disclaimer'
+check "a click puts the focus in the agreement's text" "$agreement"$'\tMemo1' foreground
+xdotool key Tab
+sleep 0.3
+check "Tab leaves the text for Agree" "$agreement"$'\tButton1' foreground
+xdotool key shift+Tab
+sleep 0.3
+check "Shift+Tab goes back into the text" "$agreement"$'\tMemo1' foreground
+xdotool key shift+Tab
+sleep 0.3
+check "and Shift+Tab leaves it backwards, for Cancel" "$agreement"$'\tButton2' foreground
+xdotool key alt+a
+must "Alt+A agrees: the installation window shows" wait-window "Installation" 10000
 check "the default folder" 'C:\Program Files\Qlvault' get-text Form1 Edit1
 setup_elevated=$(drv elevated Form1) || fail "the installer's rights cannot be read"
 echo "the installer runs with raised rights: $setup_elevated"
@@ -51,7 +70,7 @@ check "the folder is handed to the installation window" 'C:\Apps\Tools\Quillory\
 check "and the focus with it" $'Form1\tInstallation\tEdit1' foreground
 
 ticks_and_install
-answer_profile_search
+answer_profile_search panel
 finish_install enter
 echo "install took $(echo "$(date +%s.%N) - $started" | bc) s (with the windows and the drive search)"
 
