@@ -66,6 +66,7 @@ TForm3::TForm3(Folders& folders) : ui::Form("Form3"), folders_(folders) {
     makeDialog("Choose Installation Directory", 300, 290, ui::BorderStyle::Dialog);
     centerOnShow = true;
     DriveComboBox1.editable = false;
+    DriveComboBox1.reportOnChoice = true; // a drive is read when chosen, not at each arrow key
     DriveComboBox1.setBounds({12, 12, 276, 24});
     DirectoryListBox1.columns = {{"Folders", 250}};
     DirectoryListBox1.multiSelect = false;

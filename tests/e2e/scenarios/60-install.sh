@@ -41,6 +41,24 @@ must "Browse" click Form1 BitBtn1
 must "the folder chooser" wait-window "Choose Installation Directory" 10000
 check "it opens on the folder typed in" 'C:\Program Files\Qlvault' get-text Form3 Edit1
 check "its drive" 'C:' get-text Form3 DriveComboBox1
+# The drive box by keyboard: an arrow key moves its selection but not the list, which follows the drive
+# once it is chosen (the box left).
+chooser=$'Form3\tChoose Installation Directory'
+for ((i = 0; i < 8; i++)); do
+    [ "$(drv foreground 2>/dev/null)" == "$chooser"$'\tDriveComboBox1' ] && break
+    xdotool key Tab
+    sleep 0.3
+done
+check "Tab reaches the drive box" "$chooser"$'\tDriveComboBox1' foreground
+rows_before=$(drv list-rows Form3 DirectoryListBox1)
+xdotool key Down
+sleep 0.5
+[ "$(drv get-text Form3 DriveComboBox1)" != 'C:' ] && ok "Down moves the drive box" || fail "Down did not move the drive box"
+check "but the list stays where it was" "$rows_before" list-rows Form3 DirectoryListBox1
+check "and so does the field" 'C:\Program Files\Qlvault' get-text Form3 Edit1
+xdotool key Tab
+sleep 0.5
+check_match "the drive left chosen: the field follows it" '^[D-Z]:\\qlvault$' get-text Form3 Edit1
 must "a folder typed in the chooser" set-text Form3 Edit1 'C:\Elsewhere'
 must "Cancel" click Form3 BitBtn2
 sleep 0.5

@@ -293,6 +293,9 @@ public:
     void itemIndexFromView(int index);
     void textFromView(std::string t);
     bool editable = true;
+    // A pick is reported when the list closes or the box loses the focus, not at each arrow key that
+    // moves the selection on the way (for a box whose change is slow or has effects, as a drive's).
+    bool reportOnChoice = false;
     std::function<void()> onChange;
 
 private:
