@@ -7,12 +7,52 @@
 
 namespace ql::layout {
 
-std::optional<std::string> runSteps(const std::vector<Step>& steps) {
-    for (const Step& step : steps) {
+namespace {
+
+// Takes back the steps before failed, the last first, up to one that cannot be taken back. An undo
+// that fails leaves what it could not take back; the message names the step that failed.
+void takeBack(const std::vector<Step>& steps, std::size_t failed) {
+    for (std::size_t i = failed; i-- > 0;) {
+        if (!steps[i].undo) return;
         try {
-            if (!step.run()) return step.what;
+            steps[i].undo();
+        } catch (const RegistryError&) {
+        }
+    }
+}
+
+} // namespace
+
+bool deleteIfThere(InstallFiles& files, const std::string& path) {
+    if (!files.fileExists(path)) return true;
+    (void)files.setNormalAttributes(path);
+    return files.deleteFile(path) && !files.fileExists(path);
+}
+
+Step moveAside(InstallFiles& files, const std::string& path) {
+    const std::string aside = path + kAsideSuffix;
+    return {"move " + path + " aside",
+            [&files, path, aside] {
+                if (!files.fileExists(path)) return true;
+                (void)files.setNormalAttributes(path);
+                return deleteIfThere(files, aside) && files.renameFile(path, aside);
+            },
+            [&files, path, aside] {
+                if (files.fileExists(aside) && !files.fileExists(path)) (void)files.renameFile(aside, path);
+            }};
+}
+
+std::optional<std::string> runSteps(const std::vector<Step>& steps) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        std::optional<std::string> failure;
+        try {
+            if (!steps[i].run()) failure = steps[i].what;
         } catch (const RegistryError& e) {
-            return step.what + " (" + e.what() + ")";
+            failure = steps[i].what + " (" + e.what() + ")";
+        }
+        if (failure) {
+            takeBack(steps, i);
+            return failure;
         }
     }
     return std::nullopt;

@@ -88,21 +88,32 @@ std::vector<Step> Installer::steps(const InstallChoices& choices, bool forgetOld
     // what is written, and what is written is read back.
     for (std::size_t i = 0; i < std::size(kPayload); ++i) {
         const std::string staged = targetOf(kPayload[i], install) + kNewFileSuffix;
-        steps.push_back({"write " + staged, [this, i, staged] {
+        steps.push_back({"write " + staged,
+                         [this, i, staged] {
                              if (s_.files.fileExists(staged)) (void)s_.files.setNormalAttributes(staged);
                              return s_.files.writeFile(staged, unpacked_[i]) &&
                                     s_.files.readFile(staged) == unpacked_[i];
-                         }});
+                         },
+                         [this, staged] { (void)s_.files.deleteFile(staged); }});
     }
-    // From here the old files are replaced, the vault program first: it is the one a running vault holds.
+    // Then each old file aside and the new one in its place, the vault program first (it is the one a
+    // running vault holds); a failure puts the old ones back.
     for (std::size_t i = 0; i < std::size(kPayload); ++i) {
         const std::string target = targetOf(kPayload[i], install);
-        steps.push_back({"replace " + target, [this, i, target] {
-                             if (s_.files.fileExists(target)) (void)s_.files.setNormalAttributes(target);
+        steps.push_back(layout::moveAside(s_.files, target));
+        steps.push_back({"put " + target + " in place",
+                         [this, i, target] {
                              return s_.files.replaceFile(target + kNewFileSuffix, target) &&
                                     s_.files.readFile(target) == unpacked_[i];
-                         }});
+                         },
+                         [this, target] { (void)s_.files.renameFile(target, target + kNewFileSuffix); }});
     }
+    steps.push_back({"delete the files of the earlier version", [this, install] {
+                         // One that cannot go now is left for the next installation or the uninstaller.
+                         for (const PayloadFile& file : kPayload)
+                             (void)layout::deleteIfThere(s_.files, targetOf(file, install) + layout::kAsideSuffix);
+                         return true;
+                     }});
     steps.push_back(
         {"record the install folder", [this, install] {
              s_.registry.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString(layout::kInstallDirValue, install);

@@ -11,9 +11,10 @@
 //      Netscape profile search;
 //   3. the carried files unpacked in memory and checked (a damaged one stops here);
 //   4. the install folder made; each file written beside its place under a new name of its own
-//      ("qlvault.exe.ql-new"), read back and compared; only then each put in its place in one step
-//      (the vault program first) and read back again. The old files stay until every new one is
-//      whole, and a file that was there before is never used;
+//      ("qlvault.exe.ql-new"), read back and compared; only then each old file moved aside
+//      ("qlvault.exe.ql-old") and the new one put in its place (the vault program first) and read back
+//      again; a failure puts the old files back. The old ones are deleted once every new one is in
+//      place, and a file that was there before is never used;
 //   5. "installdir" and the uninstall entry, once the files are in place;
 //   6. the shortcuts, each made under its final name after the old one went;
 //   7. last, when the user twice chose so, the old vault forgotten (vault/core/store_layout.h).

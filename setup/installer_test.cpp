@@ -47,6 +47,41 @@ TEST(InstallPaths, OnlyAFullPathOfAFolderIsAnInstallFolder) {
     for (const auto& c : cases) EXPECT_EQ(layout::fullFolderPath(c.typed), c.folder) << "[" << c.typed << "]";
 }
 
+TEST(InstallFolders, AFolderSeveralLevelsDownIsMadeLevelByLevel) {
+    MemoryInstallFiles files;
+    EXPECT_TRUE(createFolderLevels(files, "C:\\Apps\\Tools\\Quillory"));
+    EXPECT_TRUE(files.folderExists("C:\\Apps\\Tools\\Quillory"));
+    EXPECT_EQ(files.journal, (std::vector<std::string>{"create C:\\Apps\\Tools\\Quillory failed", "create C: failed",
+                                                       "create C:\\Apps", "create C:\\Apps\\Tools",
+                                                       "create C:\\Apps\\Tools\\Quillory"}));
+    EXPECT_TRUE(createFolderLevels(files, "C:\\Apps\\Tools\\Quillory")) << "one that exists is made";
+    EXPECT_FALSE(createFolderLevels(files, "Q:\\Apps")) << "no such drive";
+}
+
+TEST(InstallSteps, AFailureStopsTheListAndTakesBackTheStepsDoneUpToOneThatCannotBe) {
+    std::vector<std::string> log;
+    const auto step = [&log](const std::string& name, bool ok, bool undoable) {
+        layout::Step s{name, [&log, name, ok] {
+                           log.push_back(name);
+                           if (name == "registry") throw RegistryError("Failed to set data for 'x'");
+                           return ok;
+                       }};
+        if (undoable) s.undo = [&log, name] { log.push_back("undo " + name); };
+        return s;
+    };
+    EXPECT_EQ(layout::runSteps({step("a", true, true), step("b", true, false), step("c", true, true),
+                                step("d", true, true), step("e", false, true), step("f", true, true)}),
+              "e");
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d", "e", "undo d", "undo c"}));
+    log.clear();
+    EXPECT_EQ(layout::runSteps({step("a", true, true), step("registry", true, true)}),
+              "registry (Failed to set data for 'x')");
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "registry", "undo a"}));
+    log.clear();
+    EXPECT_EQ(layout::runSteps({step("a", true, true), step("b", true, false)}), std::nullopt);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+}
+
 using Installation = InstallWorld;
 
 TEST_F(Installation, PutsTheFilesShortcutsAndEntriesInPlace) {
@@ -132,7 +167,7 @@ TEST_F(Installation, AFileThatCannotBeWrittenIsNamedAndNothingAfterItIsDone) {
     } cases[] = {
         {kFolder + "\\qlvault.exe.ql-new", "write " + kFolder + "\\qlvault.exe.ql-new"},
         {"C:\\Windows\\unql.exe.ql-new", "write C:\\Windows\\unql.exe.ql-new"},
-        {"C:\\Windows\\unql.exe", "replace C:\\Windows\\unql.exe"},
+        {"C:\\Windows\\unql.exe", "put C:\\Windows\\unql.exe in place"},
         {std::string(kTestGroup) + "\\Uninstall.lnk",
          "make the shortcut " + std::string(kTestGroup) + "\\Uninstall.lnk"},
     };
@@ -300,11 +335,19 @@ TEST_F(Installation, AFailureAtAnyChangeLeavesTheOldInstallationAndVaultAndASeco
         prepare(m);
         m.files.failChangeAt(n);
         const bool done = m.tryInstall({kFolder, true, true});
+        // All new, or (when it stopped before every new file was in place) all as they were.
+        const auto vault = m.files.contents(kFolder + "\\qlvault.exe");
+        const std::string version = vault && vault->size() > 1 ? vault->substr(vault->size() - 1) : "?";
+        if (done) {
+            EXPECT_EQ(version, "2");
+        }
         for (const std::string& path : installed) {
-            const std::string name = path.substr(path.rfind('\\') + 1);
-            const auto contents = m.files.contents(path);
-            EXPECT_TRUE(contents == name + "1" || contents == name + "2") << path;
+            EXPECT_EQ(m.files.contents(path), path.substr(path.rfind('\\') + 1) + version) << path;
             EXPECT_FALSE(m.files.fileExists(path + ".ql-new"));
+            // The earlier version's file goes once the new one is in place, unless its deletion failed.
+            const bool kept =
+                std::count(m.files.journal.begin(), m.files.journal.end(), "delete " + path + ".ql-old failed") > 0;
+            EXPECT_EQ(m.files.fileExists(path + ".ql-old"), kept);
         }
         if (done) {
             EXPECT_TRUE(m.dialogs.shown.size() == 2 || m.dialogs.shown.size() == 3);
@@ -375,6 +418,17 @@ TEST_F(Installation, WithoutAPreviousPasswordNothingIsAskedButTheProfileSearch) 
     EXPECT_FALSE(Installer(installerServices()).rewritereg([&](bool on) { processing.push_back(on); }));
     EXPECT_EQ(dialogs.texts(), (std::vector<std::string>{kNetscapeNotRegisteredQuestion}));
     EXPECT_EQ(processing, (std::vector<bool>{true, false}));
+}
+
+TEST_F(Installation, AFailedRegistryWriteOfTheProfileSearchHidesTheProcessingPanelAgain) {
+    searchFolders.addFile("C:\\Program Files\\Netscape\\Users\\john\\bookmark.htm", "<DL>");
+    dialogs.answers.push_back(ui::MessageResult::Yes);
+    registry.failWriteAt(0, 100);
+    std::vector<bool> processing;
+    EXPECT_THROW((void)Installer(installerServices()).rewritereg([&](bool on) { processing.push_back(on); }),
+                 RegistryError);
+    EXPECT_EQ(processing, (std::vector<bool>{true, false}));
+    registry.clearFailure();
 }
 
 TEST_F(Installation, TheProfileSearchFillsTheCache) {

@@ -41,23 +41,20 @@ std::optional<std::string> Uninstaller::getinstallpath() {
 
 std::vector<Step> Uninstaller::steps(const std::string& installFolder) {
     std::vector<Step> steps;
-    // Gone at the end of the step, whether it was there or not.
-    auto removal = [this, &steps](const std::string& path) {
-        steps.push_back({"delete " + path, [this, path] {
-                             if (!s_.files.fileExists(path)) return true;
-                             (void)s_.files.setNormalAttributes(path);
-                             return s_.files.deleteFile(path) && !s_.files.fileExists(path);
-                         }});
-    };
     const std::vector<std::string> paths = filesToRemove(installFolder);
-    for (std::size_t i = 0; i < 3; ++i) removal(paths[i]);
+    // Every file aside first, the vault program first: a failure moves them back, so that nothing is
+    // gone until everything can go.
+    for (const std::string& path : paths) steps.push_back(layout::moveAside(s_.files, path));
+    for (const std::string& path : paths) {
+        const std::string aside = path + layout::kAsideSuffix;
+        steps.push_back({"delete " + aside, [this, aside] { return layout::deleteIfThere(s_.files, aside); }});
+    }
     steps.push_back({"remove the folder " + installFolder, [this, installFolder] {
                          // No process may have the folder as its current one; it goes only when empty.
                          (void)s_.files.setCurrentFolder("C:\\");
                          if (s_.files.folderExists(installFolder)) (void)s_.files.removeFolder(installFolder);
                          return true;
                      }});
-    for (std::size_t i = 3; i < paths.size(); ++i) removal(paths[i]);
     steps.push_back({"remove the Start menu folder", [this] {
                          const std::string group = layout::getshellfolders(s_.registry).programGroup();
                          if (s_.files.folderExists(group)) (void)s_.files.removeFolder(group + "\\");

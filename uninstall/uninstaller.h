@@ -6,10 +6,12 @@
 //   1. refuse, with the error message and before anything is removed, while a vault runs (its window,
 //      its single-instance guard, or a program that holds one of the files that must go) and when no
 //      install folder is recorded;
-//   2. the three program files (the vault program first); a file already gone counts as removed, so
-//      that a run after a failed one finishes the job; then the install folder if it is empty by then
-//      (files of the user's stay, and with them the folder);
-//   3. the shortcuts and the Start menu folder, also when the install folder was gone already;
+//   2. the three program files (the vault program first) and the shortcuts moved aside
+//      ("qlvault.exe.ql-old"); a failure moves them back, so that the installation is as it was. A file
+//      already gone counts as removed, so that a run after a failed one finishes the job;
+//   3. the files moved aside deleted; then the install folder if it is empty by then (files of the
+//      user's stay, and with them the folder) and the Start menu folder, also when the install folder
+//      was gone already;
 //   4. uninstallit: the values of the uninstall entry (the key stays); the start-up values;
 //   5. last, the vault's key with "installdir", its bookmarks, groups and settings
 //      (vault/core/store_layout.h).

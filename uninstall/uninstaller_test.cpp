@@ -136,7 +136,14 @@ TEST_F(Uninstallation, TheVaultsKeyGoesAfterEveryFileTheVaultProgramFirst) {
     ASSERT_FALSE(changes.empty());
     EXPECT_NE(changes.back().find("Korvath\\Bookmarks"), std::string::npos) << changes.back();
     EXPECT_EQ(files.journal.front(), "attributes " + kFolder + "\\qlvault.exe");
-    EXPECT_EQ(files.journal[1], "delete " + kFolder + "\\qlvault.exe") << "the vault program first";
+    EXPECT_EQ(files.journal[1], "rename " + kFolder + "\\qlvault.exe " + kFolder + "\\qlvault.exe.ql-old")
+        << "the vault program first";
+    const auto firstDelete = std::find_if(files.journal.begin(), files.journal.end(),
+                                          [](const std::string& c) { return c.rfind("delete ", 0) == 0; });
+    const auto lastRename = std::find_if(files.journal.rbegin(), files.journal.rend(),
+                                         [](const std::string& c) { return c.rfind("rename ", 0) == 0; });
+    EXPECT_LT(lastRename.base() - files.journal.begin(), firstDelete - files.journal.begin())
+        << "nothing is deleted before every file is aside";
 }
 
 // The installation with the vault's data, checked after an uninstallation that stopped.
@@ -201,10 +208,16 @@ TEST_F(Uninstallation, AFailureAtAnyFileChangeLeavesTheVaultAndASecondRunFinishe
             continue;
         }
         ASSERT_EQ(m.dialogs.shown.size(), 1u);
-        EXPECT_EQ(m.dialogs.texts()[0].rfind("There was an error uninstalling Quillory.\r\rUninstall could not ", 0),
-                  0u)
-            << m.dialogs.texts()[0];
+        const std::string message = m.dialogs.texts()[0];
+        EXPECT_EQ(message.rfind("There was an error uninstalling Quillory.\r\rUninstall could not ", 0), 0u) << message;
         expectVaultKept(m);
+        // Until every file is aside, a failure puts them all back: the installation is as it was.
+        if (message.find(".ql-old.") == std::string::npos) {
+            for (const char* name : {"qlvault.exe", "qlhelp.htm", "readme.txt"})
+                EXPECT_EQ(m.files.contents(kFolder + "\\" + name), std::string(name) + "1") << message;
+            EXPECT_TRUE(m.files.fileExists(std::string(kTestDesktop) + "\\Quillory.lnk"));
+            EXPECT_TRUE(m.files.fileExists(std::string(kTestGroup) + "\\Uninstall.lnk"));
+        }
         m.dialogs.shown.clear();
         EXPECT_TRUE(uninstallOn(m)) << "the second run";
         expectAllGone(m);
