@@ -40,8 +40,9 @@ std::optional<std::string> Uninstaller::getinstallpath() {
 }
 
 std::vector<Step> Uninstaller::steps(const std::string& installFolder) {
-    std::vector<Step> steps;
     const std::vector<std::string> paths = filesToRemove(installFolder);
+    std::vector<Step> steps;
+    steps.reserve(2 * paths.size() + 5);
     // Every file aside first, the vault program first: a failure moves them back, so that nothing is
     // gone until everything can go.
     for (const std::string& path : paths) steps.push_back(layout::moveAside(s_.files, path));
