@@ -1,5 +1,5 @@
 // The installer's and uninstaller's world for tests: an in-memory registry, files, shell links,
-// programs and system folders, with the installation files in the temporary folder.
+// programs and system folders, and the files the setup program carries.
 #pragma once
 
 #include "installer.h"
@@ -8,11 +8,13 @@
 #include <platform/memory/memory_folders.h>
 #include <platform/memory/memory_registry.h>
 #include <platform/memory/programs_memory.h>
+#include <platform/memory/resources_memory.h>
 #include <platform/memory/shell_links_memory.h>
 #include <platform/memory/system_folders_memory.h>
 #include <widgets/testing/scripted_host.h>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace ql::setup {
 
@@ -20,9 +22,25 @@ inline constexpr const char* kTestDesktop = "C:\\Users\\ann\\Desktop";
 inline constexpr const char* kTestStartMenu = "C:\\Users\\ann\\Start Menu";
 inline constexpr const char* kTestGroup = "C:\\Users\\ann\\Start Menu\\programs\\Quillory";
 
-class InstallWorld : public ::testing::Test {
+// What the build's packing does: one gzip stream.
+inline std::string gzip(const std::string& bytes) {
+    z_stream s{};
+    EXPECT_EQ(deflateInit2(&s, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&s, static_cast<uLong>(bytes.size())) + 32, '\0');
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    s.avail_in = static_cast<uInt>(bytes.size());
+    s.next_out = reinterpret_cast<Bytef*>(out.data());
+    s.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+// One machine, made afresh for each table case that needs its own.
+class InstallMachine {
 public:
-    InstallWorld() {
+    InstallMachine() {
         auto shell = registry.openKey(RootKey::CurrentUser,
                                       "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", true);
         shell->writeString("Desktop", kTestDesktop);
@@ -31,30 +49,32 @@ public:
         files.addFolder(std::string(kTestStartMenu) + "\\programs");
         files.addFolder("C:\\Windows");
         files.addFolder("C:\\Program Files");
-        putInstallationFiles("1");
+        files.addFolder("C:\\Temp");
+        carry("1");
     }
 
-    // The four files in the temporary folder, their contents marked with the version.
-    void putInstallationFiles(const std::string& version) {
-        for (const PayloadFile& f : kPayload) files.addFile(std::string("C:\\Temp\\") + f.name, f.name + version);
+    // The four files that the setup program carries, their contents marked with the version.
+    void carry(const std::string& version) {
+        for (const PayloadFile& f : kPayload) payload.items[f.resource] = gzip(f.name + version);
     }
 
     InstallerServices installerServices() {
-        return {registry, subkeys, searchFolders, files, links, programs, system, dialogs};
+        return {registry, subkeys, searchFolders, files, links, programs, system, payload, dialogs};
     }
 
     // Answers the Netscape 6 question of the profile search (No: no search, an empty cache).
     void answerNetscapeQuestion() { dialogs.answers.push_back(ui::MessageResult::No); }
 
-    // A whole installation as "Install" runs it, without the windows.
-    void install(const InstallChoices& choices) {
+    // A whole installation as "Install" runs it, without the windows; false when it failed.
+    bool tryInstall(const InstallChoices& choices) {
         Installer installer(installerServices());
+        std::string folder;
+        if (installer.refusal(choices.installFolder, &folder)) return false;
         answerNetscapeQuestion();
-        installer.rewritereg(choices.installFolder, [](bool) {});
-        ASSERT_TRUE(installer.copyfiles(choices));
-        installer.renameShortcuts();
-        installer.uninstallsetup(choices.installFolder);
+        const bool forget = installer.rewritereg([](bool) {});
+        return installer.install({folder, choices.desktopShortcut, choices.startMenuShortcuts}, forget);
     }
+    void install(const InstallChoices& choices) { ASSERT_TRUE(tryInstall(choices)); }
 
     [[nodiscard]] std::optional<std::string> value(RootKey root, const std::string& key, const std::string& name) {
         auto k = registry.openKey(root, key, false);
@@ -68,7 +88,10 @@ public:
     MemoryShellLinks links{files};
     RecordingPrograms programs;
     FixedSystemFolders system;
+    MemoryResources payload;
     ui::ScriptedDialogs dialogs;
 };
+
+class InstallWorld : public ::testing::Test, public InstallMachine {};
 
 } // namespace ql::setup

@@ -1,7 +1,7 @@
 #include "installer.h"
 
 #include "payload.h"
-#include <vault/core/store.h>
+#include <vault/core/store_layout.h>
 #include <vault/import/netscape_profiles.h>
 
 #include <initializer_list>
@@ -9,27 +9,12 @@
 namespace ql::setup {
 
 using layout::join;
+using layout::Step;
 
-std::string tempFolderOf(SystemFolders& system) {
-    std::string temp = system.tempFolder();
-    if (temp.empty() || temp.back() != '\\') temp += '\\';
-    return temp;
-}
-
-std::vector<std::string> unpackPayload(Resources& resources, InstallFiles& files, const std::string& tempFolder) {
-    std::vector<std::string> written;
-    for (const PayloadFile& file : kPayload) {
-        const std::string path = tempFolder + file.name;
-        if (files.fileExists(path)) continue;
-        if (auto packed = resources.data(file.resource))
-            if (auto bytes = gunzip(*packed); bytes && files.writeFile(path, *bytes)) written.push_back(path);
-    }
-    return written;
-}
-
-void removeUnpacked(InstallFiles& files, const std::vector<std::string>& unpacked) {
-    for (const std::string& path : unpacked)
-        if (files.fileExists(path)) (void)files.deleteFile(path);
+std::string installErrorFor(const std::string& failed) {
+    return "There was an error installing Quillory.\r\rSetup could not " + failed +
+           ".\r\rBe sure that you have closed any previous version of Quillory that is running on your system and "
+           "that you have adequate drive space.";
 }
 
 std::string chooserPath(const std::string& listFolder) {
@@ -38,41 +23,38 @@ std::string chooserPath(const std::string& listFolder) {
     return path;
 }
 
-void createFolderLevels(InstallFiles& files, const std::string& folder) {
-    if (files.createFolder(folder)) return;
+bool createFolderLevels(InstallFiles& files, const std::string& folder) {
+    if (files.folderExists(folder) || files.createFolder(folder)) return true;
     for (std::size_t i = folder.find('\\'); i != std::string::npos; i = folder.find('\\', i + 1))
         (void)files.createFolder(folder.substr(0, i));
     (void)files.createFolder(folder);
+    return files.folderExists(folder);
 }
 
-// The stored vault's layout is that of vault/core/store.h.
-void forgetStoredVault(Registry& registry) {
-    if (auto vault = registry.openKey(RootKey::CurrentUser, kVaultKey, false)) {
-        for (const char* value : {"Password", "PasswordNew", "SaveCommitted"}) vault->deleteValue(value);
+std::string Installer::targetOf(const PayloadFile& file, const std::string& installFolder) {
+    return join(file.toWindowsFolder ? s_.system.windowsFolder() : installFolder, file.name);
+}
+
+std::optional<std::string> Installer::refusal(const std::string& typedFolder, std::string* folder) {
+    const std::optional<std::string> path = layout::fullFolderPath(typedFolder);
+    if (!path) return kNotAFullPath;
+    if (vaultRunning()) return kCloseTheVault;
+    for (const PayloadFile& file : kPayload) {
+        const std::string target = targetOf(file, *path);
+        if (s_.files.inUse(target))
+            return target + " is in use by a program that is running. Please close Quillory, then press Install again.";
     }
-    for (const char* sub : {"Bookmarks", "Groups", "Bookmarks.new", "Groups.new"})
-        registry.deleteKey(RootKey::CurrentUser, std::string(kVaultKey) + "\\" + sub);
-    if (auto zov = registry.openKey(RootKey::CurrentUser, kZovKey, false)) zov->deleteValue("Lug");
+    *folder = *path;
+    return std::nullopt;
 }
 
-// A password check in "Password", or in "PasswordNew" while a save of a new password is pending
-// (see vault/core/store.h). Read here without the store itself, whose cryptography the installer
-// does not need to carry.
-bool hasStoredPassword(Registry& registry) {
-    auto vault = registry.openKey(RootKey::CurrentUser, kVaultKey, false);
-    if (!vault) return false;
-    return !vault->readString("Password").value_or("").empty() ||
-           !vault->readString("PasswordNew").value_or("").empty();
-}
-
-void Installer::rewritereg(const std::string& installFolder, const std::function<void(bool)>& processing) {
-    s_.registry.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString(layout::kInstallDirValue, installFolder);
-    if (hasStoredPassword(s_.registry)) {
+bool Installer::rewritereg(const std::function<void(bool)>& processing) {
+    bool forget = false;
+    if (hasStoredVerifier(s_.registry)) {
         const bool keep = s_.dialogs.message(ui::MessageKind::Warning, kPreviousVersionQuestion,
                                              ui::MessageButtons::YesNo) != ui::MessageResult::No;
-        if (!keep && s_.dialogs.message(ui::MessageKind::Warning, kLastChanceQuestion, ui::MessageButtons::YesNo) ==
-                         ui::MessageResult::Yes)
-            forgetStoredVault(s_.registry);
+        forget = !keep && s_.dialogs.message(ui::MessageKind::Warning, kLastChanceQuestion,
+                                             ui::MessageButtons::YesNo) == ui::MessageResult::Yes;
     }
     processing(true);
     struct Hide {
@@ -83,60 +65,117 @@ void Installer::rewritereg(const std::string& installFolder, const std::function
     (void)SeekNetscapeBookmarkFiles(s_.registry, s_.subkeys, s_.searchFolders, profiles, [this](const std::string& q) {
         return s_.dialogs.message(ui::MessageKind::Information, q, ui::MessageButtons::YesNo) == ui::MessageResult::Yes;
     });
+    return forget;
 }
 
-void Installer::makeshortcut(const std::string& target, const std::string& linkPath) {
-    (void)s_.links.create(linkPath, target); // a shortcut that cannot be made is not reported
-}
-
-bool Installer::copyfiles(const InstallChoices& choices) {
-    const layout::ShellFolders shell = layout::getshellfolders(s_.registry);
-    const std::string& install = choices.installFolder;
-    const std::string temp = tempFolderOf(s_.system);
-    const std::string windows = s_.system.windowsFolder();
-    createFolderLevels(s_.files, install);
-
-    const auto installed = {layout::kVaultProgram, layout::kHelpPage, layout::kReadme};
-    for (const char* name : installed) (void)s_.files.setNormalAttributes(join(install, name));
-    for (const char* name : {layout::kVaultProgram, layout::kHelpPage, layout::kReadme, layout::kUninstaller})
-        (void)s_.files.setNormalAttributes(temp + name);
-    for (const char* name : installed) (void)s_.files.deleteFile(join(install, name));
-
-    if (!s_.files.copyFile(temp + layout::kVaultProgram, join(install, layout::kVaultProgram))) {
-        s_.dialogs.message(ui::MessageKind::Plain, kInstallError, ui::MessageButtons::Ok);
-        return false;
+std::vector<Step> Installer::steps(const InstallChoices& choices, bool forgetOldVault) {
+    const std::string install = choices.installFolder;
+    std::vector<Step> steps;
+    unpacked_.assign(std::size(kPayload), std::string());
+    for (std::size_t i = 0; i < std::size(kPayload); ++i) {
+        const PayloadFile& file = kPayload[i];
+        steps.push_back({std::string("unpack ") + file.name + " from the setup program", [this, i, file] {
+                             std::optional<std::string> packed = s_.payload.data(file.resource);
+                             std::optional<std::string> bytes = packed ? gunzip(*packed) : std::nullopt;
+                             if (!bytes || bytes->empty()) return false;
+                             unpacked_[i] = std::move(*bytes);
+                             return true;
+                         }});
     }
-    (void)s_.files.copyFile(temp + layout::kHelpPage, join(install, layout::kHelpPage));
-    (void)s_.files.copyFile(temp + layout::kReadme, join(install, layout::kReadme));
-    (void)s_.files.copyFile(temp + layout::kUninstaller, join(windows, layout::kUninstaller));
-    for (const char* name :
-         {layout::kVaultProgram, layout::kHelpPage, layout::kReadme, layout::kUninstaller, "file_id.diz"})
-        (void)s_.files.deleteFile(temp + name);
+    steps.push_back(
+        {"create the folder " + install, [this, install] { return createFolderLevels(s_.files, install); }});
+    // Each new file beside its place, under a name of its own: whatever had that name is replaced by
+    // what is written, and what is written is read back.
+    for (std::size_t i = 0; i < std::size(kPayload); ++i) {
+        const std::string staged = targetOf(kPayload[i], install) + kNewFileSuffix;
+        steps.push_back({"write " + staged,
+                         [this, i, staged] {
+                             if (s_.files.fileExists(staged)) (void)s_.files.setNormalAttributes(staged);
+                             return s_.files.writeFile(staged, unpacked_[i]) &&
+                                    s_.files.readFile(staged) == unpacked_[i];
+                         },
+                         [this, staged] { (void)s_.files.deleteFile(staged); }});
+    }
+    // Then each old file aside and the new one in its place, the vault program first (it is the one a
+    // running vault holds); a failure puts the old ones back.
+    for (std::size_t i = 0; i < std::size(kPayload); ++i) {
+        const std::string target = targetOf(kPayload[i], install);
+        steps.push_back(layout::moveAside(s_.files, target));
+        steps.push_back({"put " + target + " in place",
+                         [this, i, target] {
+                             return s_.files.replaceFile(target + kNewFileSuffix, target) &&
+                                    s_.files.readFile(target) == unpacked_[i];
+                         },
+                         [this, target] { (void)s_.files.renameFile(target, target + kNewFileSuffix); }});
+    }
+    steps.push_back({"delete the files of the earlier version", [this, install] {
+                         // One that cannot go now is left for the next installation or the uninstaller.
+                         for (const PayloadFile& file : kPayload)
+                             (void)layout::deleteIfThere(s_.files, targetOf(file, install) + layout::kAsideSuffix);
+                         return true;
+                     }});
+    steps.push_back(
+        {"record the install folder", [this, install] {
+             s_.registry.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString(layout::kInstallDirValue, install);
+             return true;
+         }});
+    steps.push_back({"write the uninstall entry", [this, install] {
+                         uninstallsetup(install);
+                         return true;
+                     }});
+    shortcutSteps(choices, steps);
+    if (forgetOldVault)
+        steps.push_back({"delete the old password and bookmarks", [this] {
+                             forgetVault(s_.registry, ForgetScope::SealedValues);
+                             return true;
+                         }});
+    return steps;
+}
 
+void Installer::shortcutSteps(const InstallChoices& choices, std::vector<Step>& steps) {
+    const std::string install = choices.installFolder;
     const std::string vault = join(install, layout::kVaultProgram);
+    // A shortcut under its final name, after the one there before went.
+    auto shortcut = [this, &steps](const std::string& link, const std::string& target) {
+        steps.push_back({"make the shortcut " + link, [this, link, target] {
+                             if (s_.files.fileExists(link))
+                                 if (!s_.files.setNormalAttributes(link) || !s_.files.deleteFile(link)) return false;
+                             return s_.links.create(link, target) && s_.links.target(link) == target;
+                         }});
+    };
     if (choices.desktopShortcut) {
-        (void)s_.files.deleteFile(join(shell.desktop, layout::kShortcut));
-        makeshortcut(vault, join(shell.desktop, "qlvault.lnk"));
+        const std::string desktop = layout::getshellfolders(s_.registry).desktop;
+        shortcut(join(desktop, layout::kShortcut), vault);
     }
     if (choices.startMenuShortcuts) {
-        const std::string group = shell.programGroup();
-        for (const char* name : {layout::kShortcut, layout::kHelpShortcut, layout::kReadmeShortcut})
-            (void)s_.files.deleteFile(join(group, name));
-        createFolderLevels(s_.files, group);
-        makeshortcut(vault, join(group, "qlvault.lnk"));
-        makeshortcut(join(install, layout::kHelpPage), join(group, layout::kHelpShortcut));
-        makeshortcut(join(install, layout::kReadme), join(group, layout::kReadmeShortcut));
-        makeshortcut(join(windows, layout::kUninstaller), join(group, layout::kUninstallShortcut));
+        const std::string group = layout::getshellfolders(s_.registry).programGroup();
+        steps.push_back({"create the folder " + group, [this, group] { return createFolderLevels(s_.files, group); }});
+        shortcut(join(group, layout::kShortcut), vault);
+        shortcut(join(group, layout::kHelpShortcut), join(install, layout::kHelpPage));
+        shortcut(join(group, layout::kReadmeShortcut), join(install, layout::kReadme));
+        shortcut(join(group, layout::kUninstallShortcut), join(s_.system.windowsFolder(), layout::kUninstaller));
     }
-    return true;
+    if (choices.desktopShortcut || choices.startMenuShortcuts)
+        steps.push_back({"clean up an earlier version's shortcut", [this] {
+                             // The misspelt Start menu folder of an earlier version; there or not, both are fine.
+                             const std::string old = layout::getshellfolders(s_.registry).startMenu +
+                                                     "\\programs\\Quillroy\\" + layout::kShortcut;
+                             if (s_.files.fileExists(old)) (void)s_.files.deleteFile(old);
+                             return true;
+                         }});
 }
 
-void Installer::renameShortcuts() {
-    const layout::ShellFolders shell = layout::getshellfolders(s_.registry);
-    (void)s_.files.renameFile(join(shell.desktop, "qlvault.lnk"), join(shell.desktop, layout::kShortcut));
-    // An earlier version's misspelt Start menu folder.
-    (void)s_.files.deleteFile(join(shell.startMenu + "\\programs\\Quillroy", layout::kShortcut));
-    (void)s_.files.renameFile(join(shell.programGroup(), "qlvault.lnk"), join(shell.programGroup(), layout::kShortcut));
+bool Installer::install(const InstallChoices& choices, bool forgetOldVault) {
+    const std::optional<std::string> failed = layout::runSteps(steps(choices, forgetOldVault));
+    unpacked_.clear();
+    if (!failed) return true;
+    // The new files that did not reach their places go again; the old ones there stay.
+    for (const PayloadFile& file : kPayload) {
+        const std::string staged = targetOf(file, choices.installFolder) + kNewFileSuffix;
+        if (s_.files.fileExists(staged)) (void)s_.files.deleteFile(staged);
+    }
+    s_.dialogs.message(ui::MessageKind::Plain, installErrorFor(*failed), ui::MessageButtons::Ok);
+    return false;
 }
 
 void Installer::uninstallsetup(const std::string& installFolder) {
@@ -155,8 +194,9 @@ void Installer::uninstallsetup(const std::string& installFolder) {
 }
 
 void Installer::startVaultAndReadme(const std::string& installFolder) {
-    (void)s_.programs.start(join(installFolder, layout::kVaultProgram), std::nullopt);
-    (void)s_.programs.start(join(s_.system.windowsFolder(), "notepad.exe"), join(installFolder, layout::kReadme));
+    if (!s_.programs.startAsUser(join(installFolder, layout::kVaultProgram), std::nullopt))
+        s_.dialogs.message(ui::MessageKind::Information, kVaultNotStarted, ui::MessageButtons::Ok);
+    (void)s_.programs.startAsUser(join(s_.system.windowsFolder(), "notepad.exe"), join(installFolder, layout::kReadme));
 }
 
 } // namespace ql::setup

@@ -1,9 +1,30 @@
-// The installer's steps, apart from its windows: the payload put into the temporary folder, the
-// registry records and the previous password, the copies, the shortcuts and the uninstall entry,
-// and the programs started at the end. The layout they make is described in install_layout.h.
+// The installer's steps, apart from its windows: the checks that change nothing, the questions about
+// a previous password and the Netscape profile search, then the installation as a list of steps (see
+// install_steps.h), and the programs started at the end. The layout it makes is described in
+// install_layout.h.
+//
+// Order of an installation:
+//   1. refuse, with a message and before anything changes, a folder that is no full path, a vault
+//      that runs (its window, its single-instance guard) and a file to be replaced that a running
+//      program holds;
+//   2. rewritereg: the questions about a previous password (the answer is only remembered) and the
+//      Netscape profile search;
+//   3. the carried files unpacked in memory and checked (a damaged one stops here);
+//   4. the install folder made; each file written beside its place under a new name of its own
+//      ("qlvault.exe.ql-new"), read back and compared; only then each old file moved aside
+//      ("qlvault.exe.ql-old") and the new one put in its place (the vault program first) and read back
+//      again; a failure puts the old files back. The old ones are deleted once every new one is in
+//      place, and a file that was there before is never used;
+//   5. "installdir" and the uninstall entry, once the files are in place;
+//   6. the shortcuts, each made under its final name after the old one went;
+//   7. last, when the user twice chose so, the old vault forgotten (vault/core/store_layout.h).
+// A failed step names itself in the error message and ends the installation; the steps after it
+// are not run, and the new files not yet in place are deleted again.
 #pragma once
 
 #include "install_layout.h"
+
+#include "install_steps.h"
 
 #include <platform/folders.h>
 #include <platform/install_files.h>
@@ -33,14 +54,26 @@ inline constexpr const char* kInstallError =
     "There was an error installing Quillory.\r\rBe sure that you have closed any previous version of Quillory that is "
     "running on your system and that you have adequate drive space.";
 
-// The files that the setup program carries (gzip-compressed, payload.h), by resource number, and the name each gets in
-// the temporary folder.
+// The files that the setup program carries (gzip-compressed, payload.h), by resource number, and the
+// folder each goes to.
 struct PayloadFile {
     int resource;
     const char* name;
+    bool toWindowsFolder;
 };
-inline constexpr PayloadFile kPayload[] = {
-    {101, layout::kVaultProgram}, {102, layout::kHelpPage}, {103, layout::kReadme}, {104, layout::kUninstaller}};
+inline constexpr PayloadFile kPayload[] = {{101, layout::kVaultProgram, false},
+                                           {102, layout::kHelpPage, false},
+                                           {103, layout::kReadme, false},
+                                           {104, layout::kUninstaller, true}};
+// The suffix of a carried file written beside its place, before it replaces the one there.
+inline constexpr const char* kNewFileSuffix = ".ql-new";
+
+inline constexpr const char* kNotAFullPath =
+    "Please enter the full path of the folder to install Quillory to, for example C:\\Program Files\\Qlvault.";
+inline constexpr const char* kCloseTheVault =
+    "Quillory is running on your system. Please close it, then press Install again.";
+inline constexpr const char* kVaultNotStarted =
+    "Setup could not start Quillory. Please start it from its shortcut or from the folder it was installed to.";
 
 struct InstallerServices {
     Registry& registry;
@@ -50,6 +83,7 @@ struct InstallerServices {
     ShellLinks& links;
     Programs& programs;
     SystemFolders& system;
+    Resources& payload; // the carried files
     ui::Dialogs& dialogs;
 };
 
@@ -59,31 +93,16 @@ struct InstallChoices {
     bool startMenuShortcuts = false;
 };
 
-// The temporary folder with a backslash at its end.
-[[nodiscard]] std::string tempFolderOf(SystemFolders& system);
-
-// Puts each carried file into the temporary folder unless a file of that name is there already. A
-// file whose resource is missing or damaged is left out (the copy of the vault program reports it).
-// Returns the paths it wrote.
-std::vector<std::string> unpackPayload(Resources& resources, InstallFiles& files, const std::string& tempFolder);
-
-// At the installer's end: deletes the unpacked files that an installation did not take away (after
-// Cancel or a failure), so that no later setup finds them and installs these older files.
-void removeUnpacked(InstallFiles& files, const std::vector<std::string>& unpacked);
+// The error message that names what failed ("write C:\...\qlvault.exe").
+[[nodiscard]] std::string installErrorFor(const std::string& failed);
 
 // The folder chooser's path field for the list's folder: the folder and "\qlvault", with the
 // doubled backslash after a drive root ("C:\" + "\qlvault") made single.
 [[nodiscard]] std::string chooserPath(const std::string& listFolder);
 
 // Makes the folder; when that fails, every folder on the way to it, one level after the other.
-void createFolderLevels(InstallFiles& files, const std::string& folder);
-
-// True when a previous installation left a vault password.
-[[nodiscard]] bool hasStoredPassword(Registry& registry);
-
-// Deletes the stored vault of a previous installation: its password check, bookmarks and groups
-// (also those of a save that was interrupted) and its last group on display. Settings stay.
-void forgetStoredVault(Registry& registry);
+// True when the folder exists at the end.
+[[nodiscard]] bool createFolderLevels(InstallFiles& files, const std::string& folder);
 
 class Installer {
 public:
@@ -91,29 +110,33 @@ public:
 
     [[nodiscard]] bool vaultRunning() { return layout::vaultRunning(s_.programs); }
 
-    // Records the install folder and asks about a previous password; then runs the Netscape profile
-    // search with processing(true) before and processing(false) after it. A registry write that
-    // fails throws RegistryError.
-    void rewritereg(const std::string& installFolder, const std::function<void(bool)>& processing);
+    // Why Install cannot go on, before anything changes (nullopt: it can); the message for the user.
+    // *folder becomes the install folder as it will be recorded.
+    [[nodiscard]] std::optional<std::string> refusal(const std::string& typedFolder, std::string* folder);
 
-    // The folders, the copies and the shortcuts. False, after the error message, when the vault
-    // program could not be copied: nothing after that copy is done.
-    [[nodiscard]] bool copyfiles(const InstallChoices& choices);
+    // Asks about a previous password; then runs the Netscape profile search with processing(true)
+    // before and processing(false) after it. True when the user twice chose to lose the old
+    // bookmarks: install() forgets them once the files are in place.
+    [[nodiscard]] bool rewritereg(const std::function<void(bool)>& processing);
 
-    // Gives the new shortcuts their final names.
-    void renameShortcuts();
+    // The steps of the installation into choices.installFolder (a full path, see refusal).
+    [[nodiscard]] std::vector<layout::Step> steps(const InstallChoices& choices, bool forgetOldVault);
+    // Runs the steps. False, after the error message that names the failed step, when one failed.
+    [[nodiscard]] bool install(const InstallChoices& choices, bool forgetOldVault);
 
-    // The uninstall entry.
-    void uninstallsetup(const std::string& installFolder);
-
-    // Starts the vault and shows the readme in Notepad.
+    // Starts the vault and shows the readme in Notepad, each with the user's own rights, never the
+    // installer's; says so when the vault could not be started that way.
     void startVaultAndReadme(const std::string& installFolder);
 
     [[nodiscard]] std::string windowsFolder() { return s_.system.windowsFolder(); }
 
 private:
-    void makeshortcut(const std::string& target, const std::string& linkPath);
+    [[nodiscard]] std::string targetOf(const PayloadFile& file, const std::string& installFolder);
+    void shortcutSteps(const InstallChoices& choices, std::vector<layout::Step>& steps);
+    void uninstallsetup(const std::string& installFolder);
     InstallerServices s_;
+    // The carried files, unpacked by the first step, in the order of kPayload.
+    std::vector<std::string> unpacked_;
 };
 
 } // namespace ql::setup

@@ -53,10 +53,10 @@ TForm4::TForm4() : ui::Form("Form4") {
     Memo1.readOnly = true;
     Memo1.setText(kAgreement);
     Memo1.setBounds({12, 36, 416, 214});
-    Button1.setCaption("Agree");
+    Button1.setCaption("&Agree");
     Button1.isDefault = true;
     Button1.setBounds({132, 262, 80, 26});
-    Button2.setCaption("Cancel");
+    Button2.setCaption("&Cancel");
     Button2.isCancel = true;
     Button2.setBounds({228, 262, 80, 26});
     for (ui::Control* c : std::initializer_list<ui::Control*>{&Label1, &Memo1, &Button1, &Button2}) add(*c);
@@ -66,6 +66,7 @@ TForm3::TForm3(Folders& folders) : ui::Form("Form3"), folders_(folders) {
     makeDialog("Choose Installation Directory", 300, 290, ui::BorderStyle::Dialog);
     centerOnShow = true;
     DriveComboBox1.editable = false;
+    DriveComboBox1.reportOnChoice = true; // a drive is read when chosen, not at each arrow key
     DriveComboBox1.setBounds({12, 12, 276, 24});
     DirectoryListBox1.columns = {{"Folders", 250}};
     DirectoryListBox1.multiSelect = false;
@@ -75,21 +76,49 @@ TForm3::TForm3(Folders& folders) : ui::Form("Form3"), folders_(folders) {
     Edit1.setBounds({12, 222, 276, 22});
     BitBtn1.setCaption("OK");
     BitBtn1.isDefault = true;
-    BitBtn1.setBounds({110, 254, 80, 26});
+    BitBtn1.setBounds({62, 254, 80, 26});
+    BitBtn2.setCaption("Cancel");
+    BitBtn2.isCancel = true;
+    BitBtn2.setBounds({158, 254, 80, 26});
     for (ui::Control* c :
-         std::initializer_list<ui::Control*>{&DriveComboBox1, &DirectoryListBox1, &Label1, &Edit1, &BitBtn1})
+         std::initializer_list<ui::Control*>{&DriveComboBox1, &DirectoryListBox1, &Label1, &Edit1, &BitBtn1, &BitBtn2})
         add(*c);
     onShow = [this] { FormShow(); };
     DirectoryListBox1.onClick = [this] { DirectoryListBox1Click(); };
     DriveComboBox1.onChange = [this] { DriveComboBox1Change(); };
-    BitBtn1.onClick = [this] { close(); };
+    // Each ends the modal run with the chooser still up, so that the installation window gets the
+    // activation back as the chooser goes.
+    BitBtn1.onClick = [this] {
+        accepted_ = true;
+        modalResult = ui::ModalResult::Ok;
+    };
+    BitBtn2.onClick = [this] { modalResult = ui::ModalResult::Cancel; };
+}
+
+// The path itself when it is a folder, else the nearest folder above it, else the root of its drive,
+// else drive C:.
+std::string TForm3::existingFolderFor(const std::string& path) {
+    std::string folder = path;
+    while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    while (folder.size() > 2) {
+        if (folders_.list(folder)) return folder;
+        const auto slash = folder.rfind('\\');
+        if (slash == std::string::npos) break;
+        folder.resize(slash);
+    }
+    if (folder.size() == 2 && folder[1] == ':' && folders_.list(folder + "\\")) return folder + "\\";
+    return "C:\\";
 }
 
 void TForm3::FormShow() {
+    accepted_ = false;
     DriveComboBox1.setItems(folders_.drives());
-    const int c = DriveComboBox1.indexOf("C:");
-    DriveComboBox1.setItemIndex(c);
-    openFolder("C:\\");
+    const std::string folder = existingFolderFor(startPath);
+    const std::string drive = folder.substr(0, 2);
+    DriveComboBox1.setItemIndex(DriveComboBox1.indexOf(drive));
+    openFolder(folder.size() == 2 ? folder + "\\" : folder);
+    if (!startPath.empty()) Edit1.setText(startPath);
+    setFocus(DirectoryListBox1);
 }
 
 // The list shows "..", when there is a folder above, and the folders inside, by name.
@@ -154,10 +183,12 @@ TForm1::TForm1(SetupServices services, TForm3& form3, TForm4& form4, TForm5& for
     Label2.setText("Installing: Please wait...");
     Label2.setFont({"", 12, true, false});
     Label2.align = ui::Align::Center;
-    Label2.setBounds({0, 64, 347, 24});
+    // At the top and the bottom, clear of the question that the profile search may ask, which is
+    // centred on the window.
+    Label2.setBounds({0, 8, 347, 24});
     Label3.setText("(This may take up to 60 seconds.)");
     Label3.align = ui::Align::Center;
-    Label3.setBounds({0, 96, 347, 18});
+    Label3.setBounds({0, 160, 347, 18});
     pnlProcessing.add(Label2);
     pnlProcessing.add(Label3);
 
@@ -174,6 +205,7 @@ TForm1::TForm1(SetupServices services, TForm3& form3, TForm4& form4, TForm5& for
     Label6.align = ui::Align::Center;
     Label6.setBounds({0, 90, 347, 18});
     Button1.setCaption("OK");
+    Button1.isDefault = true; // pressed by Enter once the installation's own buttons are hidden
     Button1.setBounds({133, 130, 80, 28});
     for (ui::Control* c : std::initializer_list<ui::Control*>{&Label4, &Label5, &Label6, &Button1}) pnlComplete.add(*c);
 
@@ -190,7 +222,12 @@ TForm1::TForm1(SetupServices services, TForm3& form3, TForm4& form4, TForm5& for
         Timer4.setEnabled(false);
         s_.installer.dialogs.showModal(*this);
     };
-    BitBtn1.onClick = [this] { s_.installer.dialogs.showModal(form3_); };
+    BitBtn1.onClick = [this] {
+        form3_.startPath = Edit1.text();
+        (void)s_.installer.dialogs.showModal(form3_);
+        if (form3_.accepted()) Edit1.setText(form3_.Edit1.text());
+        setFocus(Edit1);
+    };
     BitBtn3.onClick = [this] { btnOKClick(); };
     BitBtn2.onClick = [this] { close(); };
     Button1.onClick = [this] { Button1Click(); };
@@ -209,7 +246,6 @@ TForm1::TForm1(SetupServices services, TForm3& form3, TForm4& form4, TForm5& for
     form4_.onClose = [this] {
         if (!accepted_) close();
     };
-    form3_.onClose = [this] { Edit1.setText(form3_.Edit1.text()); };
 }
 
 void TForm1::FormCreate() {
@@ -232,29 +268,43 @@ void TForm1::Form4Cancel() {
 }
 
 void TForm1::btnOKClick() {
-    choices_.installFolder = Edit1.text();
-    if (!rewriting_) {
-        rewriting_ = true;
-        setEnabled(false);
-        struct Restore {
-            TForm1& form;
-            ~Restore() {
-                form.rewriting_ = false;
-                form.setEnabled(true);
-            }
-        } restore{*this};
-        installer_.rewritereg(choices_.installFolder, [this](bool on) { pnlProcessing.setVisible(on); });
+    if (installing_) return;
+    std::string folder;
+    if (const std::optional<std::string> refused = installer_.refusal(Edit1.text(), &folder)) {
+        s_.installer.dialogs.message(ui::MessageKind::Warning, *refused, ui::MessageButtons::Ok);
+        setFocus(Edit1);
+        return;
     }
+    installing_ = true;
+    setEnabled(false);
+    struct Restore {
+        TForm1& form;
+        ~Restore() {
+            form.installing_ = false;
+            form.setEnabled(true);
+        }
+    } restore{*this};
+    const bool forget = installer_.rewritereg([this](bool on) {
+        pnlProcessing.setVisible(on);
+        if (on) pnlProcessing.bringToFront();
+    });
+    choices_.installFolder = folder;
     choices_.desktopShortcut = CheckBox1.checked();
     choices_.startMenuShortcuts = CheckBox2.checked();
-    if (!installer_.copyfiles(choices_)) {
+    if (!installer_.install(choices_, forget)) {
         close();
         return;
     }
-    installer_.renameShortcuts();
-    installer_.uninstallsetup(choices_.installFolder);
+    showCompletion();
+}
+
+void TForm1::showCompletion() {
+    for (ui::Control* c :
+         std::initializer_list<ui::Control*>{&Label1, &Edit1, &BitBtn1, &CheckBox1, &CheckBox2, &BitBtn3, &BitBtn2})
+        c->setVisible(false);
     pnlComplete.setVisible(true);
     pnlComplete.bringToFront();
+    setFocus(Button1);
 }
 
 void TForm1::Button1Click() {

@@ -47,7 +47,13 @@ public:
     ui::Label Label1{"Label1"};
     ui::Edit Edit1{"Edit1"};
     ui::Button BitBtn1{"BitBtn1"}; // OK
+    ui::Button BitBtn2{"BitBtn2"}; // Cancel
 
+    // The path the chooser opens on: the list shows it, or the nearest folder above it that exists,
+    // and the path field holds it as it was typed.
+    std::string startPath;
+    // True when the chooser was left with OK, false after Cancel, Esc or the close box.
+    [[nodiscard]] bool accepted() const { return accepted_; }
     // The folder the list shows, e.g. "C:\" or "C:\Program Files".
     [[nodiscard]] const std::string& folder() const { return folder_; }
     // Moves the list to a folder and sets the path field (DirectoryListBox1Change).
@@ -57,8 +63,10 @@ public:
     void DriveComboBox1Change();
 
 private:
+    [[nodiscard]] std::string existingFolderFor(const std::string& path);
     Folders& folders_;
     std::string folder_;
+    bool accepted_ = false;
 };
 
 class TForm1 final : public ui::Form {
@@ -87,6 +95,8 @@ public:
     void FormCreate();
     void btnOKClick();
     void Button1Click();
+    // The completion panel in place of the installation's controls, its OK the default and focused.
+    void showCompletion();
     [[nodiscard]] bool agreementAccepted() const { return accepted_; }
 
 private:
@@ -99,8 +109,8 @@ private:
     TForm5& form5_;
     InstallChoices choices_;
     bool accepted_ = false;
-    bool rewriting_ = false; // keeps rewritereg from running twice at the same time
-    bool closing_ = false;   // the other windows' closing comes back here
+    bool installing_ = false; // keeps an installation from starting while one runs
+    bool closing_ = false;    // the other windows' closing comes back here
 };
 
 // The four windows, made in the order of the original program.

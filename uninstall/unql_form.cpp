@@ -27,6 +27,7 @@ TForm1::TForm1(UninstallerServices services, ui::Application& application) : ui:
     Label3.align = ui::Align::Center;
     Label3.setBounds({0, 40, 340, 24});
     Button1.setCaption("Exit");
+    Button1.isDefault = true; // pressed by Enter once Continue is hidden
     Button1.setBounds({128, 96, 84, 28});
     pnlComplete.add(Label3);
     pnlComplete.add(Button1);
@@ -50,6 +51,7 @@ void TForm1::BitBtn4Click() {
         c->setVisible(false);
     pnlComplete.setVisible(true);
     pnlComplete.bringToFront();
+    setFocus(Button1);
 }
 
 } // namespace ql::unql

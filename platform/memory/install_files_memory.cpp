@@ -43,6 +43,12 @@ bool MemoryInstallFiles::log(const std::string& what, bool done) {
     return done;
 }
 
+bool MemoryInstallFiles::injected() {
+    if (!failChange_ || *failChange_ != journal.size()) return false;
+    failChange_.reset();
+    return true;
+}
+
 void MemoryInstallFiles::addFolder(const std::string& path) {
     const std::string p = normal(path);
     for (std::size_t i = p.find('\\'); i != std::string::npos; i = p.find('\\', i + 1))
@@ -95,7 +101,7 @@ bool MemoryInstallFiles::folderExists(const std::string& path) {
 bool MemoryInstallFiles::createFolder(const std::string& path) {
     const std::string what = "create " + normal(path);
     const Entry* parent = find(parentKey(key(path)));
-    if (fails(path) || find(path) || !parent || !parent->folder) return log(what, false);
+    if (injected() || fails(path) || find(path) || !parent || !parent->folder) return log(what, false);
     put(path, true);
     return log(what, true);
 }
@@ -106,7 +112,7 @@ bool MemoryInstallFiles::removeFolder(const std::string& path) {
     const std::string k = key(path);
     const bool empty =
         std::none_of(entries_.begin(), entries_.end(), [&](const auto& entry) { return parentKey(entry.first) == k; });
-    if (fails(path) || !e || !e->folder || !empty || key(current_) == k) return log(what, false);
+    if (injected() || fails(path) || !e || !e->folder || !empty || key(current_) == k) return log(what, false);
     entries_.erase(k);
     return log(what, true);
 }
@@ -120,7 +126,7 @@ bool MemoryInstallFiles::setCurrentFolder(const std::string& path) {
 bool MemoryInstallFiles::setNormalAttributes(const std::string& path) {
     const std::string what = "attributes " + normal(path);
     auto it = entries_.find(key(path));
-    if (fails(path) || it == entries_.end()) return log(what, false);
+    if (injected() || fails(path) || it == entries_.end()) return log(what, false);
     it->second.attributes = 0;
     return log(what, true);
 }
@@ -128,7 +134,8 @@ bool MemoryInstallFiles::setNormalAttributes(const std::string& path) {
 bool MemoryInstallFiles::deleteFile(const std::string& path) {
     const std::string what = "delete " + normal(path);
     const Entry* e = find(path);
-    if (fails(path) || !e || e->folder || (e->attributes & ReadOnly)) return log(what, false);
+    if (injected() || fails(path) || held(path) || !e || e->folder || (e->attributes & ReadOnly))
+        return log(what, false);
     entries_.erase(key(path));
     return log(what, true);
 }
@@ -138,7 +145,7 @@ bool MemoryInstallFiles::copyFile(const std::string& from, const std::string& to
     const Entry* source = find(from);
     const Entry* target = find(to);
     const Entry* parent = find(parentKey(key(to)));
-    if (fails(from) || fails(to) || !source || source->folder || !parent || !parent->folder ||
+    if (injected() || fails(from) || fails(to) || held(to) || !source || source->folder || !parent || !parent->folder ||
         (target && (target->folder || (target->attributes & ReadOnly))))
         return log(what, false);
     const Entry copy = *source;
@@ -152,7 +159,8 @@ bool MemoryInstallFiles::renameFile(const std::string& from, const std::string& 
     const std::string what = "rename " + normal(from) + " " + normal(to);
     const Entry* source = find(from);
     const Entry* parent = find(parentKey(key(to)));
-    if (fails(from) || fails(to) || !source || source->folder || find(to) || !parent) return log(what, false);
+    if (injected() || fails(from) || fails(to) || held(from) || !source || source->folder || find(to) || !parent)
+        return log(what, false);
     const Entry moved = *source;
     entries_.erase(key(from));
     Entry& e = put(to, false);
@@ -178,10 +186,34 @@ bool MemoryInstallFiles::writeFile(const std::string& path, const std::string& c
     const std::string what = "write " + normal(path);
     const Entry* e = find(path);
     const Entry* parent = find(parentKey(key(path)));
-    if (fails(path) || !parent || !parent->folder || (e && (e->folder || (e->attributes & ReadOnly))))
+    if (injected() || fails(path) || held(path) || !parent || !parent->folder ||
+        (e && (e->folder || (e->attributes & ReadOnly))))
         return log(what, false);
     put(path, false).contents = contents;
     return log(what, true);
 }
+
+std::optional<std::string> MemoryInstallFiles::readFile(const std::string& path) {
+    if (fails(path)) return std::nullopt;
+    return contents(path);
+}
+
+bool MemoryInstallFiles::replaceFile(const std::string& from, const std::string& to) {
+    const std::string what = "replace " + normal(from) + " " + normal(to);
+    const Entry* source = find(from);
+    const Entry* target = find(to);
+    const Entry* parent = find(parentKey(key(to)));
+    if (injected() || fails(from) || fails(to) || held(from) || held(to) || !source || source->folder || !parent ||
+        !parent->folder || (target && (target->folder || (target->attributes & ReadOnly))))
+        return log(what, false);
+    const Entry moved = *source;
+    entries_.erase(key(from));
+    Entry& e = put(to, false);
+    e.contents = moved.contents;
+    e.attributes = moved.attributes;
+    return log(what, true);
+}
+
+bool MemoryInstallFiles::inUse(const std::string& path) { return fileExists(path) && held(path); }
 
 } // namespace ql

@@ -1,7 +1,8 @@
 // An in-memory twin of the installer's files, with Windows' rules: drive letters, backslashes (a
 // slash counts as one), names compared without regard to letter case, read-only files that cannot
 // be deleted or overwritten, folders that go only when empty and not current. Folders list their
-// files in the order they were made. A chosen path can be made to fail every operation on it.
+// files in the order they were made. A chosen path can be made to fail every operation on it, the
+// n-th change from now can be made to fail, and a file can be held open as another program would.
 #pragma once
 
 #include <platform/install_files.h>
@@ -25,6 +26,13 @@ public:
     void addFolder(const std::string& path);
     // Every operation on this exact path fails from now on.
     void failAt(const std::string& path) { failing_.insert(key(path)); }
+    // The n-th change from now (0-based, counted as the journal counts them) fails, once.
+    void failChangeAt(std::size_t n) { failChange_ = journal.size() + n; }
+    // How many changes have been made (journal entries), for a test that fails each in turn.
+    [[nodiscard]] std::size_t changes() const { return journal.size(); }
+    // Another program holds the file open: it cannot be deleted, replaced, written or renamed.
+    void hold(const std::string& path) { held_.insert(key(path)); }
+    void release(const std::string& path) { held_.erase(key(path)); }
 
     [[nodiscard]] std::optional<std::string> contents(const std::string& path) const;
     [[nodiscard]] std::optional<unsigned> attributes(const std::string& path) const;
@@ -32,7 +40,8 @@ public:
     [[nodiscard]] std::vector<std::string> below(const std::string& folder) const;
     [[nodiscard]] const std::string& currentFolder() const { return current_; }
     // Each change, as "create <path>", "delete <path>", "copy <from> <to>", "rename <from> <to>",
-    // "remove <path>", "attributes <path>", "write <path>", in order; failed ones too, with " failed".
+    // "remove <path>", "attributes <path>", "write <path>", "replace <from> <to>", in order; failed
+    // ones too, with " failed".
     std::vector<std::string> journal;
 
     bool fileExists(const std::string& path) override;
@@ -46,6 +55,9 @@ public:
     bool renameFile(const std::string& from, const std::string& to) override;
     std::optional<std::vector<std::string>> ordinaryFiles(const std::string& folder) override;
     bool writeFile(const std::string& path, const std::string& contents) override;
+    std::optional<std::string> readFile(const std::string& path) override;
+    bool replaceFile(const std::string& from, const std::string& to) override;
+    bool inUse(const std::string& path) override;
 
 private:
     struct Entry {
@@ -60,11 +72,16 @@ private:
     [[nodiscard]] static std::string parentKey(const std::string& key);
     [[nodiscard]] const Entry* find(const std::string& path) const;
     [[nodiscard]] bool fails(const std::string& path) const { return failing_.count(key(path)) > 0; }
+    [[nodiscard]] bool held(const std::string& path) const { return held_.count(key(path)) > 0; }
     bool log(const std::string& what, bool done);
+    // True, once, for the change that failChangeAt chose.
+    bool injected();
     Entry& put(const std::string& path, bool folder);
 
     std::map<std::string, Entry> entries_; // key(path) -> entry
     std::set<std::string> failing_;
+    std::set<std::string> held_;
+    std::optional<std::size_t> failChange_;
     std::string current_ = "C:\\";
     std::uint64_t made_ = 0;
 };

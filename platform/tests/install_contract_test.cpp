@@ -23,6 +23,9 @@ struct FilesUnderTest {
     virtual std::string base() = 0; // an existing empty folder, without a trailing backslash
     virtual void makeReadOnly(const std::string& path) = 0;
     virtual void makeHidden(const std::string& path) = 0;
+    // Opens the file as another program would, keeping it open until release.
+    virtual void hold(const std::string& path) = 0;
+    virtual void release(const std::string& path) = 0;
 };
 
 struct MemoryUnderTest final : FilesUnderTest {
@@ -38,6 +41,8 @@ struct MemoryUnderTest final : FilesUnderTest {
     void makeHidden(const std::string& path) override {
         memory.addFile(path, *memory.contents(path), MemoryInstallFiles::Hidden);
     }
+    void hold(const std::string& path) override { memory.hold(path); }
+    void release(const std::string& path) override { memory.release(path); }
 };
 
 #ifdef _WIN32
@@ -78,6 +83,16 @@ struct Win32UnderTest final : FilesUnderTest {
     }
     void makeHidden(const std::string& path) override {
         ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    }
+    // Shared for reading, as a program that reads a file it keeps open shares it.
+    HANDLE held = INVALID_HANDLE_VALUE;
+    void hold(const std::string& path) override {
+        held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    }
+    void release(const std::string&) override {
+        CloseHandle(held);
+        held = INVALID_HANDLE_VALUE;
     }
 };
 #endif
@@ -136,6 +151,43 @@ TEST_P(InstallContract, RenameNeverReplacesAnExistingFile) {
     EXPECT_TRUE(f.renameFile(at("a.lnk"), at("b.lnk")));
     EXPECT_FALSE(f.fileExists(at("a.lnk")));
     EXPECT_TRUE(f.fileExists(at("b.lnk")));
+}
+
+TEST_P(InstallContract, AWrittenFileReadsBackAndReplacesItsTargetInOneStep) {
+    InstallFiles& f = t->files();
+    std::string bytes(70000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 % 256);
+    ASSERT_TRUE(f.writeFile(at("new.exe"), bytes));
+    EXPECT_EQ(f.readFile(at("new.exe")), bytes);
+    EXPECT_EQ(f.readFile(at("missing.exe")), std::nullopt);
+    ASSERT_TRUE(f.writeFile(at("empty.txt"), ""));
+    EXPECT_EQ(f.readFile(at("empty.txt")), "");
+    ASSERT_TRUE(f.writeFile(at("old.exe"), "old"));
+    ASSERT_TRUE(f.replaceFile(at("new.exe"), at("old.exe")));
+    EXPECT_EQ(f.readFile(at("old.exe")), bytes);
+    EXPECT_FALSE(f.fileExists(at("new.exe")));
+    EXPECT_FALSE(f.replaceFile(at("new.exe"), at("old.exe"))) << "the source is gone";
+    EXPECT_TRUE(f.replaceFile(at("old.exe"), at("fresh.exe"))) << "a missing target is made";
+    EXPECT_EQ(f.readFile(at("fresh.exe")), bytes);
+}
+
+TEST_P(InstallContract, AFileHeldOpenElsewhereIsInUseAndCannotBeDeletedOrReplaced) {
+    InstallFiles& f = t->files();
+    ASSERT_TRUE(f.writeFile(at("held.exe"), "running"));
+    ASSERT_TRUE(f.writeFile(at("new.exe"), "new"));
+    EXPECT_FALSE(f.inUse(at("held.exe")));
+    EXPECT_FALSE(f.inUse(at("missing.exe")));
+    t->makeReadOnly(at("new.exe"));
+    EXPECT_FALSE(f.inUse(at("new.exe"))) << "read-only is not in use";
+    ASSERT_TRUE(f.setNormalAttributes(at("new.exe")));
+    t->hold(at("held.exe"));
+    EXPECT_TRUE(f.inUse(at("held.exe")));
+    EXPECT_FALSE(f.deleteFile(at("held.exe")));
+    EXPECT_FALSE(f.replaceFile(at("new.exe"), at("held.exe")));
+    EXPECT_EQ(f.readFile(at("held.exe")), "running");
+    t->release(at("held.exe"));
+    EXPECT_FALSE(f.inUse(at("held.exe")));
+    EXPECT_TRUE(f.replaceFile(at("new.exe"), at("held.exe")));
 }
 
 TEST_P(InstallContract, OrdinaryFilesLeaveOutFoldersAndHiddenFiles) {

@@ -74,7 +74,46 @@ bool Win32InstallFiles::writeFile(const std::string& path, const std::string& co
     }
     DWORD written = 0;
     const BOOL ok = WriteFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr);
-    return ok && written == contents.size();
+    return ok && written == contents.size() && FlushFileBuffers(file.get());
+}
+
+std::optional<std::string> Win32InstallFiles::readFile(const std::string& path) {
+    win32::HandleOwner file(CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) {
+        (void)file.release();
+        return std::nullopt;
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return std::nullopt;
+    std::string contents(static_cast<std::size_t>(size.QuadPart), '\0');
+    DWORD read = 0;
+    if (!contents.empty() &&
+        (!ReadFile(file.get(), contents.data(), static_cast<DWORD>(contents.size()), &read, nullptr) ||
+         read != contents.size()))
+        return std::nullopt;
+    return contents;
+}
+
+bool Win32InstallFiles::replaceFile(const std::string& from, const std::string& to) {
+    return MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// Opened for writing and deletion with nothing shared: that fails with a sharing violation while any
+// other handle is open on the file, and for a program file while the program runs (its image is
+// mapped). A read-only file refuses write access, so it is asked for deletion alone.
+bool Win32InstallFiles::inUse(const std::string& path) {
+    for (const DWORD access : {static_cast<DWORD>(GENERIC_WRITE | DELETE), static_cast<DWORD>(DELETE)}) {
+        HANDLE h = CreateFileW(widen(path).c_str(), access, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            return false;
+        }
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
+        if (error != ERROR_ACCESS_DENIED) return false;
+    }
+    return false;
 }
 
 } // namespace ql

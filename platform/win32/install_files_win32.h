@@ -18,6 +18,9 @@ public:
     bool renameFile(const std::string& from, const std::string& to) override;
     std::optional<std::vector<std::string>> ordinaryFiles(const std::string& folder) override;
     bool writeFile(const std::string& path, const std::string& contents) override;
+    std::optional<std::string> readFile(const std::string& path) override;
+    bool replaceFile(const std::string& from, const std::string& to) override;
+    bool inUse(const std::string& path) override;
 };
 
 } // namespace ql

@@ -1,4 +1,5 @@
-// Other programs: CreateProcessW with the program named, FindWindowW and OpenMutexW.
+// Other programs: CreateProcessW with the program named (or, from a raised process, the desktop
+// shell's ShellExecute), FindWindowW and OpenMutexW.
 #pragma once
 
 #include <platform/programs.h>
@@ -8,6 +9,7 @@ namespace ql {
 class Win32Programs final : public Programs {
 public:
     bool start(const std::string& program, const std::optional<std::string>& argument) override;
+    bool startAsUser(const std::string& program, const std::optional<std::string>& argument) override;
     bool windowExists(const std::string& caption) override;
     bool mutexExists(const std::string& name) override;
 };

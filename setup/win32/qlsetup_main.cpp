@@ -1,5 +1,5 @@
 // qlsetup.exe: the installer's windows over the real platform services. It carries the files it
-// installs and puts them into the temporary folder before its windows come up.
+// installs as resources, which the installation writes straight to their places.
 #include <setup/installer.h>
 #include <setup/setup_forms.h>
 
@@ -30,11 +30,10 @@ int runSetup(HINSTANCE instance) {
     ql::ui::Win32Ui ui(instance, "Setup"); // the application's title, the message boxes' caption
     timers.guard = [&ui](const std::function<void()>& fn) { ql::ui::runGuarded(ui.dialogs(), fn); };
 
-    const auto unpacked = ql::setup::unpackPayload(resources, files, ql::setup::tempFolderOf(system));
-
-    ql::setup::SetupForms forms(ql::setup::SetupServices{
-        ql::setup::InstallerServices{registry, subkeys, folders, files, links, programs, system, ui.dialogs()}, folders,
-        timers, screen, ui.application()});
+    ql::setup::SetupForms forms(
+        ql::setup::SetupServices{ql::setup::InstallerServices{registry, subkeys, folders, files, links, programs,
+                                                              system, resources, ui.dialogs()},
+                                 folders, timers, screen, ui.application()});
     ui.createView(forms.form5, true);
     for (ql::ui::Form* form : std::initializer_list<ql::ui::Form*>{&forms.form4, &forms.form1, &forms.form3})
         ui.createView(*form);
@@ -42,7 +41,6 @@ int runSetup(HINSTANCE instance) {
     forms.form1.FormCreate();
     const int exitCode = ui.run();
     ui.shutdown();
-    ql::setup::removeUnpacked(files, unpacked);
     return exitCode;
 }
 

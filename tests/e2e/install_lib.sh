@@ -68,8 +68,29 @@ ticks_and_install() {
 }
 
 # Answers the profile search's question (Netscape 6 is not registered) with Yes: drive C: is searched.
+# With "panel", the installation window shows its processing panel meanwhile, not a blank area: in a
+# screenshot, the strip at the top of its client area, above the question, holds the text
+# "Installing: Please wait..." (more than one colour) on the panel, with none of the window's own
+# blue that the panel covers.
 answer_profile_search() {
     check_match "the profile search asks" '^Netscape 6 has not registered itself' message-text 30000
+    sleep 0.5
+    shot netscape-question
+    if [ "${1:-}" == panel ]; then
+        local x y w h cw ch left top strip colours blue
+        read -r x y w h <<<"$(drv rect Form1)"
+        read -r cw ch <<<"$(drv client Form1)"
+        left=$((x + (w - cw) / 2))
+        top=$((y + h - ch - (w - cw) / 2))
+        strip="$((cw - 20))x$((ch * 20 / 184))+$((left + 10))+$((top + ch * 6 / 184))"
+        colours=$(convert "$SHOTS-netscape-question.png" -crop "$strip" +repage -format %k info:) ||
+            fail "the screenshot cannot be read"
+        # The form's background, 0x00F0E0D0 as the program gives it (0x00BBGGRR).
+        blue=$(convert "$SHOTS-netscape-question.png" -crop "$strip" +repage -fill black +opaque '#D0E0F0' \
+            -format '%[fx:mean>0]' info:)
+        [ "$colours" -gt 1 ] && [ "$blue" == 0 ] && ok "the processing panel shows its text ($colours colours)" ||
+            fail "the installation window does not show its panel while the question is up ($colours colours, own background: $blue)"
+    fi
     must "Yes: search C:" answer yes
 }
 
@@ -83,13 +104,21 @@ wait_shown() {
     fail "$1 $2 is not shown within $3 s"
 }
 
+# finish_install [enter]: the completion panel, left with its OK (or with Enter, which must be its OK,
+# focused, and must not install again).
 finish_install() {
     wait_shown Form1 pnlComplete 120
     check "it says so" "Install Completed Successfully!" get-text Form1 Label4
     shot installed Form1
     [ -n "${install_clicked:-}" ] &&
         echo "from Install to the completion panel: $(echo "$(date +%s.%N) - $install_clicked" | bc) s (the drive search included)"
-    must "OK" click Form1 Button1
+    if [ "${1:-}" == enter ]; then
+        check "its OK has the focus" $'Form1\tInstallation\tButton1' foreground
+        must "Enter" key Form1 Button1 RETURN
+        must_not "no error message: Enter is the panel's OK" message-text 2000
+    else
+        must "OK" click Form1 Button1
+    fi
     wait_gone "$setup_pid" 30 "qlsetup.exe"
 }
 

@@ -513,6 +513,47 @@ int typeText(const std::vector<std::string>& args) {
     return 0;
 }
 
+// 1 when the process of the form runs with raised (administrator) rights, its token elevated; else 0.
+int elevated(const std::vector<std::string>& args) {
+    need(args, 2, "elevated <form>");
+    DWORD pid = 0;
+    GetWindowThreadProcessId(requireForm(args[1]), &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) fail("cannot open the process of " + args[1]);
+    HANDLE token = nullptr;
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    const bool read = OpenProcessToken(process, TOKEN_QUERY, &token) &&
+                      GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+    if (token) CloseHandle(token);
+    CloseHandle(process);
+    if (!read) fail("cannot read the token of " + args[1]);
+    printLine(elevation.TokenIsElevated ? "1" : "0");
+    return 0;
+}
+
+// Another program that keeps a file open (shared for reading, as a program reads a file it holds):
+// a window "qldriver holds a file" shows once it is open, and the file stays open for that time.
+int holdFile(const std::vector<std::string>& args) {
+    need(args, 3, "hold-file <path> <ms>");
+    const std::string& path = args[1];
+    const long ms = std::atol(args[2].c_str());
+    HANDLE file = CreateFileW(ql::win32::widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) fail("cannot open " + path);
+    HWND marker = CreateWindowExA(0, "STATIC", "qldriver holds a file", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                                  nullptr, nullptr, nullptr);
+    const DWORD until = GetTickCount() + static_cast<DWORD>(ms);
+    MSG msg;
+    while (GetTickCount() < until) {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        Sleep(20);
+    }
+    DestroyWindow(marker);
+    CloseHandle(file);
+    return 0;
+}
+
 int run(const std::vector<std::string>& args) {
     if (args.empty()) usage("no command; see tests/e2e/README.md");
     const std::string& cmd = args[0];
@@ -898,6 +939,8 @@ int run(const std::vector<std::string>& args) {
         UnregisterHotKey(nullptr, 1);
         return 0;
     }
+    if (cmd == "hold-file") return holdFile(args);
+    if (cmd == "elevated") return elevated(args);
     if (cmd == "tray-shown") {
         // The shell changes only an icon that it shows: an empty change tells whether the vault's is there.
         HWND tray = FindWindowA("QuilloryTrayIcon", nullptr);

@@ -18,9 +18,8 @@ namespace ql {
 namespace {
 
 const std::string kVault = kVaultKey;
-const std::string kBookmarks = kVault + "\\Bookmarks";
-const std::string kGroups = kVault + "\\Groups";
-const char* const kStagingSuffix = ".new";
+const std::string kBookmarks = kVault + "\\" + kBookmarksSubkey;
+const std::string kGroups = kVault + "\\" + kGroupsSubkey;
 
 std::string numbered(const char* prefix, std::size_t n, int width) {
     char buf[48];
@@ -164,34 +163,34 @@ void BookmarkStore::completeSwap() {
         reg_.renameKey(RootKey::CurrentUser, staged, lastName(live));
     }
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, true);
-    if (auto verifier = vault->readString("PasswordNew")) {
-        vault->writeString("Password", *verifier);
-        vault->deleteValue("PasswordNew");
+    if (auto verifier = vault->readString(kPasswordNewValue)) {
+        vault->writeString(kPasswordValue, *verifier);
+        vault->deleteValue(kPasswordNewValue);
     }
-    vault->deleteValue("SaveCommitted");
+    vault->deleteValue(kSaveCommittedValue);
 }
 
 void BookmarkStore::recoverInterruptedSave() {
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, false);
     if (!vault) return;
-    if (vault->readDword("SaveCommitted").value_or(0) != 0) {
+    if (vault->readDword(kSaveCommittedValue).value_or(0) != 0) {
         completeSwap();
         return;
     }
     for (const std::string& live : {kBookmarks, kGroups}) reg_.deleteKey(RootKey::CurrentUser, live + kStagingSuffix);
-    if (vault->readString("PasswordNew")) vault->deleteValue("PasswordNew");
+    if (vault->readString(kPasswordNewValue)) vault->deleteValue(kPasswordNewValue);
 }
 
 std::string BookmarkStore::readVerifier() {
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, false);
     if (!vault) return "";
-    if (vault->readDword("SaveCommitted").value_or(0) != 0)
-        if (auto next = vault->readString("PasswordNew")) return *next;
-    return vault->readString("Password").value_or("");
+    if (vault->readDword(kSaveCommittedValue).value_or(0) != 0)
+        if (auto next = vault->readString(kPasswordNewValue)) return *next;
+    return vault->readString(kPasswordValue).value_or("");
 }
 
 void BookmarkStore::writeVerifier(const std::string& verifier) {
-    reg_.openKey(RootKey::CurrentUser, kVault, true)->writeString("Password", verifier);
+    reg_.openKey(RootKey::CurrentUser, kVault, true)->writeString(kPasswordValue, verifier);
 }
 
 void BookmarkStore::save(const VaultKey& key, const StoreContents& contents, const std::string* newVerifier,
@@ -208,29 +207,30 @@ void BookmarkStore::save(const VaultKey& key, const StoreContents& contents, con
         }
     Sealer sealer(key, bookmarks.size() + groups.size(), [&](ValueCipher& cipher, std::size_t place) {
         if (beforeSeal) beforeSeal(place);
-        if (place < contents.bookmarks.size()) return cipher.seal("Favorite", recordText(contents.bookmarks[place]));
-        return cipher.seal("Group", *groupNames[place - contents.bookmarks.size()]);
+        if (place < contents.bookmarks.size())
+            return cipher.seal(kFavoriteValue, recordText(contents.bookmarks[place]));
+        return cipher.seal(kGroupValue, *groupNames[place - contents.bookmarks.size()]);
     });
 
     recoverInterruptedSave();
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, true);
-    if (newVerifier) vault->writeString("PasswordNew", *newVerifier);
+    if (newVerifier) vault->writeString(kPasswordNewValue, *newVerifier);
     auto writeStaged = [&](const std::string& live, const std::vector<Slot>& slots) {
         auto k = reg_.openKey(RootKey::CurrentUser, live + kStagingSuffix, true);
         for (const Slot& slot : slots) k->writeString(slot.name, slot.kept ? *slot.kept : sealer.take(slot.sealed));
-        // On disk before the commit mark can be: the flush writes the whole hive, "PasswordNew" included.
+        // On disk before the commit mark can be: the flush writes the whole hive, kPasswordNewValue included.
         k->flush();
     };
-    writeStaged(kBookmarks, numberedSlots("Favorite", bookmarks, contents.keptBookmarks));
-    writeStaged(kGroups, numberedSlots("Group", groups, contents.keptGroups));
-    vault->writeDword("SaveCommitted", 1);
+    writeStaged(kBookmarks, numberedSlots(kFavoriteValue, bookmarks, contents.keptBookmarks));
+    writeStaged(kGroups, numberedSlots(kGroupValue, groups, contents.keptGroups));
+    vault->writeDword(kSaveCommittedValue, 1);
     if (committed) *committed = true;
     completeSwap();
 }
 
 bool BookmarkStore::append(const VaultKey& key, const Bookmark& bookmark) {
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, false);
-    if (!vault || vault->readDword("SaveCommitted") ||
+    if (!vault || vault->readDword(kSaveCommittedValue) ||
         reg_.keyExists(RootKey::CurrentUser, kBookmarks + kStagingSuffix))
         return false;
     auto live = reg_.openKey(RootKey::CurrentUser, kBookmarks, false);
@@ -238,9 +238,9 @@ bool BookmarkStore::append(const VaultKey& key, const Bookmark& bookmark) {
     // Numbered after every stored value (not only those that were read), in the stored names' width,
     // so that the name order, which Wine enumerates by, keeps it last.
     const std::size_t n = live->valueCount();
-    const std::string name = numbered("Favorite", n, digitsFor(n));
+    const std::string name = numbered(kFavoriteValue, n, digitsFor(n));
     if (digitsFor(n + 1) != digitsFor(n) || live->readString(name)) return false;
-    live->writeString(name, ValueCipher(key).seal("Favorite", recordText(bookmark)));
+    live->writeString(name, ValueCipher(key).seal(kFavoriteValue, recordText(bookmark)));
     return true;
 }
 
@@ -291,23 +291,24 @@ LoadResult BookmarkStore::openStoredValues(const VaultKey& key, StoredValues val
     return openWith(
         std::move(values),
         [&cipher](const std::string& data) -> std::optional<Bookmark> {
-            std::optional<std::string> plain = cipher.open("Favorite", data);
+            std::optional<std::string> plain = cipher.open(kFavoriteValue, data);
             return plain ? parseRecord(*plain) : std::nullopt;
         },
-        [&cipher](const std::string& data) { return cipher.open("Group", data); });
+        [&cipher](const std::string& data) { return cipher.open(kGroupValue, data); });
 }
 
 LoadResult BookmarkStore::load(const VaultKey& key) { return openStoredValues(key, readStoredValues()); }
 
 std::optional<std::string> BookmarkStore::readLastGroup(const VaultKey& key) {
     auto zov = reg_.openKey(RootKey::CurrentUser, kZovKey, false);
-    auto value = zov ? zov->readString("Lug") : std::nullopt;
+    auto value = zov ? zov->readString(kLastGroupValue) : std::nullopt;
     if (!value || value->empty()) return std::nullopt;
-    return openValue(key, "Lug", *value);
+    return openValue(key, kLastGroupValue, *value);
 }
 
 void BookmarkStore::writeLastGroup(const VaultKey& key, const std::string& group) {
-    reg_.openKey(RootKey::CurrentUser, kZovKey, true)->writeString("Lug", sealValue(key, "Lug", group));
+    reg_.openKey(RootKey::CurrentUser, kZovKey, true)
+        ->writeString(kLastGroupValue, sealValue(key, kLastGroupValue, group));
 }
 
 // The earlier versions scrambled bytes in the system's code page, and the registry gives them back as
@@ -342,7 +343,7 @@ LoadResult BookmarkStore::loadLegacy(const std::string& oldVerifier, char marker
 
 std::optional<std::string> BookmarkStore::readLegacyLastGroup(const std::string& oldVerifier, char marker) {
     auto zov = reg_.openKey(RootKey::CurrentUser, kZovKey, false);
-    auto value = zov ? zov->readString("Lug") : std::nullopt;
+    auto value = zov ? zov->readString(kLastGroupValue) : std::nullopt;
     if (!value) return std::nullopt;
     return openLegacy(*value, utf8ToSystemCodePage(oldVerifier), marker);
 }
@@ -357,19 +358,19 @@ std::optional<std::string> BookmarkStore::setAsideStoredValues() {
     };
     const std::vector<StoredValue> bookmarks = valuesOf(kBookmarks), groups = valuesOf(kGroups);
     auto zov = reg_.openKey(RootKey::CurrentUser, kZovKey, false);
-    const std::optional<std::string> lug = zov ? zov->readString("Lug") : std::nullopt;
+    const std::optional<std::string> lug = zov ? zov->readString(kLastGroupValue) : std::nullopt;
     if (bookmarks.empty() && groups.empty() && !lug) return std::nullopt;
 
     int n = 1;
-    while (reg_.keyExists(RootKey::CurrentUser, kVault + "\\Set aside " + std::to_string(n))) ++n;
-    const std::string aside = kVault + "\\Set aside " + std::to_string(n);
+    while (reg_.keyExists(RootKey::CurrentUser, kVault + "\\" + kSetAsidePrefix + std::to_string(n))) ++n;
+    const std::string aside = kVault + "\\" + kSetAsidePrefix + std::to_string(n);
     // Copies first, in enumeration order, then the originals go: an interruption leaves the store where
     // it was, and the next first run sets it aside again, whole.
     {
         auto target = reg_.openKey(RootKey::CurrentUser, aside, true);
         auto vault = reg_.openKey(RootKey::CurrentUser, kVault, true);
-        target->writeString("Password", vault->readString("Password").value_or(""));
-        if (lug) target->writeString("Lug", *lug);
+        target->writeString(kPasswordValue, vault->readString(kPasswordValue).value_or(""));
+        if (lug) target->writeString(kLastGroupValue, *lug);
         for (const auto& [live, values] : {std::pair{&kBookmarks, &bookmarks}, std::pair{&kGroups, &groups}}) {
             auto copy = reg_.openKey(RootKey::CurrentUser, aside + "\\" + lastName(*live), true);
             for (const StoredValue& v : *values) copy->writeString(v.name, v.data);
@@ -378,7 +379,7 @@ std::optional<std::string> BookmarkStore::setAsideStoredValues() {
     }
     reg_.deleteKey(RootKey::CurrentUser, kBookmarks);
     reg_.deleteKey(RootKey::CurrentUser, kGroups);
-    if (lug) zov->deleteValue("Lug");
+    if (lug) zov->deleteValue(kLastGroupValue);
     return lastName(aside);
 }
 

@@ -30,15 +30,13 @@
 
 #include "bookmark.h"
 #include "crypto.h"
+#include "store_layout.h"
 
 #include <platform/registry.h>
 
 #include <functional>
 
 namespace ql {
-
-inline constexpr const char* kVaultKey = "Software\\Korvath\\Bookmarks";
-inline constexpr const char* kZovKey = "Software\\zov";
 
 // One registry value exactly as it is stored.
 struct StoredValue {

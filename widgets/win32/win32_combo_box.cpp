@@ -26,9 +26,13 @@ public:
     }
 
     void command(UINT code) override {
-        if (code == CBN_SELCHANGE) {
+        if (code == CBN_SELCHANGE && !combo_.reportOnChoice) {
             const int index = static_cast<int>(SendMessageA(hwnd(), CB_GETCURSEL, 0, 0));
             ui_.guarded([&] { combo_.itemIndexFromView(index); });
+        } else if ((code == CBN_CLOSEUP || code == CBN_KILLFOCUS) && combo_.reportOnChoice) {
+            // The row the arrow keys or the mouse left selected, when it is another than the model's.
+            const int index = static_cast<int>(SendMessageA(hwnd(), CB_GETCURSEL, 0, 0));
+            if (index != combo_.itemIndex()) ui_.guarded([&] { combo_.itemIndexFromView(index); });
         } else if (code == CBN_EDITCHANGE) {
             ui_.guarded([&] { combo_.textFromView(windowText(hwnd())); });
         } else if (code == CBN_KILLFOCUS) {

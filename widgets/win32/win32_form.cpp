@@ -188,6 +188,18 @@ bool FormView::shortcut(const std::string& keys) {
 }
 
 bool FormView::mnemonic(const MSG& msg) {
+    // A read-only text of several lines (an agreement) is only read: Tab and Shift+Tab leave it, where
+    // the edit control would keep them, as a multiline edit asks the dialog manager for every key.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && !(GetKeyState(VK_CONTROL) & 0x8000)) {
+        char cls[16] = "";
+        GetClassNameA(msg.hwnd, cls, sizeof cls);
+        const LONG_PTR style = GetWindowLongPtrA(msg.hwnd, GWL_STYLE);
+        if (lstrcmpiA(cls, "Edit") == 0 && (style & ES_MULTILINE) && (style & ES_READONLY)) {
+            const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+            if (HWND next = GetNextDlgTabItem(hwnd(), msg.hwnd, back ? TRUE : FALSE)) SetFocus(next);
+            return true;
+        }
+    }
     if (msg.message != WM_SYSCHAR) return false;
     Control* target = form_.mnemonicTarget(static_cast<char>(msg.wParam));
     if (!target) return false;

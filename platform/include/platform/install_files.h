@@ -1,7 +1,7 @@
 // Files and folders as the installer and the uninstaller change them: folders made and removed,
-// files copied, renamed, deleted and given normal attributes, a folder's ordinary files listed,
-// the process's current folder set. Paths follow Windows' rules (drive letter, backslashes, names
-// compared without regard to letter case); texts are UTF-8. Every operation reports failure by its
+// files written, read back, copied, renamed, replaced, deleted and given normal attributes, a
+// folder's ordinary files listed, the process's current folder set. Paths follow Windows' rules (drive letter,
+// backslashes, names compared without regard to letter case); texts are UTF-8. Every operation reports failure by its
 // result and never throws.
 #pragma once
 
@@ -37,8 +37,16 @@ public:
     // The names of the folder's files that are neither hidden, nor system files, nor folders, in the
     // system's order; nullopt when the folder cannot be listed.
     [[nodiscard]] virtual std::optional<std::vector<std::string>> ordinaryFiles(const std::string& folder) = 0;
-    // Makes or replaces a file holding contents.
+    // Makes or replaces a file holding contents, and has them on disk before it returns.
     [[nodiscard]] virtual bool writeFile(const std::string& path, const std::string& contents) = 0;
+    // The whole contents of a file; nullopt when it cannot be read.
+    [[nodiscard]] virtual std::optional<std::string> readFile(const std::string& path) = 0;
+    // Moves from over to in one step, replacing a target that is not read-only, so that the target is
+    // always the old file or the new one. Fails when the source is missing or the target is in use.
+    [[nodiscard]] virtual bool replaceFile(const std::string& from, const std::string& to) = 0;
+    // True when another program has the file open (a running program holds its own program file), so
+    // that it can be neither deleted nor replaced now. False for a missing file.
+    [[nodiscard]] virtual bool inUse(const std::string& path) = 0;
 };
 
 } // namespace ql

@@ -1,5 +1,5 @@
-# The one qlsetup.exe in a fresh prefix: the agreement, Browse to a folder several levels deep, both
-# shortcuts, Install. Then the files, the uninstaller, the registry entries, the shortcuts' targets,
+# The one qlsetup.exe in a fresh prefix: the agreement by keyboard, Browse (Cancel, then through the
+# list to a folder several levels deep), both shortcuts, Install, Enter on the completion panel. Then the files, the uninstaller, the registry entries, the shortcuts' targets,
 # the profile cache, the vault's password dialog and Notepad with the readme.
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../install_lib.sh"
@@ -10,14 +10,66 @@ echo '<DL><p>' >"$WINEPREFIX/drive_c/Program Files/Netscape/Users/john/bookmark.
 
 started=$(date +%s.%N)
 start_setup
-agree
+# The agreement by keyboard: Tab and Shift+Tab leave its text, Alt+A agrees.
+must "the agreement shows" wait-window "License Agreement & Disclaimer" 30000
+sleep 1
+shot agreement Form4
+read -r ax ay _ _ <<<"$(drv rect Form4)"
+xdotool mousemove $((ax + 120)) $((ay + 120)) click 1
+sleep 0.3
+agreement=$'Form4\tLicense Agreement & Disclaimer'
+check "a click puts the focus in the agreement's text" "$agreement"$'\tMemo1' foreground
+xdotool key Tab
+sleep 0.3
+check "Tab leaves the text for Agree" "$agreement"$'\tButton1' foreground
+xdotool key shift+Tab
+sleep 0.3
+check "Shift+Tab goes back into the text" "$agreement"$'\tMemo1' foreground
+xdotool key shift+Tab
+sleep 0.3
+check "and Shift+Tab leaves it backwards, for Cancel" "$agreement"$'\tButton2' foreground
+xdotool key alt+a
+must "Alt+A agrees: the installation window shows" wait-window "Installation" 10000
 check "the default folder" 'C:\Program Files\Qlvault' get-text Form1 Edit1
+setup_elevated=$(drv elevated Form1) || fail "the installer's rights cannot be read"
+echo "the installer runs with raised rights: $setup_elevated"
 check "the installation window's client area" "347 184" client Form1
 shot installation Form1
 shot backdrop
 
 must "Browse" click Form1 BitBtn1
 must "the folder chooser" wait-window "Choose Installation Directory" 10000
+check "it opens on the folder typed in" 'C:\Program Files\Qlvault' get-text Form3 Edit1
+check "its drive" 'C:' get-text Form3 DriveComboBox1
+# The drive box by keyboard: an arrow key moves its selection but not the list, which follows the drive
+# once it is chosen (the box left).
+chooser=$'Form3\tChoose Installation Directory'
+for ((i = 0; i < 8; i++)); do
+    [ "$(drv foreground 2>/dev/null)" == "$chooser"$'\tDriveComboBox1' ] && break
+    xdotool key Tab
+    sleep 0.3
+done
+check "Tab reaches the drive box" "$chooser"$'\tDriveComboBox1' foreground
+rows_before=$(drv list-rows Form3 DirectoryListBox1)
+xdotool key Down
+sleep 0.5
+[ "$(drv get-text Form3 DriveComboBox1)" != 'C:' ] && ok "Down moves the drive box" || fail "Down did not move the drive box"
+check "but the list stays where it was" "$rows_before" list-rows Form3 DirectoryListBox1
+check "and so does the field" 'C:\Program Files\Qlvault' get-text Form3 Edit1
+xdotool key Tab
+sleep 0.5
+check_match "the drive left chosen: the field follows it" '^[D-Z]:\\qlvault$' get-text Form3 Edit1
+must "a folder typed in the chooser" set-text Form3 Edit1 'C:\Elsewhere'
+must "Cancel" click Form3 BitBtn2
+sleep 0.5
+check "Cancel leaves the field as it was" 'C:\Program Files\Qlvault' get-text Form1 Edit1
+check "the focus is back in the installation window" $'Form1\tInstallation\tEdit1' foreground
+
+must "Browse again" click Form1 BitBtn1
+must "the folder chooser" wait-window "Choose Installation Directory" 10000
+check_match "the list opens on the nearest folder that exists, C:\Program Files" '^\.\.' list-rows Form3 DirectoryListBox1
+must "up to C:" list-dblclick Form3 DirectoryListBox1 0
+sleep 0.5
 check "the root of C: gives one backslash" 'C:\qlvault' get-text Form3 Edit1
 rows=$(drv list-rows Form3 DirectoryListBox1)
 row=$(printf '%s\n' "$rows" | grep -n -x 'Apps' | cut -d: -f1)
@@ -33,10 +85,11 @@ must "a folder below it, typed" set-text Form3 Edit1 'C:\Apps\Tools\Quillory\Vau
 must "OK" click Form3 BitBtn1
 sleep 0.5
 check "the folder is handed to the installation window" 'C:\Apps\Tools\Quillory\Vault' get-text Form1 Edit1
+check "and the focus with it" $'Form1\tInstallation\tEdit1' foreground
 
 ticks_and_install
-answer_profile_search
-finish_install
+answer_profile_search panel
+finish_install enter
 echo "install took $(echo "$(date +%s.%N) - $started" | bc) s (with the windows and the drive search)"
 
 install_unix="$WINEPREFIX/drive_c/Apps/Tools/Quillory/Vault"
@@ -71,5 +124,6 @@ check_match "the profile cache" $'^1\\. john\tREG_SZ\tC:\\\\Program Files\\\\Net
     reg-values 'HKCU\Software\Korvath\Netscape'
 
 must "the vault asks for its first password" wait-window "Enter Password Information" 30000
+check "the vault runs with the user's own rights, not the installer's" 0 elevated frmPassword
 must "Notepad shows the readme" wait-window "readme.txt - Notepad" 30000
 shot completion

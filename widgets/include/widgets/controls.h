@@ -298,6 +298,9 @@ public:
     }
     bool editable = true;
     int maxLength = 0; // the most characters that can be typed into the edit field; 0: no limit
+    // A pick is reported when the list closes or the box loses the focus, not at each arrow key that
+    // moves the selection on the way (for a box whose change is slow or has effects, as a drive's).
+    bool reportOnChoice = false;
     std::function<void()> onChange;
     std::function<void()> onExit;
 
