@@ -105,6 +105,20 @@ void addFixedParts(std::vector<Span>& spans, const AolBytes& bytes, std::size_t 
     spans.push_back({at(indexBlock), at(indexBlock) + kSlotTableOffset + kSlotWidth * at(slots)});
 }
 
+// Where the free-block table must end: at the index block, or at the first record before it.
+std::size_t freeTableLimit(const AolBytes& bytes, std::size_t indexBlock, std::size_t tableBase, std::size_t slots) {
+    std::size_t limit = indexBlock;
+    for (std::size_t i = 2; i < slots; ++i) {
+        try {
+            const std::size_t r = aolWordAt(bytes, at(tableBase + kSlotWidth * i));
+            if (r != 0) limit = std::min(limit, r);
+        } catch (const AolOutsideBytes&) {
+            break;
+        }
+    }
+    return limit;
+}
+
 std::optional<std::size_t> parsePosition(std::string_view text) {
     std::size_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -277,13 +291,13 @@ AolHeap sortedAndJoined(const AolHeap& heap) {
     return joined;
 }
 
-bool WriteHeap(AolBytes& bytes, const AolHeap& heap, std::size_t indexBlock) {
+bool WriteHeap(AolBytes& bytes, const AolHeap& heap, std::size_t limit) {
     AolHeap table = sortedAndJoined(heap);
     constexpr std::size_t kWordMax = 0xFFFF;
     const std::int64_t tableEnd = kTableStart + kTableEntry * at(table.size());
     // The words written run from the count at 34 to the last entry's size, 2 bytes before the table's end.
     const std::int64_t written = std::max<std::int64_t>(2, tableEnd - 2 - kTableCountWord);
-    if (tableEnd > at(indexBlock) || !inside(bytes, kTableCountWord, written)) return false;
+    if (tableEnd > at(limit) || !inside(bytes, kTableCountWord, written)) return false;
     if (table.size() > kWordMax) return false;
     for (const TAOLHeapEntry& e : table)
         if (e.offset > kWordMax || e.size > kWordMax) return false;
@@ -450,6 +464,10 @@ AolExtraction AolDatabase::extract(AolBytes mainBytes, const MirrorReader& readM
     for (const TAOLBookmark& r : records_)
         if (r.hasLinks && r.linkIndex < records_.size()) ++linkers_[r.linkIndex];
     removalFault_ = aolRemovalFault(files_, slotCount_);
+    mainTableLimit_ = freeTableLimit(files_.main, files_.indexBlock, files_.tableBase, slotCount_);
+    if (files_.mirror)
+        mirrorTableLimit_ =
+            freeTableLimit(*files_.mirror, files_.mirrorIndexBlock, files_.mirrorTableBase, files_.mirrorSlotCount);
     originalMain_ = files_.main;
     if (files_.mirror) originalMirror_ = *files_.mirror;
     out.found = !records_.empty();
@@ -509,8 +527,8 @@ AolWriteBack AolDatabase::WriteBackAolFiles() {
     if (loaded_ && removed_ && !removalFault_.empty()) {
         out.refusal = removalFault_;
     } else if (loaded_ && removed_) {
-        bool fits = WriteHeap(files_.main, favoritesHeap_, files_.indexBlock);
-        if (files_.mirror) fits = WriteHeap(*files_.mirror, mirrorHeap_, files_.mirrorIndexBlock) && fits;
+        bool fits = WriteHeap(files_.main, favoritesHeap_, mainTableLimit_);
+        if (files_.mirror) fits = WriteHeap(*files_.mirror, mirrorHeap_, mirrorTableLimit_) && fits;
         if (!fits) {
             out.refusal = kAolTableFullRefusal;
         } else {

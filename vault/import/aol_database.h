@@ -131,8 +131,9 @@ void AddToHeap(AolHeap& heap, std::size_t offset, std::size_t size);
 [[nodiscard]] AolHeap sortedAndJoined(const AolHeap& heap);
 
 // Writes the sorted and joined heap into the free-block table. False, and nothing written, when the table
-// would run into the index block at indexBlock or past the bytes, or a value does not fit a word.
-[[nodiscard]] bool WriteHeap(AolBytes& bytes, const AolHeap& heap, std::size_t indexBlock);
+// would run past `limit` (the index block, or a record that lies before it) or past the bytes, or a value
+// does not fit a word.
+[[nodiscard]] bool WriteHeap(AolBytes& bytes, const AolHeap& heap, std::size_t limit);
 
 // The link writers: one word of x's record in both files (in the mirror when x has a record there), and
 // the record's own copy. They write only into records that have link words, that were not freed and that
@@ -215,6 +216,7 @@ private:
     AolFiles files_;
     AolBytes originalMain_, originalMirror_;
     std::size_t slotCount_ = 0;
+    std::size_t mainTableLimit_ = 0, mirrorTableLimit_ = 0; // where each free-block table must end
     std::vector<TAOLBookmark> records_;
     std::vector<std::size_t> linkers_; // per slot: the records not yet removed whose link names it
     std::vector<std::size_t> favorites_;

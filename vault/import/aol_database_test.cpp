@@ -628,6 +628,41 @@ TEST(AolWriteBack, RefusedWhenTheTableWouldGrowIntoTheIndexBlock) {
     }
 }
 
+TEST(AolWriteBack, TheTableNeverGrowsOverARecordBeforeTheIndexBlock) {
+    // Room for five entries before P, but the record of slot 10 lies in it from 44 on.
+    AolDatabaseWriter w(12);
+    w.chain(3, "G", {{4, 5, "A", "http://a/"}, {6, 7, "B", "http://b/"}, {8, 9, "C", "http://c/"}})
+        .named(10, 3, "after");
+    AolImage main = w.build({.tableRoom = 5});
+    const std::size_t from = main.recordAt.at(10), length = main.lengthOf.at(10), moved = 44;
+    ASSERT_EQ(moved + length, main.indexBlock);
+    std::copy_n(main.bytes.begin() + static_cast<std::ptrdiff_t>(from), length,
+                main.bytes.begin() + static_cast<std::ptrdiff_t>(moved));
+    aol_test::putWord(main.bytes, main.tableBase + 4 * 10, moved);
+    const AolBytes record(main.bytes.begin() + moved, main.bytes.begin() + static_cast<std::ptrdiff_t>(moved + length));
+
+    struct Case {
+        std::string what;
+        std::vector<std::string> positions;
+        bool fits;
+    };
+    for (const Case& c : {Case{"one block: the table ends at 44", {"0"}, true},
+                          Case{"two blocks: it would run into the record", {"0", "2"}, false}}) {
+        AolDatabase db;
+        load(db, main);
+        EXPECT_EQ(db.removalFault(), "") << c.what;
+        for (const std::string& p : c.positions) db.RemoveFavorite(p);
+        AolWriteBack out = db.WriteBackAolFiles();
+        EXPECT_EQ(out.refusal, c.fits ? "" : kAolTableFullRefusal) << c.what;
+        ASSERT_EQ(out.main.has_value(), c.fits) << c.what;
+        if (c.fits) {
+            EXPECT_TRUE(
+                std::equal(record.begin(), record.end(), out.main->begin() + static_cast<std::ptrdiff_t>(moved)))
+                << c.what;
+        }
+    }
+}
+
 TEST(AolWriteBack, AFileWithAnEmptyTableGainsOneEntryPerSeparateBlock) {
     ThreeInAGroup g;
     ASSERT_EQ(g.main.tableCount(), 0);
