@@ -51,6 +51,8 @@ rm -f "$downloads"/*.loaded
 # The vault: its first run seals a bookmark (random bytes from bcrypt.dll), then the print dialog.
 start_planted qlvault.exe
 vault_pid=$started_pid
+must "the vault's password dialog" wait-window "Enter Password Information" 20000
+no_marker "the vault at its start"
 first_run "planted-pass"
 no_marker "the vault after its first run"
 from=$(loaded_from "$vault_pid" bcrypt.dll)
