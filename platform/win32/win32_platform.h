@@ -6,6 +6,8 @@
 #include <platform/services.h>
 #include <platform/timers.h>
 
+#include "dll_search_win32.h"
+
 #include <map>
 
 struct HWND__;

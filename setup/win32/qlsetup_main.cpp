@@ -47,6 +47,7 @@ int runSetup(HINSTANCE instance) {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    ql::loadLibrariesFromSystemFolderOnly(); // before anything loads a library: none from this folder
     try {
         return runSetup(instance);
     } catch (const std::exception& e) {

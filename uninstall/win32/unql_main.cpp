@@ -9,6 +9,7 @@
 #include <windows.h>
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    ql::loadLibrariesFromSystemFolderOnly(); // before anything loads a library: none from this folder
     try {
         ql::Win32Registry registry;
         ql::Win32InstallFiles files;

@@ -2,11 +2,62 @@
 #include "list_files.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace ql {
 namespace {
+
+std::uint32_t le(const std::string& b, std::size_t at, int width) {
+    std::uint32_t v = 0;
+    for (int i = width - 1; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(b.at(at + static_cast<std::size_t>(i)));
+    return v;
+}
+
+// A deflated part of a zip archive, found by its local header.
+std::string zipPart(const std::string& zip, const std::string& name) {
+    for (std::size_t at = zip.find("PK\x03\x04"); at != std::string::npos; at = zip.find("PK\x03\x04", at + 4)) {
+        const std::size_t nameLength = le(zip, at + 26, 2), extra = le(zip, at + 28, 2);
+        if (zip.compare(at + 30, nameLength, name) != 0) continue;
+        const std::size_t packed = le(zip, at + 18, 4), size = le(zip, at + 22, 4);
+        std::string data = zip.substr(at + 30 + nameLength + extra, packed), out(size, '\0');
+        z_stream z{};
+        EXPECT_EQ(inflateInit2(&z, -15), Z_OK);
+        z.next_in = reinterpret_cast<Bytef*>(data.data());
+        z.avail_in = static_cast<uInt>(data.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+        inflateEnd(&z);
+        return out;
+    }
+    ADD_FAILURE() << "no part " << name;
+    return {};
+}
+
+// The text of a worksheet's cell, its character references read back.
+std::string xlsxCellText(const std::string& sheet, const std::string& cell) {
+    const std::string open = "<c r=\"" + cell + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">";
+    const std::size_t from = sheet.find(open);
+    if (from == std::string::npos) return "(no cell " + cell + ")";
+    const std::size_t begin = from + open.size(), end = sheet.find("</t>", begin);
+    std::string text;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (sheet[i] != '&') {
+            text += sheet[i];
+            continue;
+        }
+        const std::size_t semicolon = sheet.find(';', i);
+        const std::string entity = sheet.substr(i, semicolon + 1 - i);
+        text += entity == "&amp;" ? "&" : entity == "&lt;" ? "<" : entity == "&gt;" ? ">" : "(" + entity + ")";
+        i = semicolon;
+    }
+    return text;
+}
 
 TEST(ListFiles, FormatFromTheFileName) {
     const struct {
@@ -76,6 +127,35 @@ TEST(ListFiles, XlsxWorkbookIsAZipOfTheParts) {
                              "xl/styles.xml", "xl/worksheets/sheet1.xml"})
         EXPECT_NE(xlsx.find(part), std::string::npos) << part;
     EXPECT_NE(xlsx.find("PK\x05\x06"), std::string::npos);
+}
+
+TEST(ListFiles, XlsxCellsAreCutToWhatExcelHoldsOnAWholeCharacter) {
+    const std::size_t kMax = 32767;                               // UTF-16 units, as Excel counts a cell's characters
+    const std::string e = "\xC3\xA9", smile = "\xF0\x9F\x98\x80"; // 1 unit, 2 units
+    auto times = [](const std::string& s, std::size_t n) {
+        std::string out;
+        for (std::size_t i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string text, cell;
+    } cases[] = {
+        {"longer", std::string(40000, 'x'), std::string(kMax, 'x')},
+        {"exactly full", std::string(kMax, 'x'), std::string(kMax, 'x')},
+        {"two-byte characters", times(e, 40000), times(e, kMax)},
+        {"a surrogate pair that would not fit", std::string(kMax - 1, 'x') + smile + "y", std::string(kMax - 1, 'x')},
+        {"a surrogate pair that fits", std::string(kMax - 2, 'x') + smile + "y", std::string(kMax - 2, 'x') + smile},
+        {"escaped characters count once", std::string(40000, '&'), std::string(kMax, '&')},
+        {"left-out characters do not count", std::string(10, '\x01') + std::string(kMax, 'x') + "y",
+         std::string(kMax, 'x')},
+    };
+    for (const auto& c : cases) {
+        const std::string sheet =
+            zipPart(xlsxListFile(std::vector<Bookmark>{{"a", c.text, "u", "p", "g"}}), "xl/worksheets/sheet1.xml");
+        EXPECT_EQ(xlsxCellText(sheet, "B1"), c.cell) << c.what;
+        EXPECT_EQ(xlsxCellText(sheet, "C1"), "u") << c.what;
+    }
 }
 
 } // namespace

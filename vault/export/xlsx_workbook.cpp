@@ -15,19 +15,26 @@ constexpr std::string_view kMain = "http://schemas.openxmlformats.org/spreadshee
 constexpr std::string_view kRelations = "http://schemas.openxmlformats.org/package/2006/relationships";
 constexpr std::string_view kDocumentRelations = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
-// Text as XML character data: valid UTF-8, markup escaped, characters XML 1.0 does not allow left out.
+// What a cell holds: Excel counts its characters in UTF-16 units.
+constexpr std::size_t kMaxCellUnits = 32767;
+
+// Text as XML character data: valid UTF-8, markup escaped, characters XML 1.0 does not allow left out,
+// cut after the last whole character that fits a cell.
 void appendXmlText(std::string& out, std::string_view text) {
+    std::size_t units = 0;
     for (std::size_t i = 0; i < text.size();) {
         char32_t c = portable_text::nextCodePoint(text, i);
+        const bool allowed = !((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0xD800 && c <= 0xDFFF) ||
+                               c == 0xFFFE || c == 0xFFFF);
+        if (!allowed) continue;
+        units += c > 0xFFFF ? 2 : 1;
+        if (units > kMaxCellUnits) break;
         if (c == '&')
             out += "&amp;";
         else if (c == '<')
             out += "&lt;";
         else if (c == '>')
             out += "&gt;";
-        else if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE ||
-                 c == 0xFFFF)
-            continue;
         else
             portable_text::appendUtf8(out, c);
     }

@@ -19,6 +19,9 @@ constexpr std::int64_t kAolhFlagByte = 20, kAolhNameText = 23;
 // The link words, counted back from the record's end.
 constexpr std::int64_t kLinkWord = 20, kNextWord = 16, kPriorWord = 12, kGroupWord = 8, kGroupStartWord = 4;
 
+// A group or entry record holds its name from R + 26 on and its link words in its last 20 bytes.
+constexpr std::int64_t kMinLinkedRecord = kNameText + kLinkWord;
+
 constexpr const char* kNone = "NONE";
 
 constexpr const char* kMsgPreparing = "ExtractFavoritesFromAOL: Failed while preparing bookmarks and heaps.";
@@ -61,7 +64,7 @@ std::uint8_t addressKind(std::string_view s) {
 // Writes a word into x's record at end - back in the main file, and in the mirror when x has a record there
 // (taken to be as long as the main one). False when x has no link words or was freed: nothing is written.
 bool putLinkWord(AolFiles& files, const TAOLBookmark& x, std::int64_t back, std::uint16_t value) {
-    if (!x.hasLinks || x.deleted) return false;
+    if (!x.hasLinks || x.deleted || at(x.recordLength) < kMinLinkedRecord) return false;
     aolPutWord(files.main, at(x.recordOffset + x.recordLength) - back, value);
     if (files.mirror && x.mirrorRecordOffset != 0)
         aolPutWord(*files.mirror, at(x.mirrorRecordOffset + x.recordLength) - back, value);
@@ -78,6 +81,42 @@ void readHeap(const AolBytes& bytes, AolHeap& heap) {
     for (std::int64_t j = 0; j < count; ++j)
         AddToHeap(heap, aolWordAt(bytes, kTableStart + kTableEntry * j),
                   aolWordAt(bytes, kTableStart + kTableEntry * j + 4));
+}
+
+// A part of a file: [begin, end).
+struct Span {
+    std::int64_t begin, end;
+};
+
+// True when every span lies inside the bytes and no two overlap.
+bool disjointInside(std::vector<Span> spans, std::size_t size) {
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.begin < b.begin; });
+    std::int64_t reached = 0;
+    for (const Span& s : spans) {
+        if (s.begin < reached || s.end < s.begin || s.end > at(size)) return false;
+        reached = s.end;
+    }
+    return true;
+}
+
+// The header with the free-block table, and the index block with the slot table of `slots` entries.
+void addFixedParts(std::vector<Span>& spans, const AolBytes& bytes, std::size_t indexBlock, std::size_t slots) {
+    spans.push_back({0, kTableStart + kTableEntry * aolWordAt(bytes, kTableCountWord)});
+    spans.push_back({at(indexBlock), at(indexBlock) + kSlotTableOffset + kSlotWidth * at(slots)});
+}
+
+// Where the free-block table must end: at the index block, or at the first record before it.
+std::size_t freeTableLimit(const AolBytes& bytes, std::size_t indexBlock, std::size_t tableBase, std::size_t slots) {
+    std::size_t limit = indexBlock;
+    for (std::size_t i = 2; i < slots; ++i) {
+        try {
+            const std::size_t r = aolWordAt(bytes, at(tableBase + kSlotWidth * i));
+            if (r != 0) limit = std::min(limit, r);
+        } catch (const AolOutsideBytes&) {
+            break;
+        }
+    }
+    return limit;
 }
 
 std::optional<std::size_t> parsePosition(std::string_view text) {
@@ -156,7 +195,7 @@ void Initialize(TAOLBookmark& record, const AolFiles& files, std::size_t slot) {
     const AolBytes& bytes = files.main;
     record.slotIndex = slot;
     record.recordOffset = aolWordAt(bytes, at(files.tableBase + kSlotWidth * slot));
-    if (files.mirror)
+    if (files.mirror && slot < files.mirrorSlotCount)
         record.mirrorRecordOffset = aolWordAt(*files.mirror, at(files.mirrorTableBase + kSlotWidth * slot));
     if (record.recordOffset == 0 || slot < 3) {
         record.kind = 0;
@@ -252,13 +291,13 @@ AolHeap sortedAndJoined(const AolHeap& heap) {
     return joined;
 }
 
-bool WriteHeap(AolBytes& bytes, const AolHeap& heap, std::size_t indexBlock) {
+bool WriteHeap(AolBytes& bytes, const AolHeap& heap, std::size_t limit) {
     AolHeap table = sortedAndJoined(heap);
     constexpr std::size_t kWordMax = 0xFFFF;
     const std::int64_t tableEnd = kTableStart + kTableEntry * at(table.size());
     // The words written run from the count at 34 to the last entry's size, 2 bytes before the table's end.
     const std::int64_t written = std::max<std::int64_t>(2, tableEnd - 2 - kTableCountWord);
-    if (tableEnd > at(indexBlock) || !inside(bytes, kTableCountWord, written)) return false;
+    if (tableEnd > at(limit) || !inside(bytes, kTableCountWord, written)) return false;
     if (table.size() > kWordMax) return false;
     for (const TAOLHeapEntry& e : table)
         if (e.offset > kWordMax || e.size > kWordMax) return false;
@@ -284,15 +323,52 @@ void SetPriorBlockIdx(AolFiles& files, TAOLBookmark& x, std::uint16_t value) {
 
 std::size_t FreeSlot(AolFiles& files, TAOLBookmark& x) {
     putZeroSlot(files.main, at(files.tableBase + kSlotWidth * x.slotIndex));
-    if (files.mirror) putZeroSlot(*files.mirror, at(files.mirrorTableBase + kSlotWidth * x.slotIndex));
+    if (files.mirror && x.slotIndex < files.mirrorSlotCount)
+        putZeroSlot(*files.mirror, at(files.mirrorTableBase + kSlotWidth * x.slotIndex));
     x.deleted = true;
     return x.recordLength;
+}
+
+std::string aolRemovalFault(const AolFiles& files, std::size_t slotCount) {
+    try {
+        const AolBytes& main = files.main;
+        std::vector<Span> spans;
+        addFixedParts(spans, main, files.indexBlock, slotCount);
+        std::vector<std::int64_t> lengths(slotCount, 0); // the main file's records, slot by slot
+        for (std::size_t i = 2; i < slotCount; ++i) {
+            const std::int64_t r = aolWordAt(main, at(files.tableBase + kSlotWidth * i));
+            if (r == 0) continue;
+            lengths[i] = std::int64_t{aolWordAt(main, r + kLengthWord)} + 8;
+            spans.push_back({r, r + lengths[i]});
+            if (i < 3) continue;
+            const std::uint8_t type = aolByteAt(main, r + kTypeByte);
+            if ((type == 1 || type == 2) && lengths[i] < kMinLinkedRecord) return kAolDamagedRefusal;
+        }
+        if (!disjointInside(std::move(spans), main.size())) return kAolDamagedRefusal;
+
+        if (!files.mirror) return "";
+        const AolBytes& mirror = *files.mirror;
+        spans.clear();
+        addFixedParts(spans, mirror, files.mirrorIndexBlock, files.mirrorSlotCount);
+        for (std::size_t i = 2; i < files.mirrorSlotCount; ++i) {
+            const std::int64_t r = aolWordAt(mirror, at(files.mirrorTableBase + kSlotWidth * i));
+            if (r == 0) continue;
+            const std::int64_t length = std::int64_t{aolWordAt(mirror, r + kLengthWord)} + 8;
+            if (i >= 3 && i < slotCount && lengths[i] != 0 && length != lengths[i]) return kAolDamagedRefusal;
+            spans.push_back({r, r + length});
+        }
+        if (!disjointInside(std::move(spans), mirror.size())) return kAolDamagedRefusal;
+        return "";
+    } catch (const AolOutsideBytes&) {
+        return kAolDamagedRefusal;
+    }
 }
 
 // ---- The database ----
 
 void AolDatabase::release() {
     loaded_ = removed_ = false;
+    removalFault_.clear();
     files_ = {};
     originalMain_.clear();
     originalMirror_.clear();
@@ -340,6 +416,14 @@ AolExtraction AolDatabase::extract(AolBytes mainBytes, const MirrorReader& readM
             std::uint16_t p = aolWordAt(*mirror, kIndexBlockWord);
             files_.mirrorIndexBlock = p;
             files_.mirrorTableBase = p + kSlotTableOffset;
+            // The mirror's own slot table: its slots past the end of it are none of the main file's.
+            try {
+                std::int64_t e = aolWordAt(*mirror, at(p) + kSlotTableEndWord);
+                files_.mirrorSlotCount =
+                    static_cast<std::size_t>(std::max<std::int64_t>(0, (e - at(files_.mirrorTableBase)) / kSlotWidth));
+            } catch (const AolOutsideBytes&) {
+                files_.mirrorSlotCount = 0;
+            }
             files_.mirror = std::move(mirror);
         }
     } catch (...) {
@@ -379,6 +463,11 @@ AolExtraction AolDatabase::extract(AolBytes mainBytes, const MirrorReader& readM
     linkers_.assign(records_.size(), 0);
     for (const TAOLBookmark& r : records_)
         if (r.hasLinks && r.linkIndex < records_.size()) ++linkers_[r.linkIndex];
+    removalFault_ = aolRemovalFault(files_, slotCount_);
+    mainTableLimit_ = freeTableLimit(files_.main, files_.indexBlock, files_.tableBase, slotCount_);
+    if (files_.mirror)
+        mirrorTableLimit_ =
+            freeTableLimit(*files_.mirror, files_.mirrorIndexBlock, files_.mirrorTableBase, files_.mirrorSlotCount);
     originalMain_ = files_.main;
     if (files_.mirror) originalMirror_ = *files_.mirror;
     out.found = !records_.empty();
@@ -424,19 +513,22 @@ void AolDatabase::RemoveFavorite(std::string_view position) {
     if (!loaded_ || !k || *k >= favorites_.size()) return;
     TAOLBookmark& p = records_[favorites_[*k]];
     if (p.deleted) return;
+    removed_ = true;
+    if (!removalFault_.empty()) return; // the write-back refuses: the bytes stay as read
 
     freeAddressRecord(p);
     unlinkFromGroup(p);
     AddToHeap(favoritesHeap_, p.recordOffset, FreeSlot(files_, p));
     if (files_.mirror && p.mirrorRecordOffset != 0) AddToHeap(mirrorHeap_, p.mirrorRecordOffset, p.recordLength);
-    removed_ = true;
 }
 
 AolWriteBack AolDatabase::WriteBackAolFiles() {
     AolWriteBack out;
-    if (loaded_ && removed_) {
-        bool fits = WriteHeap(files_.main, favoritesHeap_, files_.indexBlock);
-        if (files_.mirror) fits = WriteHeap(*files_.mirror, mirrorHeap_, files_.mirrorIndexBlock) && fits;
+    if (loaded_ && removed_ && !removalFault_.empty()) {
+        out.refusal = removalFault_;
+    } else if (loaded_ && removed_) {
+        bool fits = WriteHeap(files_.main, favoritesHeap_, mainTableLimit_);
+        if (files_.mirror) fits = WriteHeap(*files_.mirror, mirrorHeap_, mirrorTableLimit_) && fits;
         if (!fits) {
             out.refusal = kAolTableFullRefusal;
         } else {

@@ -101,6 +101,7 @@ struct AolFiles {
     std::size_t indexBlock = 0, tableBase = 0; // P, T
     std::optional<AolBytes> mirror{};
     std::size_t mirrorIndexBlock = 0, mirrorTableBase = 0; // P', T'
+    std::size_t mirrorSlotCount = 0; // N' of the mirror's own slot table: its slot i exists for i below it
 };
 
 // A word or text that lies outside the bytes read.
@@ -130,16 +131,19 @@ void AddToHeap(AolHeap& heap, std::size_t offset, std::size_t size);
 [[nodiscard]] AolHeap sortedAndJoined(const AolHeap& heap);
 
 // Writes the sorted and joined heap into the free-block table. False, and nothing written, when the table
-// would run into the index block at indexBlock or past the bytes, or a value does not fit a word.
-[[nodiscard]] bool WriteHeap(AolBytes& bytes, const AolHeap& heap, std::size_t indexBlock);
+// would run past `limit` (the index block, or a record that lies before it) or past the bytes, or a value
+// does not fit a word.
+[[nodiscard]] bool WriteHeap(AolBytes& bytes, const AolHeap& heap, std::size_t limit);
 
 // The link writers: one word of x's record in both files (in the mirror when x has a record there), and
-// the record's own copy. They write only into records that have link words and that were not freed.
+// the record's own copy. They write only into records that have link words, that were not freed and that
+// are long enough to hold those words behind their fixed part, so a word never lands before the record.
 void SetGroupSOTIndex(AolFiles& files, TAOLBookmark& x, std::uint16_t value);
 void SetNextBlockIdx(AolFiles& files, TAOLBookmark& x, std::uint16_t value);
 void SetPriorBlockIdx(AolFiles& files, TAOLBookmark& x, std::uint16_t value);
 
-// Empties x's slot in both slot tables and marks x deleted; returns its RecordLength.
+// Empties x's slot in both slot tables (in the mirror only when its table has the slot) and marks x
+// deleted; returns its RecordLength.
 std::size_t FreeSlot(AolFiles& files, TAOLBookmark& x);
 
 // ---- The database of one screen name ----
@@ -162,6 +166,16 @@ inline constexpr const char* kAolEmptyFileWarning = "Unable to open the AOL book
 inline constexpr const char* kAolTableFullRefusal =
     "The favorites could not be removed from AOL: the free-space table of its favorites file has no room "
     "for the space they leave. Both AOL files were left unchanged.";
+inline constexpr const char* kAolDamagedRefusal =
+    "The favorites could not be removed from AOL: its favorites file is damaged (records that overlap, or "
+    "record lengths that do not match the records or the mirror file). Both AOL files were left unchanged.";
+
+// Why a removal may not change these files, or empty when it may. Every record of the main file (slot 2
+// and slots 3 to N - 1) and of the mirror must lie inside its bytes, clear of the header with its free-block
+// table, of the index block with the slot table and of every other record; a group or entry record must be
+// long enough for its link words behind its name's place; and a mirror record must be as long as the main
+// file's record of its slot, since the link writers take that length for both.
+[[nodiscard]] std::string aolRemovalFault(const AolFiles& files, std::size_t slotCount);
 
 class AolDatabase {
 public:
@@ -173,6 +187,7 @@ public:
 
     // Removes the favorite at the position (decimal text) of the favorites list from the bytes in memory.
     // Does nothing for a position that is not in the list, for a favorite already removed, or after release.
+    // Files whose layout refuses removal (aolRemovalFault) are left as read; the write-back then says why.
     void RemoveFavorite(std::string_view position);
 
     // The byte part of the write-back: new images only when a favorite was removed, and only of the files
@@ -188,6 +203,8 @@ public:
     [[nodiscard]] const AolHeap& mirrorHeap() const { return mirrorHeap_; }
     [[nodiscard]] bool mirrorRead() const { return files_.mirror.has_value(); }
     [[nodiscard]] std::size_t slotCount() const { return slotCount_; } // N
+    // Why removal is refused for the files read (aolRemovalFault), or empty.
+    [[nodiscard]] const std::string& removalFault() const { return removalFault_; }
 
 private:
     void release();
@@ -195,9 +212,11 @@ private:
     void freeAddressRecord(const TAOLBookmark& p);
 
     bool loaded_ = false, removed_ = false;
+    std::string removalFault_;
     AolFiles files_;
     AolBytes originalMain_, originalMirror_;
     std::size_t slotCount_ = 0;
+    std::size_t mainTableLimit_ = 0, mirrorTableLimit_ = 0; // where each free-block table must end
     std::vector<TAOLBookmark> records_;
     std::vector<std::size_t> linkers_; // per slot: the records not yet removed whose link names it
     std::vector<std::size_t> favorites_;

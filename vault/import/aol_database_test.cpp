@@ -628,6 +628,41 @@ TEST(AolWriteBack, RefusedWhenTheTableWouldGrowIntoTheIndexBlock) {
     }
 }
 
+TEST(AolWriteBack, TheTableNeverGrowsOverARecordBeforeTheIndexBlock) {
+    // Room for five entries before P, but the record of slot 10 lies in it from 44 on.
+    AolDatabaseWriter w(12);
+    w.chain(3, "G", {{4, 5, "A", "http://a/"}, {6, 7, "B", "http://b/"}, {8, 9, "C", "http://c/"}})
+        .named(10, 3, "after");
+    AolImage main = w.build({.tableRoom = 5});
+    const std::size_t from = main.recordAt.at(10), length = main.lengthOf.at(10), moved = 44;
+    ASSERT_EQ(moved + length, main.indexBlock);
+    std::copy_n(main.bytes.begin() + static_cast<std::ptrdiff_t>(from), length,
+                main.bytes.begin() + static_cast<std::ptrdiff_t>(moved));
+    aol_test::putWord(main.bytes, main.tableBase + 4 * 10, moved);
+    const AolBytes record(main.bytes.begin() + moved, main.bytes.begin() + static_cast<std::ptrdiff_t>(moved + length));
+
+    struct Case {
+        std::string what;
+        std::vector<std::string> positions;
+        bool fits;
+    };
+    for (const Case& c : {Case{"one block: the table ends at 44", {"0"}, true},
+                          Case{"two blocks: it would run into the record", {"0", "2"}, false}}) {
+        AolDatabase db;
+        load(db, main);
+        EXPECT_EQ(db.removalFault(), "") << c.what;
+        for (const std::string& p : c.positions) db.RemoveFavorite(p);
+        AolWriteBack out = db.WriteBackAolFiles();
+        EXPECT_EQ(out.refusal, c.fits ? "" : kAolTableFullRefusal) << c.what;
+        ASSERT_EQ(out.main.has_value(), c.fits) << c.what;
+        if (c.fits) {
+            EXPECT_TRUE(
+                std::equal(record.begin(), record.end(), out.main->begin() + static_cast<std::ptrdiff_t>(moved)))
+                << c.what;
+        }
+    }
+}
+
 TEST(AolWriteBack, AFileWithAnEmptyTableGainsOneEntryPerSeparateBlock) {
     ThreeInAGroup g;
     ASSERT_EQ(g.main.tableCount(), 0);
@@ -785,16 +820,142 @@ TEST(AolDamagedFiles, AnEmptyFileIsAWarning) {
     EXPECT_FALSE(db.loaded());
 }
 
-TEST(AolDamagedFiles, AMirrorWithAShorterSlotTableStopsTheRecords) {
+TEST(AolDamagedFiles, AMirrorCutInsideItsSlotTableStopsTheRecords) {
+    // The mirror's table claims 8 slots, but its bytes end after 4 of them.
     AolDatabaseWriter w(8), shortMirror(4);
     w.mirrorPath(kMirrorPath).chain(3, "G", {{4, 5, "A", "http://a/"}});
     shortMirror.mirrorPath(kMirrorPath);
     AolImage main = w.build(), mirror = shortMirror.build();
+    aol_test::putWord(mirror.bytes, mirror.tableBase + 4, mirror.tableBase + 4 * 8);
     mirror.bytes.resize(mirror.tableBase + 4 * 4);
     AolDatabase db;
     AolExtraction x = load(db, main, mirror);
     EXPECT_EQ(x.messages, std::vector<std::string>{kRecords});
     EXPECT_EQ(db.records().size(), 4u);
+}
+
+TEST(AolDamagedFiles, SlotsPastTheMirrorsOwnTableAreNotTheMirrors) {
+    // The mirror holds slots 0 to 3 only; what follows its table is its records, not slot entries.
+    AolDatabaseWriter w(10), shortMirror(4);
+    w.mirrorPath(kMirrorPath).chain(3, "G", {{4, 5, "A", "http://a/"}, {6, 7, "B", "http://b/"}});
+    shortMirror.mirrorPath(kMirrorPath).group(3, "G", 4);
+    AolImage main = w.build(), mirror = shortMirror.build();
+    AolDatabase db;
+    AolExtraction x = load(db, main, mirror);
+    EXPECT_TRUE(x.messages.empty());
+    ASSERT_TRUE(db.mirrorRead());
+    ASSERT_EQ(db.favorites().size(), 2u);
+    for (std::size_t slot = 4; slot < 8; ++slot) EXPECT_EQ(db.records()[slot].mirrorRecordOffset, 0u) << slot;
+    db.RemoveFavorite("1");
+    AolWriteBack out = db.WriteBackAolFiles();
+    EXPECT_EQ(out.refusal, "");
+    EXPECT_FALSE(out.mirror); // nothing of it changed: its path record after the table is intact
+    ASSERT_TRUE(out.main);
+    AolImage f = withBytes(main, *out.main);
+    EXPECT_EQ(f.slotWord(6), 0);
+    EXPECT_EQ(f.next(4), 0);
+}
+
+// Entry A (slot 3) and "Mixed Case" (6) in group 0, A's address (4), an address in no favorite (5) just before
+// "Mixed Case", Mixed Case's address (7), and a named record (8).
+struct BesideAnAddress {
+    AolDatabaseWriter writer{10};
+    AolImage main, mirror;
+    BesideAnAddress() {
+        writer.mirrorPath(kMirrorPath)
+            .entry(3, "A", {.link = 4, .next = 6})
+            .address(4, "http://a.example/")
+            .address(5, "http://paper.example/today")
+            .entry(6, "Mixed Case", {.link = 7, .prior = 3})
+            .address(7, "http://mixed.example/")
+            .named(8, 3, "after");
+        main = writer.build();
+        mirror = writer.build({.tableRoom = 5, .gap = 8});
+    }
+    static void setLength(AolImage& img, std::size_t slot, std::size_t length) {
+        aol_test::putWord(img.bytes, img.recordAt.at(slot) + 4, length - 8);
+    }
+    static void setSlot(AolImage& img, std::size_t slot, std::size_t offset) {
+        aol_test::putWord(img.bytes, img.tableBase + 4 * slot, offset);
+    }
+};
+
+TEST(AolDamagedFiles, RecordsThatOverlapOrWhoseLengthsDisagreeRefuseRemoval) {
+    struct Case {
+        std::string what;
+        std::function<void(AolImage& main, AolImage& mirror)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"an entry of length 0 after an address", [](AolImage& m, AolImage&) { BesideAnAddress::setLength(m, 6, 8); }},
+        {"an entry too short for its link words", [](AolImage& m, AolImage&) { BesideAnAddress::setLength(m, 6, 45); }},
+        {"an entry reaching into the next record",
+         [](AolImage& m, AolImage&) { BesideAnAddress::setLength(m, 3, m.lengthOf.at(3) + 8); }},
+        {"a record past the end of the file", [](AolImage& m, AolImage&) { BesideAnAddress::setLength(m, 8, 0xFFF0); }},
+        {"two slots naming one record",
+         [](AolImage& m, AolImage&) { BesideAnAddress::setSlot(m, 8, m.recordAt.at(5)); }},
+        {"a record inside the slot table",
+         [](AolImage& m, AolImage&) { BesideAnAddress::setSlot(m, 8, m.tableBase + 8); }},
+        {"a record inside the free-block table",
+         [](AolImage& m, AolImage&) { aol_test::putWord(m.bytes, 34, (m.recordAt.at(3) - 36) / 8 + 1); }},
+        {"a mirror record longer than the main one",
+         [](AolImage&, AolImage& r) { BesideAnAddress::setLength(r, 6, r.lengthOf.at(6) + 4); }},
+        {"a mirror entry of length 0", [](AolImage&, AolImage& r) { BesideAnAddress::setLength(r, 3, 8); }},
+        {"two mirror slots naming one record",
+         [](AolImage&, AolImage& r) { BesideAnAddress::setSlot(r, 5, r.recordAt.at(7)); }},
+    };
+    for (const Case& c : cases) {
+        BesideAnAddress f;
+        c.damage(f.main, f.mirror);
+        AolDatabase db;
+        load(db, f.main, f.mirror);
+        EXPECT_EQ(db.removalFault(), kAolDamagedRefusal) << c.what;
+        ASSERT_FALSE(db.favorites().empty()) << c.what;
+        for (std::size_t k = 0; k < db.favorites().size(); ++k) db.RemoveFavorite(std::to_string(k));
+        EXPECT_EQ(db.files().main, f.main.bytes) << c.what;
+        AolWriteBack out = db.WriteBackAolFiles();
+        EXPECT_EQ(out.refusal, kAolDamagedRefusal) << c.what;
+        EXPECT_FALSE(out.main) << c.what;
+        EXPECT_FALSE(out.mirror) << c.what;
+    }
+
+    // Undamaged, both favorites go and the address between them stays as it was.
+    BesideAnAddress f;
+    AolDatabase db;
+    load(db, f.main, f.mirror);
+    EXPECT_EQ(db.removalFault(), "");
+    db.RemoveFavorite("1");
+    db.RemoveFavorite("0");
+    AolWriteBack out = db.WriteBackAolFiles();
+    ASSERT_TRUE(out.main && out.mirror);
+    for (const auto& [before, after] : {std::pair{f.main, *out.main}, std::pair{f.mirror, *out.mirror}}) {
+        const std::size_t r = before.recordAt.at(5);
+        EXPECT_TRUE(std::equal(after.begin() + static_cast<std::ptrdiff_t>(r),
+                               after.begin() + static_cast<std::ptrdiff_t>(before.end(8)),
+                               before.bytes.begin() + static_cast<std::ptrdiff_t>(r)));
+        EXPECT_EQ(withBytes(before, after).slotWord(5), r);
+    }
+}
+
+TEST(AolRemoval, LinkWordsAreNeverWrittenBeforeTheirRecord) {
+    // A record whose length is too small for its link words: end - 16 and end - 12 would lie in the record
+    // before it.
+    BesideAnAddress f;
+    AolFiles files{f.main.bytes, f.main.indexBlock, f.main.tableBase};
+    TAOLBookmark x;
+    x.hasLinks = true;
+    x.slotIndex = 6;
+    x.recordOffset = f.main.recordAt.at(6);
+    x.nextIndex = 9;
+    x.priorIndex = 3;
+    for (std::size_t length : {8u, 20u, 45u}) {
+        x.recordLength = length;
+        SetPriorBlockIdx(files, x, 0x0909);
+        SetNextBlockIdx(files, x, 0x0909);
+        SetGroupSOTIndex(files, x, 0x0909);
+        EXPECT_EQ(files.main, f.main.bytes) << length;
+        EXPECT_EQ(x.priorIndex, 3u) << length;
+        EXPECT_EQ(x.nextIndex, 9u) << length;
+    }
 }
 
 TEST(AolDamagedFiles, AMirrorTableRunningPastTheEnd) {

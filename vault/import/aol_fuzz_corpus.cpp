@@ -64,6 +64,19 @@ int main(int argc, char** argv) {
     one.chain(3, "G", {{4, 5, "A", "http://a/"}});
     ok &= write(folder, "one-full-table", one.build({.tableRoom = 1, .freeBlocks = {{300, 2}}}).bytes, {});
 
+    // An entry whose length word says 8 bytes, right after an address record: its link words would lie
+    // in that record.
+    AolDatabaseWriter beside(10);
+    beside.mirrorPath(kMirrorPath)
+        .entry(3, "A", {.link = 4, .next = 6})
+        .address(4, "http://a.example/")
+        .address(5, "http://paper.example/today")
+        .entry(6, "Mixed Case", {.link = 7, .prior = 3})
+        .address(7, "http://mixed.example/");
+    ql::aol_test::AolImage besideMain = beside.build();
+    ql::aol_test::putWord(besideMain.bytes, besideMain.recordAt.at(6) + 4, 0);
+    ok &= write(folder, "short-entry", besideMain.bytes, beside.build({.gap = 8}).bytes);
+
     // A slot table that runs past the end of the bytes.
     ql::AolBytes cut = groups.build().bytes;
     cut.resize(120);

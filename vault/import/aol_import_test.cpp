@@ -271,6 +271,21 @@ TEST_F(AolImportTest, ATableWithoutRoomRefusesAndChangesNeitherFile) {
     EXPECT_FALSE(aol.hasFavoritesList());
 }
 
+TEST_F(AolImportTest, ADamagedFileRefusesAndChangesNeitherFile) {
+    // "Keyword" (slot 6) says its record is 8 bytes long: its link words would lie in the address record
+    // before it, which a removal of "Daily", its prior entry, would write into.
+    aol_test::putWord(main.bytes, main.recordAt.at(6) + 4, 0);
+    folders.files.addFile(kMain, textOf(main.bytes));
+    (void)aol.LoadAolPage({});
+    const AolRow daily = row("0");
+    ASSERT_EQ(daily.name, "Daily");
+    const AolWriteOutcome out = aol.RemoveAndWriteBack({daily});
+    EXPECT_EQ(out.error, kAolDamagedRefusal);
+    EXPECT_FALSE(out.mainWritten || out.mirrorWritten);
+    EXPECT_TRUE(unchanged());
+    EXPECT_TRUE(folders.replaced.empty());
+}
+
 TEST_F(AolImportTest, FailuresLeaveBothFilesAsTheyWere) {
     struct Case {
         const char* what;

@@ -52,6 +52,7 @@ int runVault(HINSTANCE instance) {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    ql::loadLibrariesFromSystemFolderOnly(); // before anything loads a library: none from this folder
     // A failure that no handler caught (start-up, the windows' creation) is shown, not swallowed.
     try {
         // Two copies would each rewrite the whole store and lose the other's changes.
