@@ -554,9 +554,55 @@ int holdFile(const std::vector<std::string>& args) {
     return 0;
 }
 
+// work-area [form]: the work area (the screen without the task bar) of the form's monitor, or of the
+// primary one, as "x y w h".
+int workArea(const std::vector<std::string>& args) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    HMONITOR monitor = args.size() > 1 ? MonitorFromWindow(requireForm(args[1]), MONITOR_DEFAULTTONEAREST)
+                                       : MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (!GetMonitorInfoA(monitor, &info)) fail("no monitor information");
+    const RECT& r = info.rcWork;
+    printLine(std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + " " +
+              std::to_string(r.bottom - r.top));
+    return 0;
+}
+
+// dpi-changed <form> <dpi> <x> <y> <w> <h>: WM_DPICHANGED as Windows sends it when the window reaches a
+// monitor of that scale, with the suggested rectangle. The rectangle lies in the form's process; the same
+// address holds it in the driver too, in case the system copies the message's rectangle across.
+int dpiChanged(const std::vector<std::string>& args) {
+    need(args, 7, "dpi-changed <form> <dpi> <x> <y> <w> <h>");
+    HWND form = requireForm(args[1]);
+    const int dpi = std::atoi(args[2].c_str());
+    const int x = std::atoi(args[3].c_str()), y = std::atoi(args[4].c_str());
+    const RECT suggested{x, y, x + std::atoi(args[5].c_str()), y + std::atoi(args[6].c_str())};
+    RemoteBlock block(form, sizeof suggested);
+    block.write(0, &suggested, sizeof suggested);
+    void* local = VirtualAlloc(block.at(0), sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (local) std::memcpy(local, &suggested, sizeof suggested);
+    sendTo(form, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(block.at(0)));
+    if (local) VirtualFree(local, 0, MEM_RELEASE);
+    return 0;
+}
+
+// scroll <form> top|bottom: the vertical scroll bar's SB_TOP or SB_BOTTOM; prints 1 when the form has a
+// vertical scroll bar, else 0.
+int scrollForm(const std::vector<std::string>& args) {
+    need(args, 3, "scroll <form> top|bottom");
+    HWND form = requireForm(args[1]);
+    if (args[2] != "top" && args[2] != "bottom") usage("scroll top or bottom");
+    sendTo(form, WM_VSCROLL, args[2] == "top" ? SB_TOP : SB_BOTTOM, 0);
+    printLine((GetWindowLongA(form, GWL_STYLE) & WS_VSCROLL) ? "1" : "0");
+    return 0;
+}
+
 int run(const std::vector<std::string>& args) {
     if (args.empty()) usage("no command; see tests/e2e/README.md");
     const std::string& cmd = args[0];
+    if (cmd == "work-area") return workArea(args);
+    if (cmd == "dpi-changed") return dpiChanged(args);
+    if (cmd == "scroll") return scrollForm(args);
 
     if (cmd == "wait-window") {
         need(args, 2, "wait-window <caption> [timeout]");

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <ostream>
+#include <sstream>
 
 namespace ql {
 
@@ -158,6 +159,43 @@ TEST(BrowserPath, ReducesTheCommandToTheProgram) {
         {"\"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(browserProgramPath(c.command), c.path) << c.command;
+}
+
+// A global hot key takes its keys from every program: a bare key, or one modifier with a letter (Alt+N is a
+// label's key in dialogs, Ctrl+C the copy), is refused; two modifiers, or a function key with one, are not.
+TEST(HotKeyRule, TwoModifiersOrAFunctionKeyWithOne) {
+    struct Case {
+        Shortcut key;
+        bool free;
+    };
+    const Case cases[] = {
+        {{'P', ModCtrl | ModAlt}, true},
+        {{'P', ModShift | ModCtrl}, true},
+        {{'P', ModShift | ModAlt}, true},
+        {{'9', ModShift | ModCtrl | ModAlt}, true},
+        {{0x20, ModCtrl | ModAlt}, true},  // Space
+        {{0x70, ModCtrl}, true},           // F1
+        {{0x87, ModShift}, true},          // F24
+        {{0x7B, ModAlt}, true},            // F12
+        {{0x70, 0}, false},                // F1 alone
+        {{'N', ModAlt}, false},            // a label's mnemonic
+        {{'C', ModCtrl}, false},           // the copy
+        {{'A', ModShift}, false},          // a capital letter
+        {{'A', 0}, false},                 // a letter
+        {{0x2E, ModCtrl}, false},          // Ctrl+Del
+        {{0x88, ModCtrl}, false},          // past F24
+        {{0x6F, ModCtrl}, false},          // the pad's "/", just before F1
+        {{0, ModCtrl | ModAlt}, false},    // no key
+        {{0x10, ModCtrl | ModAlt}, false}, // Shift as the key
+        {{0x12, ModCtrl | ModShift}, false},
+        {{0x5B, ModCtrl | ModAlt}, false},  // the Windows key
+        {{0xA3, ModShift | ModAlt}, false}, // the right Ctrl
+    };
+    for (const Case& c : cases) {
+        std::ostringstream shown;
+        PrintTo(c.key, &shown);
+        EXPECT_EQ(leavesKeysFree(c.key), c.free) << shown.str();
+    }
 }
 
 TEST(ShortcutText, TheSecondCopysMessageNamesTheUnhideKey) {

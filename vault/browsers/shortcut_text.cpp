@@ -62,6 +62,16 @@ Shortcut parseShortcut(std::string_view text, const KeyNames& names) {
     return s;
 }
 
+bool leavesKeysFree(const Shortcut& s) {
+    // Shift, Ctrl, Alt (also their left and right keys) and the Windows keys are no key of their own.
+    const bool modifierKey =
+        (s.key >= 0x10 && s.key <= 0x12) || s.key == 0x5B || s.key == 0x5C || (s.key >= 0xA0 && s.key <= 0xA5);
+    if (s.key == 0 || modifierKey) return false;
+    const int held = (s.has(ModShift) ? 1 : 0) + (s.has(ModCtrl) ? 1 : 0) + (s.has(ModAlt) ? 1 : 0);
+    const bool functionKey = s.key >= 0x70 && s.key <= 0x87;
+    return held >= 2 || (functionKey && held >= 1);
+}
+
 std::string alreadyRunningMessage(std::string_view unhideKey) {
     std::string key;
     for (std::size_t i = 0; i < unhideKey.size(); ++i) {

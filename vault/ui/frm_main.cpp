@@ -355,7 +355,12 @@ void TfrmMain::btnPasswordOKClick() {
         Edit1.setText("");
         ui::showError(svc_.dialogs, check == VaultSession::Check::Damaged ? kDamagedVerifier
                                                                           : "You have entered an invalid password.");
-        btnHideClick();
+        // The login window stays in front with its field focused: hidden, it would hand the focus to the
+        // window behind, and a password typed again at once would land there in plain text.
+        if (visible()) {
+            setFocus(Edit1);
+            svc_.app.bringToFront();
+        }
         return;
     }
     if (!bookmarksLoaded()) loadbookmarks();

@@ -56,11 +56,13 @@ TEST_F(Vault, AFirstRunLeftWithoutAPasswordCannotLogIn) {
     timers.advance(1000);
     expectLoginState(*form);
     form->btnPasswordOK.click(); // the default password does not help either
-    EXPECT_FALSE(form->visible());
+    expectLoginState(*form);
     EXPECT_EQ(dialogs.texts().back(), "You have entered an invalid password.");
 }
 
-TEST_F(Vault, WrongPasswordHidesRightPasswordLoads) {
+// After the error box the login window is still shown, in front, its emptied field focused: a password
+// typed again at once goes into it, not into the window behind.
+TEST_F(Vault, WrongPasswordKeepsTheLoginWindowInFrontRightPasswordLoads) {
     { auto first = firstRun("secret1"); }
     auto form = start();
     EXPECT_FALSE(form->visible());
@@ -68,16 +70,19 @@ TEST_F(Vault, WrongPasswordHidesRightPasswordLoads) {
     expectLoginState(*form);
 
     form->Edit1.setText("wrong");
+    dialogs.whileMessageShown = [&](const auto&) {
+        form->setFocus(form->btnPasswordCancel);
+    }; // the focus moves meanwhile
+    const int inFront = app.broughtToFront;
     form->btnPasswordOK.click();
-    EXPECT_FALSE(form->visible());
-    EXPECT_EQ(form->Edit1.text(), "");
+    dialogs.whileMessageShown = nullptr;
+    expectLoginState(*form);
+    EXPECT_GT(app.broughtToFront, inFront) << "the login window comes back to the front after the box";
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Error);
     EXPECT_EQ(dialogs.shown.back().text, "You have entered an invalid password.");
     EXPECT_FALSE(form->bookmarksLoaded());
 
-    form->show();
-    form->showloginpanel();
     form->Edit1.setText("secret1");
     form->btnPasswordOK.click();
     expectFullView(*form);
@@ -98,7 +103,7 @@ TEST_F(Vault, EmptyFieldLogsInExactlyWithTheDefaultPassword) {
     timers.advance(1000);
     second->btnPasswordOK.click();
     EXPECT_FALSE(second->passwordEntered);
-    EXPECT_FALSE(second->visible());
+    expectLoginState(*second);
 }
 
 TEST_F(Vault, SlashSInAnyCaseStaysHidden) {
@@ -393,7 +398,7 @@ TEST_F(Vault, ADamagedVerifierIsNotCalledAWrongPassword) {
     reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", "QV2$argon2id$m=64,t=1,p=1$damaged");
     auto form = restartAndLogin("secret1");
     EXPECT_FALSE(form->passwordEntered);
-    EXPECT_FALSE(form->visible());
+    expectLoginState(*form);
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Error);
     EXPECT_EQ(dialogs.shown.back().text.rfind("Quillory cannot check your password: its stored password check", 0), 0u)

@@ -130,7 +130,8 @@ void TfrmOptions::FormShow() {
         for (const char* candidate : {"C:\\Program Files\\Netscape\\Users", "C:\\Program Files\\Netscape\\Users50"})
             if (files_.folderExists(candidate)) folderLuNSBkMks.setText(candidate);
     }
-    setFocus(hotkeyUnhide);
+    // Not in a hot-key field, where the first Alt and letter typed (meant for a label) would become the key.
+    setFocus(cbxLoadOnStartup);
 }
 
 void TfrmOptions::setValues(const OptionsValues& v, const KeyNames& names) {
@@ -179,6 +180,18 @@ void TfrmOptions::btnOKClick() {
                       "be shown again once it is hidden.\r\rPlease choose a hot key to unhide, or tick \"Show "
                       "Icon on Windows Taskbar\".");
         setFocus(hotkeyUnhide);
+        return;
+    }
+    // A global hot key takes its keys from every program: a bare key or one modifier with a letter would
+    // leave the user unable to type it anywhere else.
+    for (auto [field, name] :
+         {std::pair{&hotkeyUnhide, "Hot Key to Unhide"}, std::pair{&hotkeyAddBkMk, "Hot Key to Add Bookmark"}}) {
+        if (field->key() == 0 || leavesKeysFree({field->key(), field->modifiers()})) continue;
+        ui::showError(dialogs_, std::string("The ") + name +
+                                    " would take keys that other programs and typing need.\r\rPlease choose two "
+                                    "or more of Ctrl, Alt and Shift with a key (such as Ctrl+Alt+P), or a function "
+                                    "key with at least one of them (such as Ctrl+F9).");
+        setFocus(*field);
         return;
     }
     for (ui::Edit* folder : {&folderLUIEFavorites, &folderLuNSBkMks})

@@ -196,6 +196,64 @@ TEST_F(Desktop, TheHotKeysAreFreeWhileOptionsIsOpenAndAnOkWithoutAWayBackIsRefus
     EXPECT_EQ(app.hotKeys.count(1), 1u);
 }
 
+// Options opens with the focus off the hot-key fields, so that the first Alt and letter typed reaches a label.
+// OK refuses a hot key that would take keys from other programs and typing, names the field and keeps the
+// dialog open with that field focused; nothing is written or registered until the keys are fit.
+TEST_F(Desktop, OptionsOpensOffTheHotKeysAndRefusesAHotKeyThatTakesOrdinaryKeys) {
+    struct Case {
+        const char* field;
+        std::uint8_t key;
+        unsigned modifiers;
+    };
+    const Case refused[] = {{"hotkeyUnhide", 'N', ui::ModAlt},
+                            {"hotkeyUnhide", 'C', ui::ModCtrl},
+                            {"hotkeyAddBkMk", 0x74, 0}, // F5 as the view never gives it: bare
+                            {"hotkeyAddBkMk", 'I', ui::ModAlt}};
+    auto vault = reg.openKey(RootKey::CurrentUser, kVaultKey, false);
+    for (const Case& c : refused) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.key));
+        dialogs.shown.clear();
+        app.hotKeyLog.clear();
+        const ui::Control* focusedAtOpen = nullptr;
+        const ui::Control* focusedAfter = nullptr;
+        dialogs.modalScripts.push_back([&](ui::Form& f) {
+            auto& o = dynamic_cast<TfrmOptions&>(f);
+            focusedAtOpen = o.focused();
+            ui::HotKeyEdit& field = std::string(c.field) == "hotkeyUnhide" ? o.hotkeyUnhide : o.hotkeyAddBkMk;
+            field.setHotKey(c.key, c.modifiers);
+            o.btnOK.click();
+            EXPECT_EQ(o.modalResult, ui::ModalResult::None) << "the dialog stays open";
+            focusedAfter = o.focused();
+            EXPECT_EQ(focusedAfter, &field);
+            o.btnCancel.click();
+        });
+        form->btnOptionsClick();
+        EXPECT_NE(focusedAtOpen, &form->frmOptions.hotkeyUnhide);
+        EXPECT_NE(focusedAtOpen, &form->frmOptions.hotkeyAddBkMk);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+        const std::string name =
+            std::string(c.field) == "hotkeyUnhide" ? "Hot Key to Unhide" : "Hot Key to Add Bookmark";
+        EXPECT_EQ(
+            dialogs.shown[0].text.rfind("The " + name + " would take keys that other programs and typing need.", 0), 0u)
+            << dialogs.shown[0].text;
+        EXPECT_EQ(vault->readString("ActivateKey").value_or("Ctrl+Alt+P"), "Ctrl+Alt+P");
+        EXPECT_EQ(vault->readString("FavoriteKey").value_or("Ctrl+Alt+B"), "Ctrl+Alt+B");
+        EXPECT_EQ(app.hotKeys.at(0).first, 'P');
+        EXPECT_EQ(app.hotKeys.at(1).first, 'B');
+    }
+
+    runOptions(
+        dialogs, *form,
+        [](TfrmOptions& o) {
+            o.hotkeyUnhide.hotKeyFromView(0x78, ui::ModCtrl); // Ctrl+F9
+            o.hotkeyAddBkMk.hotKeyFromView('B', ui::ModShift | ui::ModAlt);
+        },
+        true);
+    EXPECT_EQ(vault->readString("ActivateKey"), "Ctrl+F9");
+    EXPECT_EQ(vault->readString("FavoriteKey"), "Shift+Alt+B");
+}
+
 TEST_F(Desktop, AHotKeyHeldByAnotherProgramIsNamedAndTheIconShowsForTheRun) {
     struct Case {
         std::set<int> held;

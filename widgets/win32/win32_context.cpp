@@ -6,12 +6,13 @@
 namespace ql::ui {
 
 UiContext::UiContext(HINSTANCE instance, std::string messageCaption, int dpi)
-    : instance_(instance), messageCaption_(std::move(messageCaption)), dpi_(dpi) {}
+    : instance_(instance), messageCaption_(std::move(messageCaption)), dpi_(dpi), systemDpi_(dpi) {}
 
 UiContext::~UiContext() { destroyForms(); }
 
 HFONT UiContext::font(const Font& f) {
-    const std::string key = f.face + "|" + std::to_string(f.pointSize) + (f.bold ? "b" : "") + (f.underline ? "u" : "");
+    const std::string key = f.face + "|" + std::to_string(f.pointSize) + (f.bold ? "b" : "") +
+                            (f.underline ? "u" : "") + "@" + std::to_string(dpi_);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return static_cast<HFONT>(it->second.get());
     NONCLIENTMETRICSA metrics{};
@@ -19,6 +20,8 @@ HFONT UiContext::font(const Font& f) {
     check(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0),
           "The system's fonts cannot be read");
     LOGFONTA lf = metrics.lfMessageFont;
+    // The system's font is measured for the system's scale.
+    if (dpi_ != systemDpi_) lf.lfHeight = MulDiv(lf.lfHeight, dpi_, systemDpi_);
     if (!f.face.empty()) lstrcpynA(lf.lfFaceName, f.face.c_str(), LF_FACESIZE);
     if (f.pointSize > 0) lf.lfHeight = -MulDiv(f.pointSize, dpi_, 72);
     if (f.bold) lf.lfWeight = FW_BOLD;

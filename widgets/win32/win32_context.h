@@ -41,6 +41,10 @@ public:
     // applied again never grows (and never passes the screen).
     [[nodiscard]] int px(int v) const { return MulDiv(v, dpi_, 96); }
     [[nodiscard]] int unpx(int v) const { return v * 96 / dpi_; }
+    [[nodiscard]] int dpi() const { return dpi_; }
+    // The dots per inch that the windows are laid out for from now on (a window moved to a monitor of
+    // another scale). The fonts made for the old scale stay until the end, as windows may still use them.
+    void setDpi(int dpi) { dpi_ = dpi > 0 ? dpi : 96; }
 
     [[nodiscard]] HFONT font(const Font& f);
     [[nodiscard]] HBRUSH brush(unsigned color);
@@ -74,6 +78,7 @@ private:
     HINSTANCE instance_;
     std::string messageCaption_;
     int dpi_;
+    int systemDpi_; // the scale of the system's metrics and fonts
     Dialogs* dialogs_ = nullptr;
     int nextControlId_ = 1000;
     std::map<std::string, win32::GdiOwner> fonts_;

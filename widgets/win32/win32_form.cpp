@@ -12,6 +12,7 @@ namespace ql::ui {
 const char* const kFormClass = "QuilloryForm";
 
 FormView::FormView(UiContext& ui, Form& model, HWND owner, DWORD extraExStyle) : PanelView(ui, model), form_(model) {
+    laidOutDpi_ = ui.dpi();
     const FrameStyle frame = frameStyle(model.border());
     const Rect& b = model.bounds();
     CreateArgs args;
@@ -80,29 +81,170 @@ void UiContext::destroyForms() {
 
 SIZE FormView::windowSize() const {
     if (!form_.clientSize()) return {ui_.px(form_.bounds().width), ui_.px(form_.bounds().height)};
-    return outerSize(hwnd(), {ui_.px(form_.clientSize()->width), ui_.px(form_.clientSize()->height)},
-                     static_cast<bool>(menuBar_));
+    SIZE size = outerSize(hwnd(), {ui_.px(form_.clientSize()->width), ui_.px(shownClientHeight())},
+                          static_cast<bool>(menuBar_));
+    if (scrollHeight_) size.cx += GetSystemMetrics(SM_CXVSCROLL); // the frame's measure leaves it out
+    return size;
+}
+
+Size FormView::designSize() const {
+    if (fitted()) return {form_.designClientWidth, shownClientHeight()};
+    return {form_.designClientWidth, form_.designClientHeight};
+}
+
+int FormView::shownClientHeight() const {
+    if (scrollHeight_) return shownHeight_;
+    return rows_.active() ? rows_.height() : form_.clientSize()->height;
 }
 
 void FormView::layoutToClient() {
     RECT client;
     check(GetClientRect(hwnd(), &client), "A window's size cannot be read");
-    layoutChildren(ui_.unpx(client.right) - form_.designClientWidth,
-                   ui_.unpx(client.bottom) - form_.designClientHeight);
+    const Size design = designSize();
+    layoutChildren(ui_.unpx(client.right) - design.width, ui_.unpx(client.bottom) - design.height);
 }
 
+namespace {
+// Every control's font again, for a new scale (and a list's columns, whose widths are the font's).
+void refont(const Panel& panel) {
+    for (Control* c : panel.children()) {
+        if (View* v = View::of(*c)) {
+            v->changed(Change::Font);
+            if (c->kind() == ControlKind::ListView) v->changed(Change::Columns);
+        }
+        if (const auto* inner = dynamic_cast<const Panel*>(c)) refont(*inner);
+    }
+}
+} // namespace
+
+// A form whose layout is higher than the work area leaves for its client area (a dialog at a large scale
+// on a low screen) presses its rows together, the gaps between them shrinking; when even that is too
+// high, its client area scrolls.
+void FormView::fitRows(const RECT& work) {
+    rows_ = {};
+    scrollHeight_ = shownHeight_ = 0;
+    const std::optional<Size>& client = form_.clientSize();
+    // Only a client area that is the layout's own: the login state shows a part of the main form's.
+    if (client && client->height == form_.designClientHeight) {
+        const SIZE frame = outerSize(hwnd(), {0, 0}, static_cast<bool>(menuBar_));
+        const int room = ui_.unpx(work.bottom - work.top - frame.cy);
+        if (client->height > room) {
+            std::vector<std::pair<int, int>> extents;
+            for (const Control* c : form_.children())
+                extents.emplace_back(c->bounds().top, c->bounds().top + c->bounds().height);
+            rows_ = RowSqueeze(extents, client->height, room);
+            if (rows_.height() > room) {
+                scrollHeight_ = rows_.height();
+                shownHeight_ = std::max(room, 1);
+            }
+        }
+    }
+    showScrollBar();
+}
+
+void FormView::showScrollBar() {
+    Syncing syncing(*this);
+    if (!scrollHeight_) {
+        scrollTop_ = 0;
+        ShowScrollBar(hwnd(), SB_VERT, FALSE);
+        return;
+    }
+    scrollTop_ = std::clamp(scrollTop_, 0, scrollHeight_ - shownHeight_);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = ui_.px(scrollHeight_) - 1;
+    info.nPage = static_cast<UINT>(ui_.px(shownHeight_));
+    info.nPos = ui_.px(scrollTop_);
+    SetScrollInfo(hwnd(), SB_VERT, &info, TRUE);
+    ShowScrollBar(hwnd(), SB_VERT, TRUE);
+}
+
+void FormView::scrollTo(int top) {
+    top = std::clamp(top, 0, std::max(0, scrollHeight_ - shownHeight_));
+    if (top == scrollTop_) return;
+    scrollTop_ = top;
+    SetScrollPos(hwnd(), SB_VERT, ui_.px(top), TRUE);
+    layoutToClient();
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+LRESULT FormView::scrolled(WPARAM wParam) {
+    if (!scrollHeight_) return 0;
+    constexpr int kLine = 20;
+    int top = scrollTop_;
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP: top -= kLine; break;
+    case SB_LINEDOWN: top += kLine; break;
+    case SB_PAGEUP: top -= shownHeight_; break;
+    case SB_PAGEDOWN: top += shownHeight_; break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = scrollHeight_; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_TRACKPOS;
+        if (GetScrollInfo(hwnd(), SB_VERT, &info)) top = ui_.unpx(info.nTrackPos);
+        break;
+    }
+    default: return 0;
+    }
+    scrollTo(top);
+    return 0;
+}
+
+void FormView::showFocus() {
+    if (!scrollHeight_) return;
+    HWND focus = GetFocus();
+    if (!focus || !IsChild(hwnd(), focus)) return;
+    RECT r, client;
+    if (!GetWindowRect(focus, &r) || !GetClientRect(hwnd(), &client)) return;
+    MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&r), 2);
+    constexpr int kMargin = 4;
+    if (r.top < 0)
+        scrollTo(scrollTop_ + ui_.unpx(r.top) - kMargin);
+    else if (r.bottom > client.bottom)
+        scrollTo(scrollTop_ + ui_.unpx(r.bottom - client.bottom) + 1 + kMargin);
+}
+
+void FormView::dpiChanged(int dpi, const RECT& suggested) {
+    ui_.setDpi(dpi);
+    // The suggested place at the new scale; a fixed frame's size follows from its client area there.
+    form_.boundsFromView({ui_.unpx(suggested.left), ui_.unpx(suggested.top), ui_.unpx(suggested.right - suggested.left),
+                          ui_.unpx(suggested.bottom - suggested.top)});
+    applyBounds();
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+// Every window of the program lies inside the work area of its monitor: a window too big for it is made
+// smaller (a fixed frame presses its rows together or scrolls) and then moved inside it.
 void FormView::applyBounds() {
     // A minimised or maximised window keeps its place; the model's is applied when it is restored.
     if (IsIconic(hwnd()) || IsZoomed(hwnd())) return;
+    if (laidOutDpi_ != ui_.dpi()) {
+        refont(form_);
+        laidOutDpi_ = ui_.dpi();
+    }
     const Rect b = form_.bounds();
-    const SIZE size = windowSize();
+    const RECT wanted{ui_.px(b.left), ui_.px(b.top), ui_.px(b.left + b.width), ui_.px(b.top + b.height)};
+    const RECT work = workAreaAt(wanted);
+    fitRows(work);
+    SIZE size = windowSize();
+    size.cx = std::min(size.cx, work.right - work.left);
+    size.cy = std::min(size.cy, work.bottom - work.top);
+    const LONG left = std::clamp(wanted.left, work.left, work.right - size.cx);
+    const LONG top = std::clamp(wanted.top, work.top, work.bottom - size.cy);
     {
         Syncing syncing(*this);
-        check(SetWindowPos(hwnd(), nullptr, ui_.px(b.left), ui_.px(b.top), size.cx, size.cy,
-                           SWP_NOZORDER | SWP_NOACTIVATE),
+        check(SetWindowPos(hwnd(), nullptr, left, top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE),
               "A window cannot be placed");
     }
-    if (form_.clientSize()) form_.boundsFromView({b.left, b.top, ui_.unpx(size.cx), ui_.unpx(size.cy)});
+    const bool moved = left != wanted.left || top != wanted.top || size.cx != wanted.right - wanted.left ||
+                       size.cy != wanted.bottom - wanted.top;
+    if (form_.clientSize() || moved)
+        form_.boundsFromView(
+            {moved ? ui_.unpx(left) : b.left, moved ? ui_.unpx(top) : b.top, ui_.unpx(size.cx), ui_.unpx(size.cy)});
     layoutToClient();
 }
 
@@ -141,7 +283,13 @@ void FormView::applyVisible() {
     // A window minimised or maximised before it was hidden comes back restored.
     if (form_.windowState() == WindowState::Normal) restore();
     if (form_.centerOnShow) {
-        const SIZE size = windowSize();
+        // The size that the window will have where it goes, its rows pressed together if need be.
+        RECT place{};
+        check(GetWindowRect(hwnd(), &place), "A window's place cannot be read");
+        const RECT work = workAreaAt(place);
+        fitRows(work);
+        SIZE size = windowSize();
+        size.cy = std::min(size.cy, work.bottom - work.top);
         Rect b = form_.bounds();
         b.left = ui_.unpx((GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2);
         b.top = ui_.unpx((GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2);
@@ -151,6 +299,7 @@ void FormView::applyVisible() {
     ShowWindow(hwnd(), form_.windowState() == WindowState::Minimized ? SW_SHOWMINIMIZED : SW_SHOW);
     if (Control* focus = form_.focused())
         if (View* v = View::of(*focus)) SetFocus(v->hwnd());
+    showFocus();
 }
 
 void FormView::changed(Change what) {
@@ -238,6 +387,7 @@ LRESULT FormView::handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT FormView::command(WPARAM wParam, LPARAM lParam) {
+    showFocus(); // an edit that got the focus says so
     const UINT code = HIWORD(wParam);
     const UINT id = LOWORD(wParam);
     HWND from = reinterpret_cast<HWND>(lParam);
@@ -264,9 +414,12 @@ LRESULT FormView::command(WPARAM wParam, LPARAM lParam) {
 void FormView::minMaxInfo(MINMAXINFO& info) const {
     const SIZE least = outerSize(hwnd(), {ui_.px(form_.minClientSize.width), ui_.px(form_.minClientSize.height)},
                                  static_cast<bool>(menuBar_));
-    // Never more than the screen holds.
-    info.ptMinTrackSize.x = std::min<LONG>(least.cx, GetSystemMetrics(SM_CXSCREEN));
-    info.ptMinTrackSize.y = std::min<LONG>(least.cy, GetSystemMetrics(SM_CYSCREEN));
+    // Never more than the work area holds.
+    RECT place{};
+    GetWindowRect(hwnd(), &place);
+    const RECT work = workAreaAt(place);
+    info.ptMinTrackSize.x = std::min<LONG>(least.cx, work.right - work.left);
+    info.ptMinTrackSize.y = std::min<LONG>(least.cy, work.bottom - work.top);
 }
 
 void FormView::sized(WPARAM kind) {
@@ -293,6 +446,14 @@ LRESULT FormView::message(UINT msg, WPARAM wParam, LPARAM lParam) {
         return v ? v->notify(*header) : 0;
     }
     case WM_NOTIFYFORMAT: return NFR_ANSI;
+    case WM_VSCROLL: return scrolled(wParam);
+    case WM_MOUSEWHEEL:
+        if (!scrollHeight_) break;
+        scrollTo(scrollTop_ - GET_WHEEL_DELTA_WPARAM(wParam) * 60 / WHEEL_DELTA);
+        return 0;
+    case WM_DPICHANGED:
+        ui_.guarded([&] { dpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); });
+        return 0;
     case WM_SETCURSOR: {
         // Every child's window asks its parents first (DefWindowProc), so the form sees the request.
         const View* under = View::of(reinterpret_cast<HWND>(wParam));

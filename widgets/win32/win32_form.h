@@ -4,6 +4,8 @@
 
 #include "win32_panel.h"
 
+#include <widgets/row_squeeze.h>
+
 namespace ql::ui {
 
 // The window class of forms.
@@ -16,7 +18,13 @@ public:
     ~FormView() override;
 
     [[nodiscard]] Form& formModel() const { return form_; }
-    [[nodiscard]] Size designSize() const override { return {form_.designClientWidth, form_.designClientHeight}; }
+    // The client size that the children's bounds and anchors were laid out for; with the rows pressed
+    // together or scrolled, the client area as it is.
+    [[nodiscard]] Size designSize() const override;
+    // A fixed frame too high for the work area presses its rows together (rows()), and when that is not
+    // enough, the client area scrolls (by scrollTop(), in logical units).
+    [[nodiscard]] const RowSqueeze& rows() const { return rows_; }
+    [[nodiscard]] int scrollTop() const { return scrollTop_; }
     void changed(Change what) override;
     // The outer size of the window in pixels: its client size inside the real frame, if it has one.
     [[nodiscard]] SIZE windowSize() const;
@@ -42,12 +50,29 @@ private:
     void applyVisible();
     void minMaxInfo(MINMAXINFO& info) const;
     void sized(WPARAM kind);
+    // The rows pressed together, or a scroll bar, for the client area that the work area leaves.
+    void fitRows(const RECT& work);
+    [[nodiscard]] bool fitted() const { return rows_.active() || scrollHeight_ > 0; }
+    // The height of the client area in logical units, for a form with a client size.
+    [[nodiscard]] int shownClientHeight() const;
+    void showScrollBar();
+    void scrollTo(int top);
+    LRESULT scrolled(WPARAM wParam);
+    // Scrolls the control with the focus into view.
+    void showFocus();
+    // The window moved to a monitor of another scale: fonts, sizes and places for it.
+    void dpiChanged(int dpi, const RECT& suggested);
 
     Form& form_;
     bool ready_ = false; // the view is made: its messages are the model's
     win32::MenuOwner menuBar_;
     std::vector<HMENU> popups_; // the submenus of the current menu bar
     HWND tips_ = nullptr;       // the hints' tooltip window, owned by the form's window, which destroys it
+    RowSqueeze rows_;
+    int scrollHeight_ = 0; // the pressed layout's height when the client area scrolls, else 0
+    int shownHeight_ = 0;  // the client area's height then
+    int scrollTop_ = 0;
+    int laidOutDpi_ = 0; // the scale that the controls' fonts were made for
 };
 
 } // namespace ql::ui

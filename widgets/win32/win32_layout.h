@@ -23,7 +23,11 @@ void setFrame(HWND window, FrameStyle frame);
 // system draws for the window's styles (and a menu bar, if it has one).
 SIZE outerSize(HWND window, SIZE client, bool hasMenu);
 
+// The work area (the screen without the task bar) of the monitor that holds most of the rectangle.
+RECT workAreaAt(const RECT& place);
+
 // A control's design bounds after its parent grew by dx and dy: the anchored edges keep their distance.
+// A control of a form whose rows are pressed together or scrolled (FormView) takes its place there.
 Rect anchored(const Control& control, int dx, int dy);
 
 } // namespace ql::ui

@@ -1,5 +1,5 @@
-# Later starts: the login state; a wrong password is refused and hides the window; the right one, typed
-# and entered with Enter, opens the full view with the stored bookmark.
+# Later starts: the login state; a wrong password is refused and the login window comes back in front with
+# its field focused; the right one, typed and entered with Enter, opens the full view with the stored bookmark.
 source "$(dirname "$0")/../lib.sh"
 
 start_vault
@@ -20,8 +20,14 @@ must "press OK" click frmMain btnPasswordOK
 check "invalid password message" "You have entered an invalid password." message-text
 check "it has OK alone" "OK" message-buttons
 must "dismiss it" answer ok
-must "the window hides" wait-hidden frmMain 5000
+# The login window stays in front with its field focused: a password typed again at once goes there, not
+# into the window behind.
+check "the login window is shown again, in place" "$LOGIN_RECT" wait-window "Enter Password" 5000
+check "it is active with the password field focused" $'frmMain\tEnter Password\tEdit1' foreground
 check "the password field was emptied" "" get-text frmMain Edit1
+xdotool type --delay 50 "typed-at-once"
+sleep 1
+check "what is typed at once lands in the field" "typed-at-once" get-text frmMain Edit1
 check "no bookmark was shown" "0" list-count frmMain lvwBookmarks
 kill_vault
 

@@ -21,7 +21,7 @@ must "type a wrong password" set-text frmMain Edit1 "old-pass8"
 must "press OK" click frmMain btnPasswordOK
 check "the wrong password is refused" "You have entered an invalid password." message-text
 must "dismiss it" answer ok
-must "the window hides" wait-hidden frmMain 5000
+check "the login window stays for another try" "$LOGIN_RECT" wait-window "Enter Password" 5000
 check "the old verifier is untouched" "$old_verifier" reg-read "$VAULT_KEY" Password
 [ "$(values_of "$BOOKMARKS_KEY")" == "$old_values" ] || fail "a refused login changed the old store"
 ok "the old bookmarks are untouched"

@@ -1,6 +1,8 @@
 # The hot keys while a dialog of the vault (Edit, Options) is open: the unhide key neither hides nor locks the window and
 # the add key adds nothing. In Options the keys are free, so the unhide key typed into its field sets the
-# field, and the new key works after OK. The Options header shows the program's icon.
+# field, and the new key works after OK. Options opens with the focus off its hot-key fields; a label's Alt
+# and letter leaves a hot-key field without changing its key; a key of one modifier is refused. The Options
+# header shows the program's icon.
 source "$(dirname "$0")/../lib.sh"
 
 wine "$QL_FAKE_BROWSER" IExplore '"http://ie.example/modal","Modal page"' >>"$QL_VAULT_LOG" 2>&1 </dev/null &
@@ -35,11 +37,42 @@ must "Options" click frmMain btnOptions
 must "the Options dialog shows" wait-visible frmOptions
 check_match "the header's icon" $'(^|\n)imgLogo\tStatic\tvisible' controls frmOptions
 sleep 0.5
+check "Options opens with the focus off the hot-key fields" $'frmOptions\tOptions\tcbxLoadOnStartup' foreground
 xdotool key ctrl+alt+p
 sleep 1
 check "the unhide key does not hide the main window" 1 visible frmMain
 check "nor lock it" Quillory caption frmMain
 check "Options stays" 1 visible frmOptions
+# A label's Alt and letter moves the focus out of a hot-key field as from any other control, and the
+# field keeps its key.
+xdotool key alt+u
+sleep 0.5
+check "Alt+U reaches the unhide field" $'frmOptions\tOptions\thotkeyUnhide' foreground
+xdotool key alt+n
+sleep 0.5
+check "Alt+N from there reaches the Netscape folder" $'frmOptions\tOptions\tfolderLuNSBkMks' foreground
+xdotool key alt+u
+sleep 0.3
+xdotool key alt+i
+sleep 0.5
+check "Alt+I from there reaches the Internet Explorer folder" $'frmOptions\tOptions\tfolderLUIEFavorites' foreground
+must "OK" click frmOptions btnOK
+must "OK is taken without a question" no-message 1500
+must "Options goes" wait-hidden frmOptions
+check "the unhide key is still the one it was" "Ctrl+Alt+P" reg-read "$VAULT_KEY" ActivateKey
+
+# A hot key of one modifier with a letter is refused; two modifiers are taken.
+must "Options again" click frmMain btnOptions
+must "the Options dialog shows" wait-visible frmOptions
+sleep 0.5
+xdotool key alt+u
+sleep 0.3
+xdotool key ctrl+n
+sleep 0.3
+must "OK" click frmOptions btnOK
+check "Ctrl+N is refused" "The Hot Key to Unhide would take keys that other programs and typing need.\n\nPlease choose two or more of Ctrl, Alt and Shift with a key (such as Ctrl+Alt+P), or a function key with at least one of them (such as Ctrl+F9)." message-text
+must "dismiss it" answer ok
+check "Options stays, the unhide field focused" $'frmOptions\tOptions\thotkeyUnhide' foreground
 xdotool key ctrl+alt+u
 sleep 0.5
 must "OK" click frmOptions btnOK

@@ -16,7 +16,7 @@ must "type the password without its accents" set-text frmMain Edit1 "passw√∂rd‚Ç
 must "press OK" click frmMain btnPasswordOK
 check "it is refused" "You have entered an invalid password." message-text
 must "dismiss it" answer ok
-must "the window hides" wait-hidden frmMain 5000
+check "the login window stays for another try" "$LOGIN_RECT" wait-window "Enter Password" 5000
 kill_vault
 
 start_vault
