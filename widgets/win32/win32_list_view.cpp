@@ -3,7 +3,9 @@
 // list keeps no state of its own: the boxes are drawn from the model (the state image is a callback)
 // and a click on a box or the space bar turns the model's tick over. Those two reach the view before
 // the control sees them (a subclass), since the system's own handling of them differs between
-// versions for virtual lists: some change nothing, some report a new state image.
+// versions for virtual lists: some change nothing, some report a new state image. A list whose
+// columns fit its width sets their widths again whenever its client area changes size (the same
+// subclass sees its WM_SIZE, also when a scroll bar comes or goes).
 #include "win32_error.h"
 #include "win32_form.h"
 #include "win32_view.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace ql::ui {
 namespace {
@@ -26,11 +29,10 @@ public:
         ListView_SetExtendedListViewStyle(hwnd(), LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_HEADERDRAGDROP |
                                                       (model.checkBoxes ? LVS_EX_CHECKBOXES : 0) |
                                                       (model.gridLines ? LVS_EX_GRIDLINES : 0));
-        if (model.checkBoxes) {
-            ListView_SetCallbackMask(hwnd(), LVIS_STATEIMAGEMASK);
-            if (!SetWindowSubclass(hwnd(), &ListViewView::checkBoxKeys, 0, reinterpret_cast<DWORD_PTR>(this)))
-                throwLastError("The check boxes of the list \"" + model.name() + "\" cannot be made");
-        }
+        if (model.checkBoxes) ListView_SetCallbackMask(hwnd(), LVIS_STATEIMAGEMASK);
+        if ((model.checkBoxes || model.fitColumns) &&
+            !SetWindowSubclass(hwnd(), &ListViewView::listMessages, 0, reinterpret_cast<DWORD_PTR>(this)))
+            throwLastError("The list \"" + model.name() + "\" cannot be made");
         if (model.rowHeight > 0) {
             // A report list's rows are as high as its small images (and one pixel more with grid lines): an
             // empty image list of that height, which the control owns and destroys with itself.
@@ -46,7 +48,8 @@ public:
     }
 
     ~ListViewView() override {
-        if (list_.checkBoxes && hwnd()) RemoveWindowSubclass(hwnd(), &ListViewView::checkBoxKeys, 0);
+        if ((list_.checkBoxes || list_.fitColumns) && hwnd())
+            RemoveWindowSubclass(hwnd(), &ListViewView::listMessages, 0);
     }
 
     void changed(Change what) override {
@@ -82,12 +85,14 @@ public:
     }
 
 private:
-    static LRESULT CALLBACK checkBoxKeys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+    static LRESULT CALLBACK listMessages(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                          DWORD_PTR self);
     void toggle(int row) {
         ui_.guarded([&] { list_.toggleCheckedFromView(row); });
     }
     void insertColumns();
+    void fitColumns();
+    void takeShares();
     void showHeaderFont();
     void syncItems();
     void syncSelection();
@@ -96,11 +101,26 @@ private:
     void selectionFromView();
 
     ListView& list_;
+    bool fitting_ = false;
+    std::vector<int> shares_; // the columns' widths that fitting scales, from the model or the user's drag
 };
 
-LRESULT CALLBACK ListViewView::checkBoxKeys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+LRESULT CALLBACK ListViewView::listMessages(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                             DWORD_PTR self) {
     auto& view = *reinterpret_cast<ListViewView*>(self);
+    if (msg == WM_SIZE) {
+        const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+        if (view.list_.fitColumns) view.fitColumns();
+        return result;
+    }
+    if (msg == WM_NOTIFY && view.list_.fitColumns) {
+        // A column the user dragged to a new width: the columns' shares are as the user left them.
+        const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+        const UINT code = reinterpret_cast<NMHDR*>(lParam)->code;
+        if (!view.fitting_ && (code == HDN_ENDTRACKA || code == HDN_ENDTRACKW)) view.takeShares();
+        return result;
+    }
+    if (!view.list_.checkBoxes) return DefSubclassProc(hwnd, msg, wParam, lParam);
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -141,6 +161,37 @@ void ListViewView::insertColumns() {
         if (SendMessageA(hwnd(), LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&col)) < 0)
             throwLastError("A column cannot be added to the list \"" + list_.name() + "\"");
     }
+    if (list_.fitColumns) {
+        shares_.clear();
+        for (const Column& c : columns) shares_.push_back(std::max(c.width, 1));
+        fitColumns();
+    }
+}
+
+void ListViewView::takeShares() {
+    for (std::size_t i = 0; i < shares_.size(); ++i)
+        shares_[i] = std::max(ListView_GetColumnWidth(hwnd(), static_cast<int>(i)), 1);
+}
+
+// The columns' shares scaled together to the client area's width; the last column takes what the
+// rounding leaves.
+void ListViewView::fitColumns() {
+    if (fitting_) return; // a new width can bring or take a scroll bar, which sizes the list again
+    RECT client{};
+    if (!GetClientRect(hwnd(), &client) || client.right <= 0) return;
+    const int columns = static_cast<int>(shares_.size());
+    int total = 0;
+    for (int share : shares_) total += share;
+    if (columns == 0) return;
+    fitting_ = true;
+    int given = 0;
+    for (int i = 0; i < columns; ++i) {
+        const int w =
+            i + 1 < columns ? MulDiv(shares_[static_cast<std::size_t>(i)], client.right, total) : client.right - given;
+        given += w;
+        if (ListView_GetColumnWidth(hwnd(), i) != w) ListView_SetColumnWidth(hwnd(), i, std::max(w, 0));
+    }
+    fitting_ = false;
 }
 
 void ListViewView::showHeaderFont() {

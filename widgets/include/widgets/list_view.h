@@ -31,6 +31,9 @@ public:
     bool checkBoxes = false;
     bool gridLines = false; // lines between the rows and columns, as a grid has
     int rowHeight = 0;      // the rows' height in logical units; 0: as the font makes them
+    // The columns share the list's width: whenever the list's width changes, each column keeps its
+    // share of the whole, so that no horizontal scroll bar is needed.
+    bool fitColumns = false;
 
     [[nodiscard]] int rowCount() const { return static_cast<int>(rows_.size()); }
     [[nodiscard]] const Row& row(int index) const { return rows_[static_cast<std::size_t>(index)].cells; }
