@@ -13,6 +13,7 @@
 // goes to the user; a message box would be an error (the vault is asked to show none here).
 
 #include "bench_util.h"
+#include <vault/core/clipboard_blocks.h>
 #include <vault/core/crypto.h>
 #include <vault/core/store.h>
 #include <vault/core/vault_session.h>
@@ -50,7 +51,8 @@ namespace {
 using namespace ql;
 using namespace ql::bench;
 
-int gRuns = 7; // runs of each measurement
+int gRuns = 7;           // runs of each measurement
+bool gListsOnly = false; // --lists: the log-in and the lists alone
 const std::size_t kBookmarks = 10000;
 const char* const kPassword = "bench password 1";
 const char* const kBareKey = "Software\\Quillory Bench\\Bare"; // under HKEY_CURRENT_USER
@@ -344,7 +346,7 @@ double benchLists(Vault& v) {
 #ifdef _WIN32
     // The same steps with the list's view detached (the models' work alone), and the view's two
     // steps alone: LVM_SETITEMCOUNT, which every change of the rows sends, and drawing the list.
-    std::vector<double> allModel, workModel, sortModel, setCount, draws;
+    std::vector<double> allModel, workModel, sortModel, setCount, draws, framedDraws;
     long cells = 0;
     ui::ControlView* view = f.lvwBookmarks.view();
     for (int run = 0; run < gRuns; ++run) {
@@ -369,6 +371,87 @@ double benchLists(Vault& v) {
             InvalidateRect(gList, nullptr, FALSE);
             cells = v.redraw();
         }));
+        v.pump();
+        framedDraws.push_back(millisecondsOf([&] {
+            RedrawWindow(gList, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+            v.redraw();
+        }));
+    }
+    // The view's steps of a refill, each alone on the list window: a new count (from the group's rows to
+    // all and back), clearing a selection that holds no row, and putting the sort mark on the header again.
+    std::vector<double> newCount, clearNone, sortMark, held, noInvalidate, redrawToggle, unseen, scrollDrawn,
+        scrollHeld, locked, hidden;
+    for (int run = 0; run < gRuns; ++run) {
+        v.pump();
+        for (const int rows : {static_cast<int>(inWork), static_cast<int>(kBookmarks)})
+            newCount.push_back(millisecondsOf([&] { SendMessageA(gList, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL); }));
+        v.redraw();
+        for (const int rows : {static_cast<int>(inWork), static_cast<int>(kBookmarks)})
+            held.push_back(millisecondsOf([&] {
+                SendMessageA(gList, WM_SETREDRAW, FALSE, 0);
+                SendMessageA(gList, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL);
+                SendMessageA(gList, WM_SETREDRAW, TRUE, 0);
+            }));
+        v.redraw();
+        for (const int rows : {static_cast<int>(inWork), static_cast<int>(kBookmarks)})
+            noInvalidate.push_back(millisecondsOf(
+                [&] { SendMessageA(gList, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL); }));
+        v.redraw();
+        for (const int rows : {static_cast<int>(inWork), static_cast<int>(kBookmarks)})
+            unseen.push_back(millisecondsOf([&] {
+                const LONG style = GetWindowLongA(gList, GWL_STYLE);
+                SetWindowLongA(gList, GWL_STYLE, style & ~WS_VISIBLE);
+                SendMessageA(gList, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL);
+                SetWindowLongA(gList, GWL_STYLE, style);
+                RedrawWindow(gList, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+            }));
+        v.redraw();
+        for (const int rows : {static_cast<int>(inWork), static_cast<int>(kBookmarks)})
+            locked.push_back(millisecondsOf([&] {
+                LockWindowUpdate(gList);
+                SendMessageA(gList, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL);
+                LockWindowUpdate(nullptr);
+            }));
+        v.redraw();
+        for (const int rows : {static_cast<int>(inWork), static_cast<int>(kBookmarks)})
+            hidden.push_back(millisecondsOf([&] {
+                const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+                SetWindowPos(gList, nullptr, 0, 0, 0, 0, keep | SWP_HIDEWINDOW);
+                SendMessageA(gList, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL);
+                SetWindowPos(gList, nullptr, 0, 0, 0, 0, keep | SWP_SHOWWINDOW);
+                RedrawWindow(gList, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+            }));
+        v.redraw();
+        for (const BOOL redraw : {TRUE, FALSE}) {
+            SCROLLINFO si{};
+            si.cbSize = sizeof si;
+            si.fMask = SIF_RANGE | SIF_PAGE;
+            si.nMax = 500 + run;
+            si.nPage = 20;
+            (redraw ? scrollDrawn : scrollHeld).push_back(millisecondsOf([&] {
+                SetScrollInfo(gList, SB_VERT, &si, redraw);
+            }));
+        }
+        v.redraw();
+        redrawToggle.push_back(millisecondsOf([&] {
+            SendMessageA(gList, WM_SETREDRAW, FALSE, 0);
+            SendMessageA(gList, WM_SETREDRAW, TRUE, 0);
+        }));
+        v.redraw();
+        LVITEMA none{};
+        none.stateMask = LVIS_SELECTED;
+        clearNone.push_back(millisecondsOf(
+            [&] { SendMessageA(gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none)); }));
+        HWND header = ListView_GetHeader(gList);
+        sortMark.push_back(millisecondsOf([&] {
+            for (int i = 0; i < 5; ++i) {
+                HDITEMA h{};
+                h.mask = HDI_FORMAT | HDI_IMAGE;
+                SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&h));
+                SendMessageA(header, HDM_SETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&h));
+            }
+        }));
+        v.redraw();
     }
     std::printf("  where the time goes (median of %d):\n", gRuns);
     line("  refill for <All>, the models alone", ms(median(allModel)));
@@ -376,6 +459,26 @@ double benchLists(Vault& v) {
     line("  sort, the model alone", ms(median(sortModel)));
     line("  LVM_SETITEMCOUNT, the same count again", ms(median(setCount)));
     line("  drawing the list (" + std::to_string(cells) + " cells asked for)", ms(median(draws)));
+    line("  LVM_SETITEMCOUNT, a new count", ms(median(newCount)));
+    line("  LVM_SETITEMCOUNT, a new count, drawing held", ms(median(held)));
+    line("  LVM_SETITEMCOUNT, a new count, LVSICF_NOINVALIDATEALL", ms(median(noInvalidate)));
+    line("  WM_SETREDRAW off and on alone", ms(median(redrawToggle)));
+    line("  LVM_SETITEMCOUNT, a new count, WS_VISIBLE off", ms(median(unseen)));
+    line("  LVM_SETITEMCOUNT, a new count, LockWindowUpdate", ms(median(locked)));
+    line("  LVM_SETITEMCOUNT, a new count, hidden", ms(median(hidden)));
+    line("  SetScrollInfo, drawn", ms(median(scrollDrawn)));
+    line("  SetScrollInfo, not drawn", ms(median(scrollHeld)));
+    line("  LVM_SETITEMSTATE -1, no row selected", ms(median(clearNone)));
+    line("  the sort mark again (HDM_SETITEM x 5)", ms(median(sortMark)));
+    line("  drawing the list with its frame (the scroll bar)", ms(median(framedDraws)));
+    // A refill with a new count draws the list whole, its scroll bar included.
+    const double drawing = median(framedDraws);
+    line("refill for <All> / (models + drawing)", ratio(median(all) / (median(allModel) + drawing)), "<= 1.25 x",
+         median(all) <= 1.25 * (median(allModel) + drawing));
+    line("refill for one group / (models + drawing)", ratio(median(work) / (median(workModel) + drawing)), "<= 1.25 x",
+         median(work) <= 1.25 * (median(workModel) + drawing));
+    line("  the same against the rows' drawing alone", ratio(median(all) / (median(allModel) + median(draws))) + ", " +
+                                                           ratio(median(work) / (median(workModel) + median(draws))));
 #endif
     // Back to the order the vault starts in.
     while (f.lvwBookmarks.sortColumn() != 0 || f.lvwBookmarks.sortDescending()) f.lvwBookmarks.columnClicked(0);
@@ -562,6 +665,92 @@ void benchPaste(Vault& v) {
     line("paste / whole save", ratio(paste / save), "<= 1.5 x", paste / save <= 1.5);
 }
 
+// ---- Pasting a copy block of many bookmarks ----
+
+// The bare baseline of a paste: n sealed values of the bookmarks' size written one by one into a fresh
+// key, through the registry alone (on Windows RegSetValueExA, natively the in-memory registry).
+double bareWrites(Vault& v, const std::vector<std::string>& names, const std::vector<std::string>& sealed) {
+#ifdef _WIN32
+    (void)v;
+    return bareWrite(kBareKey, names, sealed, names.size());
+#else
+    v.svc.registry.deleteKey(RootKey::CurrentUser, kBareKey);
+    auto key = v.svc.registry.openKey(RootKey::CurrentUser, kBareKey, true);
+    return millisecondsOf([&] {
+        for (std::size_t i = 0; i < names.size(); ++i) key->writeString(names[i], sealed[i]);
+    });
+#endif
+}
+
+// A copy block of 10,000 bookmarks pasted into a group of an empty vault, as a user moves a vault in:
+// the rows reach both lists and the store (a whole save of 10,000), against the bare writes of as
+// many values of the same size in the same run. Then the same block into the vault of 10,000, against
+// its whole save of 20,000.
+void benchPasteCopy(Vault& v, const VaultKey& key, const StoreContents& c) {
+    TfrmMain& f = *v.form;
+    std::vector<std::string> names, sealed;
+    {
+        ValueCipher cipher(key);
+        for (std::size_t i = 0; i < c.bookmarks.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Favorite%05zu", i);
+            names.push_back(name);
+            sealed.push_back(cipher.seal("Favorite", recordText(c.bookmarks[i])));
+        }
+    }
+    if (!v.svc.clipboard.setText(copyBlock(c.bookmarks))) fail("the clipboard did not take the copy block");
+    const int runs = std::min(gRuns, 5);
+    auto paste = [&](std::size_t had) {
+        v.select("Work");
+        f.comboGroupChange(false);
+        const int before = f.lvwBookmarks.rowCount();
+        v.pump();
+        const double t = millisecondsOf([&] {
+            f.Paste1Click();
+            v.redraw();
+        });
+        if (f.MainView.size() != had + kBookmarks ||
+            f.lvwBookmarks.rowCount() != before + static_cast<int>(kBookmarks) ||
+            v.viewRows() != f.lvwBookmarks.rowCount() || f.lvwBookmarks.selectedCount() != static_cast<int>(kBookmarks))
+            fail("the paste did not put the " + count(kBookmarks) + " bookmarks into both lists");
+        return t;
+    };
+    auto restore = [&](std::size_t n) {
+        f.MainView.assign({c.bookmarks.begin(), c.bookmarks.begin() + static_cast<std::ptrdiff_t>(n)});
+        f.comboGroupChange(false);
+        f.savebookmarks();
+    };
+    std::vector<double> intoEmpty, bare, intoFull, fullSaves;
+    for (int run = 0; run < runs; ++run) {
+        restore(0);
+        intoEmpty.push_back(paste(0));
+        if (run == 0 && v.readStore().bookmarks.size() != kBookmarks) fail("the store lacks the pasted bookmarks");
+        bare.push_back(bareWrites(v, names, sealed));
+        restore(kBookmarks);
+        intoFull.push_back(paste(kBookmarks));
+        fullSaves.push_back(millisecondsOf([&] { f.savebookmarks(); }));
+    }
+    restore(kBookmarks); // the store the other steps expect
+#ifdef _WIN32
+    deleteTree("Software\\Quillory Bench");
+#else
+    v.svc.registry.deleteKey(RootKey::CurrentUser, kBareKey);
+#endif
+    const double empty = median(intoEmpty), write = median(bare), full = median(intoFull), fullSave = median(fullSaves);
+    std::printf("\nPasting a copy block of %s bookmarks into a group (median of %d)\n", count(kBookmarks).c_str(),
+                runs);
+    line("Paste1Click into an empty vault, save included", ms(empty));
+#ifdef _WIN32
+    line("bare RegSetValueExA x " + count(kBookmarks), ms(write));
+#else
+    line("bare writes x " + count(kBookmarks) + " (in-memory registry)", ms(write));
+#endif
+    line("paste / bare writes", ratio(empty / write), "<= 3 x", empty / write <= 3);
+    line("Paste1Click into the vault of " + count(kBookmarks), ms(full));
+    line("  its whole save of " + count(2 * kBookmarks) + " alone", ms(fullSave));
+    line("  paste / whole save", ratio(full / fullSave));
+}
+
 #ifdef _WIN32
 // ---- Capture from the browsers ----
 
@@ -742,9 +931,11 @@ int run(bool overwriteVault) {
     const double logIn = median(logIns);
     line("log in: Argon2id, load, full view", ms(logIn));
     const double refill = benchLists(v);
+    if (gListsOnly) return 0;
     benchLogIn(v, logIn, refill, verifier.text);
     benchAdd(v, verifier.key, contents);
     benchPaste(v);
+    benchPasteCopy(v, verifier.key, contents);
 #ifdef _WIN32
     benchCapture(v, contents);
     deleteTree(kVaultKey);
@@ -760,10 +951,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--overwrite-vault") == 0) {
             overwriteVault = true;
+        } else if (std::strcmp(argv[i], "--lists") == 0) {
+            gListsOnly = true;
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             gRuns = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: ui_bench [--runs N] [--overwrite-vault]\n");
+            std::fprintf(stderr, "usage: ui_bench [--runs N] [--lists] [--overwrite-vault]\n");
             return 2;
         }
     }

@@ -60,6 +60,7 @@ public:
         case Change::Checked: InvalidateRect(hwnd(), nullptr, FALSE); break;
         case Change::Columns:
             insertColumns();
+            shownMark_ = {};
             syncSortMark();
             InvalidateRect(hwnd(), nullptr, FALSE);
             break;
@@ -95,6 +96,7 @@ private:
     void takeShares();
     void showHeaderFont();
     void syncItems();
+    void setItemCount();
     void syncSelection();
     void syncSortMark();
     void showCurrent();
@@ -102,6 +104,13 @@ private:
 
     ListView& list_;
     bool fitting_ = false;
+    struct SortMark {
+        int column = -1;
+        bool descending = false;
+        int columns = -1; // none shown yet
+        friend bool operator==(const SortMark&, const SortMark&) = default;
+    };
+    SortMark shownMark_;      // what the header shows
     std::vector<int> shares_; // the columns' widths that fitting scales, from the model or the user's drag
 };
 
@@ -204,17 +213,27 @@ void ListViewView::showHeaderFont() {
 void ListViewView::syncItems() {
     {
         Syncing syncing(*this);
-        // A new count repaints the scroll bars at once, which is slow under Wine: only when it changed,
-        // and with drawing held until the list is whole.
-        if (SendMessageA(hwnd(), LVM_GETITEMCOUNT, 0, 0) != list_.rowCount()) {
-            SendMessageA(hwnd(), WM_SETREDRAW, FALSE, 0);
-            SendMessageA(hwnd(), LVM_SETITEMCOUNT, static_cast<WPARAM>(list_.rowCount()), LVSICF_NOSCROLL);
-            SendMessageA(hwnd(), WM_SETREDRAW, TRUE, 0);
-        }
+        if (SendMessageA(hwnd(), LVM_GETITEMCOUNT, 0, 0) != list_.rowCount()) setItemCount();
     }
     syncSelection();
     syncSortMark();
     InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+// A new count makes the list set its scroll bars, and under Wine each scroll bar of a window on screen
+// is drawn there and then, about 15 ms each: 30 of the 40 ms of a refill. Hidden, the list draws nothing;
+// shown again, it is drawn once, scroll bars and rows together, with the next paint. Hiding the window
+// that has the keyboard moves the focus to its parent, so it comes back.
+void ListViewView::setItemCount() {
+    const bool shown = (GetWindowLongA(hwnd(), GWL_STYLE) & WS_VISIBLE) != 0;
+    const bool focused = GetFocus() == hwnd();
+    constexpr UINT kStay = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+    if (shown) SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0, kStay | SWP_HIDEWINDOW);
+    SendMessageA(hwnd(), LVM_SETITEMCOUNT, static_cast<WPARAM>(list_.rowCount()), LVSICF_NOSCROLL);
+    if (!shown) return;
+    SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0, kStay | SWP_SHOWWINDOW);
+    if (focused && GetFocus() != hwnd()) SetFocus(hwnd());
+    RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void ListViewView::syncSelection() {
@@ -237,10 +256,14 @@ void ListViewView::syncSelection() {
     }
 }
 
+// Only when the mark moved or the columns are new: each header item set is drawn at once.
 void ListViewView::syncSortMark() {
     HWND header = ListView_GetHeader(hwnd());
     if (!header) return;
     const int columns = static_cast<int>(list_.columns->size());
+    const SortMark mark{list_.sorted ? list_.sortColumn() : -1, list_.sortDescending(), columns};
+    if (mark == shownMark_) return;
+    shownMark_ = mark;
     for (int i = 0; i < columns; ++i) {
         HDITEMA h{};
         h.mask = HDI_FORMAT | HDI_IMAGE;
