@@ -118,6 +118,35 @@ TEST_F(Win32Views, SelectionsGoBothWays) {
     EXPECT_TRUE(selectedRows(list).empty());
 }
 
+// Many rows selected at once, most of them or a scattered few, reach the window whole; the list, hidden
+// meanwhile, is on screen again with the keyboard's focus where it was, and tells the model nothing.
+TEST_F(Win32Views, ManySelectedRowsReachTheWindowWhole) {
+    std::vector<ListView::Row> rows;
+    for (int i = 0; i < 300; ++i) rows.push_back({"row " + std::to_string(1000 + i), std::to_string(i)});
+    form.list.setRows(rows);
+    form.show();
+    SetFocus(list);
+    ASSERT_EQ(GetFocus(), list);
+    int reports = 0;
+    form.list.onSelectionChanged = [&] { ++reports; };
+    std::vector<int> most, few;
+    for (int i = 0; i < 300; ++i) (i % 7 == 3 ? few : most).push_back(i);
+    for (const std::vector<int>* chosen : {&most, &few, &most}) {
+        form.list.selectRows(*chosen);
+        EXPECT_EQ(selectedRows(list), *chosen) << chosen->size() << " rows";
+        EXPECT_TRUE(IsWindowVisible(list));
+        EXPECT_EQ(GetFocus(), list);
+    }
+    form.list.addRow({"row 0999", "new"}); // a new count, with the list unseen, keeps the selection
+    std::vector<int> shifted;
+    for (int i : most) shifted.push_back(i + 1);
+    EXPECT_EQ(selectedRows(list), shifted);
+    EXPECT_EQ(ListView_GetItemCount(list), 301);
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(GetFocus(), list);
+    EXPECT_EQ(reports, 0);
+}
+
 TEST_F(Win32Views, ASingleSelectionListShowsItsOneSelectedRow) {
     Form single("frmSingle");
     ListView files{"lvwFiles"};

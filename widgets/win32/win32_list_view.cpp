@@ -97,6 +97,8 @@ private:
     void showHeaderFont();
     void syncItems();
     void setItemCount();
+    class Unseen;
+    static constexpr int kRowsSetUnseen = 64; // more rows than this are selected with the list hidden
     void syncSelection();
     void syncSortMark();
     void showCurrent();
@@ -220,40 +222,57 @@ void ListViewView::syncItems() {
     InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
-// A new count makes the list set its scroll bars, and under Wine each scroll bar of a window on screen
-// is drawn there and then, about 15 ms each: 30 of the 40 ms of a refill. Hidden, the list draws nothing;
-// shown again, it is drawn once, scroll bars and rows together, with the next paint. Hiding the window
-// that has the keyboard moves the focus to its parent, so it comes back.
+// Hides the list while it exists, when asked to: a new count makes the list set its scroll bars, and
+// under Wine each scroll bar of a window on screen is drawn there and then (about 15 ms each, 30 of the
+// 40 ms of a refill); each row selected alone invalidates its rectangle, and thousands of them make an
+// update region that costs more to build than to draw the list. Hidden, the list draws and invalidates
+// nothing; shown again, it is drawn once, scroll bars and rows together, with the next paint. Hiding the
+// window that has the keyboard moves the focus to its parent, so it comes back.
+class ListViewView::Unseen {
+public:
+    Unseen(HWND list, bool hide)
+        : list_(list), hidden_(hide && (GetWindowLongA(list, GWL_STYLE) & WS_VISIBLE) != 0),
+          focused_(hidden_ && GetFocus() == list) {
+        if (hidden_) SetWindowPos(list_, nullptr, 0, 0, 0, 0, kStay | SWP_HIDEWINDOW);
+    }
+    ~Unseen() {
+        if (!hidden_) return;
+        SetWindowPos(list_, nullptr, 0, 0, 0, 0, kStay | SWP_SHOWWINDOW);
+        if (focused_ && GetFocus() != list_) SetFocus(list_);
+        RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+    Unseen(const Unseen&) = delete;
+    Unseen& operator=(const Unseen&) = delete;
+
+private:
+    static constexpr UINT kStay = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+    HWND list_;
+    bool hidden_, focused_;
+};
+
 void ListViewView::setItemCount() {
-    const bool shown = (GetWindowLongA(hwnd(), GWL_STYLE) & WS_VISIBLE) != 0;
-    const bool focused = GetFocus() == hwnd();
-    constexpr UINT kStay = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
-    if (shown) SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0, kStay | SWP_HIDEWINDOW);
+    const Unseen unseen(hwnd(), true);
     SendMessageA(hwnd(), LVM_SETITEMCOUNT, static_cast<WPARAM>(list_.rowCount()), LVSICF_NOSCROLL);
-    if (!shown) return;
-    SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0, kStay | SWP_SHOWWINDOW);
-    if (focused && GetFocus() != hwnd()) SetFocus(hwnd());
-    RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
+// The view's rows take the model's selection: all at once where the model selects all (or none), else
+// from the nearer of the two, row by row, with the list unseen when the rows are many.
 void ListViewView::syncSelection() {
     Syncing syncing(*this);
+    const int count = list_.rowCount(), selected = list_.selectedCount();
+    // A single-selection list refuses all rows at once, also when it holds one row.
+    const bool fromAll = list_.multiSelect && count > 0 && selected > count / 2;
+    const int changes = fromAll ? count - selected : selected;
+    const Unseen unseen(hwnd(), changes > kRowsSetUnseen);
     LVITEMA item{};
     item.stateMask = LVIS_SELECTED;
-    item.state = 0;
+    item.state = fromAll ? LVIS_SELECTED : 0;
     SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
-    const int count = list_.rowCount();
-    // All rows at once; a single-selection list refuses that, also when it holds one row.
-    if (list_.multiSelect && count > 0 && list_.selectedCount() == count) {
-        item.state = LVIS_SELECTED;
-        SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
-        if (!list_.isSelected(i)) continue;
-        item.state = LVIS_SELECTED;
-        SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-    }
+    if (changes == 0) return;
+    item.state = fromAll ? 0 : LVIS_SELECTED;
+    for (int i = 0; i < count; ++i)
+        if (list_.isSelected(i) != fromAll)
+            SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
 }
 
 // Only when the mark moved or the columns are new: each header item set is drawn at once.
