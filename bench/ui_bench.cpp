@@ -53,6 +53,7 @@ using namespace ql::bench;
 
 int gRuns = 7;           // runs of each measurement
 bool gListsOnly = false; // --lists: the log-in and the lists alone
+bool gPasteOnly = false; // --paste: the log-in and the pastes alone
 const std::size_t kBookmarks = 10000;
 const char* const kPassword = "bench password 1";
 const char* const kBareKey = "Software\\Quillory Bench\\Bare"; // under HKEY_CURRENT_USER
@@ -380,7 +381,7 @@ double benchLists(Vault& v) {
     // The view's steps of a refill, each alone on the list window: a new count (from the group's rows to
     // all and back), clearing a selection that holds no row, and putting the sort mark on the header again.
     std::vector<double> newCount, clearNone, sortMark, held, noInvalidate, redrawToggle, unseen, scrollDrawn,
-        scrollHeld, locked, hidden;
+        scrollHeld, locked, hidden, allAtOnce, oneByOne;
     for (int run = 0; run < gRuns; ++run) {
         v.pump();
         for (const int rows : {static_cast<int>(inWork), static_cast<int>(kBookmarks)})
@@ -422,6 +423,31 @@ double benchLists(Vault& v) {
                 RedrawWindow(gList, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
             }));
         v.redraw();
+        if (run == 0) {
+            // Every row selected at once, and one by one, with the list hidden (the count is all rows now):
+            // under Wine the list goes through the rows one by one in both (once: it takes seconds).
+            const int n = static_cast<int>(SendMessageA(gList, LVM_GETITEMCOUNT, 0, 0));
+            const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+            LVITEMA sel{};
+            sel.stateMask = LVIS_SELECTED;
+            SetWindowPos(gList, nullptr, 0, 0, 0, 0, keep | SWP_HIDEWINDOW);
+            sel.state = LVIS_SELECTED;
+            allAtOnce.push_back(millisecondsOf([&] {
+                SendMessageA(gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
+            }));
+            sel.state = 0;
+            SendMessageA(gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
+            sel.state = LVIS_SELECTED;
+            oneByOne.push_back(millisecondsOf([&] {
+                for (int i = 0; i < n; ++i)
+                    SendMessageA(gList, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&sel));
+            }));
+            sel.state = 0;
+            SendMessageA(gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
+            SetWindowPos(gList, nullptr, 0, 0, 0, 0, keep | SWP_SHOWWINDOW);
+            f.comboGroupChange(false);
+            v.redraw();
+        }
         for (const BOOL redraw : {TRUE, FALSE}) {
             SCROLLINFO si{};
             si.cbSize = sizeof si;
@@ -466,6 +492,8 @@ double benchLists(Vault& v) {
     line("  LVM_SETITEMCOUNT, a new count, WS_VISIBLE off", ms(median(unseen)));
     line("  LVM_SETITEMCOUNT, a new count, LockWindowUpdate", ms(median(locked)));
     line("  LVM_SETITEMCOUNT, a new count, hidden", ms(median(hidden)));
+    line("  every row selected, hidden: at once (-1), once", ms(median(allAtOnce)));
+    line("  every row selected, hidden: one by one, once", ms(median(oneByOne)));
     line("  SetScrollInfo, drawn", ms(median(scrollDrawn)));
     line("  SetScrollInfo, not drawn", ms(median(scrollHeld)));
     line("  LVM_SETITEMSTATE -1, no row selected", ms(median(clearNone)));
@@ -487,32 +515,48 @@ double benchLists(Vault& v) {
 
 // ---- The log-in against its parts ----
 
-// The log-in derives the key while it lists the stored values, then opens them and refills the list:
-// it is set against the larger of the two parts, each timed alone in the same run, and the refill.
-void benchLogIn(Vault& v, double logIn, double refill, const std::string& verifier) {
-    const int runs = std::min(gRuns, 3); // each derivation takes about half a second
-    bool right = true;
-    const double kdf = medianOf(runs, [&] { right = unlockVerifier(kPassword, verifier) && right; });
+// The two parts of a log-in that run side by side, each timed alone: the key derivation and the listing
+// of the stored values.
+struct LogInParts {
+    double kdf = 0, listing = 0;
+};
+
+LogInParts logInPartsAlone(Vault& v, const std::string& verifier) {
+    LogInParts p;
+    bool right = false;
+    p.kdf = millisecondsOf([&] { right = static_cast<bool>(unlockVerifier(kPassword, verifier)); });
     if (!right) fail("unlockVerifier refused the password of the store");
     const std::string bookmarks = std::string(kVaultKey) + "\\Bookmarks";
-    std::vector<double> listings;
-    for (int run = 0; run < gRuns; ++run) {
 #ifdef _WIN32
-        (void)v;
-        listings.push_back(bareEnumerate(bookmarks, kBookmarks));
+    (void)v;
+    p.listing = bareEnumerate(bookmarks, kBookmarks);
 #else
-        std::size_t seen = 0;
-        listings.push_back(millisecondsOf([&] {
-            v.svc.registry.openKey(RootKey::CurrentUser, bookmarks, false)
-                ->forEachValue([&](const std::string&, const std::optional<std::string>&) { ++seen; });
-        }));
-        if (seen != kBookmarks) fail("the listing saw " + std::to_string(seen) + " values");
+    std::size_t seen = 0;
+    p.listing = millisecondsOf([&] {
+        v.svc.registry.openKey(RootKey::CurrentUser, bookmarks, false)
+            ->forEachValue([&](const std::string&, const std::optional<std::string>&) { ++seen; });
+    });
+    if (seen != kBookmarks) fail("the listing saw " + std::to_string(seen) + " values");
 #endif
+    return p;
+}
+
+// The log-in derives the key while it lists the stored values, then opens them and refills the list:
+// each log-in is set against the larger of its two parts, each timed alone right after it (so that a
+// machine whose load changes between runs moves both alike), and the refill.
+void benchLogIn(Vault& v, const std::vector<double>& logIns, const std::vector<LogInParts>& parts, double refill) {
+    std::vector<double> kdfs, listings, bounds, ratios;
+    std::string spread;
+    for (std::size_t i = 0; i < logIns.size(); ++i) {
+        kdfs.push_back(parts[i].kdf);
+        listings.push_back(parts[i].listing);
+        bounds.push_back(1.25 * std::max(parts[i].kdf, parts[i].listing) + refill);
+        ratios.push_back(logIns[i] / bounds.back());
+        spread += (spread.empty() ? "" : ", ") + ratio(ratios.back());
     }
-    const double listing = median(listings);
-    const double target = 1.25 * std::max(kdf, listing) + refill;
-    std::printf("\nLog-in against its parts, each alone (unlockVerifier median of %d, listing median of %d)\n", runs,
-                gRuns);
+    const double kdf = median(kdfs), listing = median(listings), logIn = median(logIns);
+    const int runs = static_cast<int>(logIns.size());
+    std::printf("\nLog-in against its parts, each alone right after each log-in (median of %d)\n", runs);
     line("unlockVerifier", ms(kdf));
 #ifdef _WIN32
     line("bare RegEnumValueA x " + count(kBookmarks) + " of the store", ms(listing));
@@ -520,12 +564,15 @@ void benchLogIn(Vault& v, double logIn, double refill, const std::string& verifi
     line("forEachValue x " + count(kBookmarks) + " of the store", ms(listing));
 #endif
     line("refill for <All>", ms(refill));
-    line("log in / (larger part, refill)", ms(logIn), "<= " + ms(target), logIn <= target);
+    line("log in / (1.25 x larger part + refill)", ratio(median(ratios)), "<= 1.00 x", median(ratios) <= 1.0);
+    line("  each run", spread);
+    line("  log in, against its median bound", ms(logIn), "<= " + ms(median(bounds)));
 
     // The vault's steps of a log-in in a session of their own: the check (the key derived while the
     // values are listed) and the load (opening them); the rest is the window's.
     std::vector<double> checks, loads;
-    for (int run = 0; run < runs; ++run) {
+    const int sessionRuns = std::min(runs, 3); // each derivation takes about half a second
+    for (int run = 0; run < sessionRuns; ++run) {
         VaultSession session(v.svc.registry);
         session.open();
         VaultSession::Check check = VaultSession::Check::Wrong;
@@ -535,7 +582,7 @@ void benchLogIn(Vault& v, double logIn, double refill, const std::string& verifi
         loads.push_back(millisecondsOf([&] { loaded = session.load(); }));
         if (loaded.failure || loaded.bookmarks.size() != kBookmarks) fail("the session did not load the store whole");
     }
-    std::printf("  where the time goes (median of %d):\n", runs);
+    std::printf("  where the time goes (median of %d):\n", sessionRuns);
     line("  checkPassword: Argon2id while listing", ms(median(checks)));
     line("  load: opening the values", ms(median(loads)));
     line("  the rest: the lists, the full view", ms(logIn - median(checks) - median(loads)));
@@ -720,11 +767,15 @@ void benchPasteCopy(Vault& v, const VaultKey& key, const StoreContents& c) {
         f.comboGroupChange(false);
         f.savebookmarks();
     };
-    std::vector<double> intoEmpty, bare, intoFull, fullSaves;
+    std::vector<double> intoEmpty, bare, intoFull, fullSaves, reads, emptySaves;
     for (int run = 0; run < runs; ++run) {
         restore(0);
         intoEmpty.push_back(paste(0));
         if (run == 0 && v.readStore().bookmarks.size() != kBookmarks) fail("the store lacks the pasted bookmarks");
+        emptySaves.push_back(millisecondsOf([&] { f.savebookmarks(); }));
+        reads.push_back(millisecondsOf([&] {
+            if (!v.svc.clipboard.text()) fail("the clipboard lost its text");
+        }));
         bare.push_back(bareWrites(v, names, sealed));
         restore(kBookmarks);
         intoFull.push_back(paste(kBookmarks));
@@ -746,6 +797,8 @@ void benchPasteCopy(Vault& v, const VaultKey& key, const StoreContents& c) {
     line("bare writes x " + count(kBookmarks) + " (in-memory registry)", ms(write));
 #endif
     line("paste / bare writes", ratio(empty / write), "<= 3 x", empty / write <= 3);
+    line("  its whole save of " + count(kBookmarks) + " alone", ms(median(emptySaves)));
+    line("  reading the clipboard's text alone", ms(median(reads)));
     line("Paste1Click into the vault of " + count(kBookmarks), ms(full));
     line("  its whole save of " + count(2 * kBookmarks) + " alone", ms(fullSave));
     line("  paste / whole save", ratio(full / fullSave));
@@ -916,23 +969,31 @@ int run(bool overwriteVault) {
         store.writeLastGroup(verifier.key, "<All>");
     };
     // A log-in happens once a run of the vault: each is timed in a vault of its own, the last one kept.
-    const int logInRuns = std::min(gRuns, 3);
+    const int logInRuns = std::min(gRuns, 5);
     std::vector<double> logIns;
+    std::vector<LogInParts> parts;
     for (int run = 1; run < logInRuns; ++run) {
         Vault once(verifier.key);
         writeStore(once);
         logIns.push_back(once.logIn());
+        parts.push_back(logInPartsAlone(once, verifier.text));
     }
     Vault v(verifier.key);
     writeStore(v);
     logIns.push_back(v.logIn());
+    parts.push_back(logInPartsAlone(v, verifier.text));
     std::printf("Main window with %s bookmarks in %zu groups, logged in through the login panel (median of %d)\n",
                 count(kBookmarks).c_str(), std::size(kGroups), logInRuns);
     const double logIn = median(logIns);
     line("log in: Argon2id, load, full view", ms(logIn));
+    if (gPasteOnly) {
+        benchPaste(v);
+        benchPasteCopy(v, verifier.key, contents);
+        return 0;
+    }
     const double refill = benchLists(v);
     if (gListsOnly) return 0;
-    benchLogIn(v, logIn, refill, verifier.text);
+    benchLogIn(v, logIns, parts, refill);
     benchAdd(v, verifier.key, contents);
     benchPaste(v);
     benchPasteCopy(v, verifier.key, contents);
@@ -951,12 +1012,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--overwrite-vault") == 0) {
             overwriteVault = true;
+        } else if (std::strcmp(argv[i], "--paste") == 0) {
+            gPasteOnly = true;
         } else if (std::strcmp(argv[i], "--lists") == 0) {
             gListsOnly = true;
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             gRuns = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: ui_bench [--runs N] [--lists] [--overwrite-vault]\n");
+            std::fprintf(stderr, "usage: ui_bench [--runs N] [--lists | --paste] [--overwrite-vault]\n");
             return 2;
         }
     }

@@ -255,24 +255,43 @@ void ListViewView::setItemCount() {
     SendMessageA(hwnd(), LVM_SETITEMCOUNT, static_cast<WPARAM>(list_.rowCount()), LVSICF_NOSCROLL);
 }
 
-// The view's rows take the model's selection: all at once where the model selects all (or none), else
-// from the nearer of the two, row by row, with the list unseen when the rows are many.
+// The view's rows take the model's selection with as few changes as it takes: every row at once where
+// the model selects most of them (then the others unselected one by one), else the view's selected rows
+// that the model does not select unselected and the model's selected. Under Wine a change that names
+// every row (index -1) goes through every row, and each row that changes invalidates its rectangle:
+// more than a few, and the list is unseen meanwhile.
 void ListViewView::syncSelection() {
     Syncing syncing(*this);
     const int count = list_.rowCount(), selected = list_.selectedCount();
+    const int shown = static_cast<int>(SendMessageA(hwnd(), LVM_GETSELECTEDCOUNT, 0, 0));
     // A single-selection list refuses all rows at once, also when it holds one row.
     const bool fromAll = list_.multiSelect && count > 0 && selected > count / 2;
-    const int changes = fromAll ? count - selected : selected;
-    const Unseen unseen(hwnd(), changes > kRowsSetUnseen);
+    const bool clearAll = !fromAll && shown > kRowsSetUnseen;
+    const int work = fromAll ? (shown < count ? count : 0) + (count - selected) : shown + selected;
+    const Unseen unseen(hwnd(), work > kRowsSetUnseen);
     LVITEMA item{};
     item.stateMask = LVIS_SELECTED;
-    item.state = fromAll ? LVIS_SELECTED : 0;
-    SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
-    if (changes == 0) return;
-    item.state = fromAll ? 0 : LVIS_SELECTED;
-    for (int i = 0; i < count; ++i)
-        if (list_.isSelected(i) != fromAll)
-            SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    const auto set = [&](int row, bool on) {
+        item.state = on ? LVIS_SELECTED : 0;
+        SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    };
+    if (fromAll) {
+        if (shown < count) set(-1, true);
+        for (int i = 0; i < count && selected < count; ++i)
+            if (!list_.isSelected(i)) set(i, false);
+        return;
+    }
+    if (clearAll) {
+        set(-1, false);
+    } else if (shown > 0) {
+        std::vector<int> off;
+        for (int i = -1;
+             (i = static_cast<int>(SendMessageA(hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+            if (i >= count || !list_.isSelected(i)) off.push_back(i);
+        for (int i : off) set(i, false);
+    }
+    for (int i = 0; i < count && selected > 0; ++i)
+        if (list_.isSelected(i)) set(i, true);
 }
 
 // Only when the mark moved or the columns are new: each header item set is drawn at once.
