@@ -1,6 +1,7 @@
 // ui_bench: the main window with 10,000 bookmarks, timed through the vault's own code: refilling the
 // visible list from the group selector, sorting it by a column, adding a bookmark (the add dialog's
-// OK and the store write it runs) and, on Windows, capturing the browsers' pages over DDE.
+// OK and the store write it runs), moving a group through the clipboard, pasting a copy block of
+// 10,000 bookmarks and, on Windows, capturing the browsers' pages over DDE.
 //
 // The window comes up as the program brings it up: the store is written first (10,000 bookmarks in
 // six groups, under a verifier of a known password), then the vault starts, reads it and logs in
