@@ -137,11 +137,13 @@ HWND windowNamed(HWND parent, const char* name) {
 HWND gList = nullptr;
 WNDPROC gFormProc = nullptr;
 long gCellsAsked = 0;
+long gNotified = 0; // every notification of the list
 
 LRESULT CALLBACK countingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NOTIFY) {
         auto* hdr = reinterpret_cast<NMHDR*>(lParam);
         if (hdr->hwndFrom == gList && hdr->code == LVN_GETDISPINFOA) ++gCellsAsked;
+        if (hdr->hwndFrom == gList) ++gNotified;
     }
     return CallWindowProcA(gFormProc, hwnd, msg, wParam, lParam);
 }
@@ -383,6 +385,7 @@ double benchLists(Vault& v) {
     // all and back), clearing a selection that holds no row, and putting the sort mark on the header again.
     std::vector<double> newCount, clearNone, sortMark, held, noInvalidate, redrawToggle, unseen, scrollDrawn,
         scrollHeld, locked, hidden, allAtOnce, oneByOne;
+    long notifiedAtOnce = 0;
     for (int run = 0; run < gRuns; ++run) {
         v.pump();
         for (const int rows : {static_cast<int>(inWork), static_cast<int>(kBookmarks)})
@@ -433,9 +436,11 @@ double benchLists(Vault& v) {
             sel.stateMask = LVIS_SELECTED;
             SetWindowPos(gList, nullptr, 0, 0, 0, 0, keep | SWP_HIDEWINDOW);
             sel.state = LVIS_SELECTED;
+            gNotified = 0;
             allAtOnce.push_back(millisecondsOf([&] {
                 SendMessageA(gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
             }));
+            notifiedAtOnce = gNotified;
             sel.state = 0;
             SendMessageA(gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
             sel.state = LVIS_SELECTED;
@@ -493,7 +498,8 @@ double benchLists(Vault& v) {
     line("  LVM_SETITEMCOUNT, a new count, WS_VISIBLE off", ms(median(unseen)));
     line("  LVM_SETITEMCOUNT, a new count, LockWindowUpdate", ms(median(locked)));
     line("  LVM_SETITEMCOUNT, a new count, hidden", ms(median(hidden)));
-    line("  every row selected, hidden: at once (-1), once", ms(median(allAtOnce)));
+    line("  every row selected, hidden: at once (-1), once (" + std::to_string(notifiedAtOnce) + " notifications)",
+         ms(median(allAtOnce)));
     line("  every row selected, hidden: one by one, once", ms(median(oneByOne)));
     line("  SetScrollInfo, drawn", ms(median(scrollDrawn)));
     line("  SetScrollInfo, not drawn", ms(median(scrollHeld)));
