@@ -6,12 +6,13 @@
 // property), waits until the list shows all 10,000 rows, lets the load settle and reads the
 // process's memory counters (GetProcessMemoryInfo). Then it ends the vault. Every wait is bounded.
 //
-// The figure that counts is the private memory (PrivateUsage): what the vault itself holds. Argon2id
-// takes 64 MiB (m=65536 KiB) while it runs, by design, and gives them back once the key is derived;
-// a thread of this program samples the private memory during the log-in for its peak, since Wine
-// keeps no peak of it. Under Wine the counters come from the Unix process: the working set is its
-// resident memory, the pages of Wine's own libraries included; the private memory its anonymous
-// resident pages.
+// The figures that count are of the private memory (PrivateUsage): what the vault itself holds.
+// Argon2id takes 64 MiB (m=65536 KiB) while it runs, by design, and gives them back once the key is
+// derived; a thread of this program samples the private memory during the log-in for its peak, since
+// Wine keeps no peak of it, and that peak may exceed the derivation's own memory by 32 MB at most.
+// Under Wine the counters come from the Unix process: the working set is its resident memory, mostly
+// the pages of Wine's own libraries, which are shared, so it is reported without a target; the private
+// memory is its anonymous resident pages.
 
 #include "bench_util.h"
 #include <vault/core/crypto.h>
@@ -41,8 +42,9 @@ using namespace ql::bench;
 const std::size_t kBookmarks = 10000;
 const char* const kPassword = "bench password 1";
 const double kMB = 1000.0 * 1000.0; // the target's unit
-const double kTargetMB = 40;
 const double kPrivateGrowthTargetMB = 10;
+// The private memory's peak during the log-in: the key derivation's own memory and at most this beside it.
+const double kPeakBesideKdfMB = 32;
 
 std::string mb(double bytes) {
     char buf[32];
@@ -243,15 +245,19 @@ int run(bool overwriteVault) {
         line(std::string("private memory at the login panel (") +
                  (loaded.PrivateUsage ? "PrivateUsage" : "PagefileUsage, PrivateUsage empty") + ")",
              mb(privateAtLogin));
-        line("  peak during the log-in (Argon2id's 64 MiB)", mb(static_cast<double>(peakPrivate)));
+        const double kdfBytes = static_cast<double>(KdfParams{}.memoryKiB) * 1024.0;
+        const double peakTarget = kdfBytes + kPeakBesideKdfMB * kMB;
+        line("  peak during the log-in", mb(static_cast<double>(peakPrivate)), "<= " + mb(peakTarget),
+             static_cast<double>(peakPrivate) <= peakTarget);
+        line("    beside Argon2id's own " + mb(kdfBytes), mb(static_cast<double>(peakPrivate) - kdfBytes));
         line("private memory after the load settles", mb(privateLoaded));
         line("  growth since the login panel", mb(privateLoaded - privateAtLogin), "< 10 MB",
              (privateLoaded - privateAtLogin) / kMB < kPrivateGrowthTargetMB);
         const double peak = static_cast<double>(loaded.PeakWorkingSetSize);
         const double settled = static_cast<double>(loaded.WorkingSetSize);
         line("working set at the login panel", mb(static_cast<double>(atLogin.WorkingSetSize)));
-        line("peak working set (includes Argon2id's 64 MiB)", mb(peak), "< 40 MB", peak / kMB < kTargetMB);
-        line("working set after the load settles", mb(settled), "< 40 MB", settled / kMB < kTargetMB);
+        line("peak working set (includes Argon2id's 64 MiB)", mb(peak));
+        line("working set after the load settles", mb(settled));
         line("  growth since the login panel", mb(settled - static_cast<double>(atLogin.WorkingSetSize)));
     } // the vault ends here
     deleteTree(kVaultKey);

@@ -1,6 +1,7 @@
 // ui_bench: the main window with 10,000 bookmarks, timed through the vault's own code: refilling the
 // visible list from the group selector, sorting it by a column, adding a bookmark (the add dialog's
-// OK and the store write it runs) and, on Windows, capturing the browsers' pages over DDE.
+// OK and the store write it runs), moving a group through the clipboard, pasting a copy block of
+// 10,000 bookmarks and, on Windows, capturing the browsers' pages over DDE.
 //
 // The window comes up as the program brings it up: the store is written first (10,000 bookmarks in
 // six groups, under a verifier of a known password), then the vault starts, reads it and logs in
@@ -13,6 +14,7 @@
 // goes to the user; a message box would be an error (the vault is asked to show none here).
 
 #include "bench_util.h"
+#include <vault/core/clipboard_blocks.h>
 #include <vault/core/crypto.h>
 #include <vault/core/store.h>
 #include <vault/core/vault_session.h>
@@ -50,7 +52,9 @@ namespace {
 using namespace ql;
 using namespace ql::bench;
 
-int gRuns = 7; // runs of each measurement
+int gRuns = 7;           // runs of each measurement
+bool gListsOnly = false; // --lists: the log-in and the lists alone
+bool gPasteOnly = false; // --paste: the log-in and the pastes alone
 const std::size_t kBookmarks = 10000;
 const char* const kPassword = "bench password 1";
 const char* const kBareKey = "Software\\Quillory Bench\\Bare"; // under HKEY_CURRENT_USER
@@ -133,11 +137,13 @@ HWND windowNamed(HWND parent, const char* name) {
 HWND gList = nullptr;
 WNDPROC gFormProc = nullptr;
 long gCellsAsked = 0;
+long gNotified = 0; // every notification of the list
 
 LRESULT CALLBACK countingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NOTIFY) {
         auto* hdr = reinterpret_cast<NMHDR*>(lParam);
         if (hdr->hwndFrom == gList && hdr->code == LVN_GETDISPINFOA) ++gCellsAsked;
+        if (hdr->hwndFrom == gList) ++gNotified;
     }
     return CallWindowProcA(gFormProc, hwnd, msg, wParam, lParam);
 }
@@ -344,7 +350,7 @@ double benchLists(Vault& v) {
 #ifdef _WIN32
     // The same steps with the list's view detached (the models' work alone), and the view's two
     // steps alone: LVM_SETITEMCOUNT, which every change of the rows sends, and drawing the list.
-    std::vector<double> allModel, workModel, sortModel, setCount, draws;
+    std::vector<double> allModel, workModel, sortModel, setCount, draws, framedDraws;
     long cells = 0;
     ui::ControlView* view = f.lvwBookmarks.view();
     for (int run = 0; run < gRuns; ++run) {
@@ -369,6 +375,115 @@ double benchLists(Vault& v) {
             InvalidateRect(gList, nullptr, FALSE);
             cells = v.redraw();
         }));
+        v.pump();
+        framedDraws.push_back(millisecondsOf([&] {
+            RedrawWindow(gList, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+            v.redraw();
+        }));
+    }
+    // The view's steps of a refill, each alone on the list window: a new count (from the group's rows to
+    // all and back), clearing a selection that holds no row, and putting the sort mark on the header again.
+    std::vector<double> newCount, clearNone, sortMark, held, noInvalidate, redrawToggle, unseen, scrollDrawn,
+        scrollHeld, locked, hidden, allAtOnce, oneByOne;
+    long notifiedAtOnce = 0;
+    for (int run = 0; run < gRuns; ++run) {
+        v.pump();
+        for (const int rows : {static_cast<int>(inWork), static_cast<int>(kBookmarks)})
+            newCount.push_back(millisecondsOf([&] { SendMessageA(gList, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL); }));
+        v.redraw();
+        for (const int rows : {static_cast<int>(inWork), static_cast<int>(kBookmarks)})
+            held.push_back(millisecondsOf([&] {
+                SendMessageA(gList, WM_SETREDRAW, FALSE, 0);
+                SendMessageA(gList, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL);
+                SendMessageA(gList, WM_SETREDRAW, TRUE, 0);
+            }));
+        v.redraw();
+        for (const int rows : {static_cast<int>(inWork), static_cast<int>(kBookmarks)})
+            noInvalidate.push_back(millisecondsOf(
+                [&] { SendMessageA(gList, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL); }));
+        v.redraw();
+        for (const int rows : {static_cast<int>(inWork), static_cast<int>(kBookmarks)})
+            unseen.push_back(millisecondsOf([&] {
+                const LONG style = GetWindowLongA(gList, GWL_STYLE);
+                SetWindowLongA(gList, GWL_STYLE, style & ~WS_VISIBLE);
+                SendMessageA(gList, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL);
+                SetWindowLongA(gList, GWL_STYLE, style);
+                RedrawWindow(gList, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+            }));
+        v.redraw();
+        for (const int rows : {static_cast<int>(inWork), static_cast<int>(kBookmarks)})
+            locked.push_back(millisecondsOf([&] {
+                LockWindowUpdate(gList);
+                SendMessageA(gList, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL);
+                LockWindowUpdate(nullptr);
+            }));
+        v.redraw();
+        for (const int rows : {static_cast<int>(inWork), static_cast<int>(kBookmarks)})
+            hidden.push_back(millisecondsOf([&] {
+                const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+                SetWindowPos(gList, nullptr, 0, 0, 0, 0, keep | SWP_HIDEWINDOW);
+                SendMessageA(gList, LVM_SETITEMCOUNT, rows, LVSICF_NOSCROLL);
+                SetWindowPos(gList, nullptr, 0, 0, 0, 0, keep | SWP_SHOWWINDOW);
+                RedrawWindow(gList, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+            }));
+        v.redraw();
+        if (run == 0) {
+            // Every row selected at once, and one by one, with the list hidden (the count is all rows now):
+            // under Wine the list goes through the rows one by one in both (once: it takes seconds).
+            const int n = static_cast<int>(SendMessageA(gList, LVM_GETITEMCOUNT, 0, 0));
+            const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+            LVITEMA sel{};
+            sel.stateMask = LVIS_SELECTED;
+            SetWindowPos(gList, nullptr, 0, 0, 0, 0, keep | SWP_HIDEWINDOW);
+            sel.state = LVIS_SELECTED;
+            gNotified = 0;
+            allAtOnce.push_back(millisecondsOf([&] {
+                SendMessageA(gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
+            }));
+            notifiedAtOnce = gNotified;
+            sel.state = 0;
+            SendMessageA(gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
+            sel.state = LVIS_SELECTED;
+            oneByOne.push_back(millisecondsOf([&] {
+                for (int i = 0; i < n; ++i)
+                    SendMessageA(gList, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&sel));
+            }));
+            sel.state = 0;
+            SendMessageA(gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
+            SetWindowPos(gList, nullptr, 0, 0, 0, 0, keep | SWP_SHOWWINDOW);
+            f.comboGroupChange(false);
+            v.redraw();
+        }
+        for (const BOOL redraw : {TRUE, FALSE}) {
+            SCROLLINFO si{};
+            si.cbSize = sizeof si;
+            si.fMask = SIF_RANGE | SIF_PAGE;
+            si.nMax = 500 + run;
+            si.nPage = 20;
+            (redraw ? scrollDrawn : scrollHeld).push_back(millisecondsOf([&] {
+                SetScrollInfo(gList, SB_VERT, &si, redraw);
+            }));
+        }
+        v.redraw();
+        redrawToggle.push_back(millisecondsOf([&] {
+            SendMessageA(gList, WM_SETREDRAW, FALSE, 0);
+            SendMessageA(gList, WM_SETREDRAW, TRUE, 0);
+        }));
+        v.redraw();
+        LVITEMA none{};
+        none.stateMask = LVIS_SELECTED;
+        clearNone.push_back(millisecondsOf(
+            [&] { SendMessageA(gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none)); }));
+        HWND header = ListView_GetHeader(gList);
+        sortMark.push_back(millisecondsOf([&] {
+            for (int i = 0; i < 5; ++i) {
+                HDITEMA h{};
+                h.mask = HDI_FORMAT | HDI_IMAGE;
+                SendMessageA(header, HDM_GETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&h));
+                SendMessageA(header, HDM_SETITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&h));
+            }
+        }));
+        v.redraw();
     }
     std::printf("  where the time goes (median of %d):\n", gRuns);
     line("  refill for <All>, the models alone", ms(median(allModel)));
@@ -376,6 +491,29 @@ double benchLists(Vault& v) {
     line("  sort, the model alone", ms(median(sortModel)));
     line("  LVM_SETITEMCOUNT, the same count again", ms(median(setCount)));
     line("  drawing the list (" + std::to_string(cells) + " cells asked for)", ms(median(draws)));
+    line("  LVM_SETITEMCOUNT, a new count", ms(median(newCount)));
+    line("  LVM_SETITEMCOUNT, a new count, drawing held", ms(median(held)));
+    line("  LVM_SETITEMCOUNT, a new count, LVSICF_NOINVALIDATEALL", ms(median(noInvalidate)));
+    line("  WM_SETREDRAW off and on alone", ms(median(redrawToggle)));
+    line("  LVM_SETITEMCOUNT, a new count, WS_VISIBLE off", ms(median(unseen)));
+    line("  LVM_SETITEMCOUNT, a new count, LockWindowUpdate", ms(median(locked)));
+    line("  LVM_SETITEMCOUNT, a new count, hidden", ms(median(hidden)));
+    line("  every row selected, hidden: at once (-1), once (" + std::to_string(notifiedAtOnce) + " notifications)",
+         ms(median(allAtOnce)));
+    line("  every row selected, hidden: one by one, once", ms(median(oneByOne)));
+    line("  SetScrollInfo, drawn", ms(median(scrollDrawn)));
+    line("  SetScrollInfo, not drawn", ms(median(scrollHeld)));
+    line("  LVM_SETITEMSTATE -1, no row selected", ms(median(clearNone)));
+    line("  the sort mark again (HDM_SETITEM x 5)", ms(median(sortMark)));
+    line("  drawing the list with its frame (the scroll bar)", ms(median(framedDraws)));
+    // A refill with a new count draws the list whole, its scroll bar included.
+    const double drawing = median(framedDraws);
+    line("refill for <All> / (models + drawing)", ratio(median(all) / (median(allModel) + drawing)), "<= 1.25 x",
+         median(all) <= 1.25 * (median(allModel) + drawing));
+    line("refill for one group / (models + drawing)", ratio(median(work) / (median(workModel) + drawing)), "<= 1.25 x",
+         median(work) <= 1.25 * (median(workModel) + drawing));
+    line("  the same against the rows' drawing alone", ratio(median(all) / (median(allModel) + median(draws))) + ", " +
+                                                           ratio(median(work) / (median(workModel) + median(draws))));
 #endif
     // Back to the order the vault starts in.
     while (f.lvwBookmarks.sortColumn() != 0 || f.lvwBookmarks.sortDescending()) f.lvwBookmarks.columnClicked(0);
@@ -384,32 +522,48 @@ double benchLists(Vault& v) {
 
 // ---- The log-in against its parts ----
 
-// The log-in derives the key while it lists the stored values, then opens them and refills the list:
-// it is set against the larger of the two parts, each timed alone in the same run, and the refill.
-void benchLogIn(Vault& v, double logIn, double refill, const std::string& verifier) {
-    const int runs = std::min(gRuns, 3); // each derivation takes about half a second
-    bool right = true;
-    const double kdf = medianOf(runs, [&] { right = unlockVerifier(kPassword, verifier) && right; });
+// The two parts of a log-in that run side by side, each timed alone: the key derivation and the listing
+// of the stored values.
+struct LogInParts {
+    double kdf = 0, listing = 0;
+};
+
+LogInParts logInPartsAlone(Vault& v, const std::string& verifier) {
+    LogInParts p;
+    bool right = false;
+    p.kdf = millisecondsOf([&] { right = static_cast<bool>(unlockVerifier(kPassword, verifier)); });
     if (!right) fail("unlockVerifier refused the password of the store");
     const std::string bookmarks = std::string(kVaultKey) + "\\Bookmarks";
-    std::vector<double> listings;
-    for (int run = 0; run < gRuns; ++run) {
 #ifdef _WIN32
-        (void)v;
-        listings.push_back(bareEnumerate(bookmarks, kBookmarks));
+    (void)v;
+    p.listing = bareEnumerate(bookmarks, kBookmarks);
 #else
-        std::size_t seen = 0;
-        listings.push_back(millisecondsOf([&] {
-            v.svc.registry.openKey(RootKey::CurrentUser, bookmarks, false)
-                ->forEachValue([&](const std::string&, const std::optional<std::string>&) { ++seen; });
-        }));
-        if (seen != kBookmarks) fail("the listing saw " + std::to_string(seen) + " values");
+    std::size_t seen = 0;
+    p.listing = millisecondsOf([&] {
+        v.svc.registry.openKey(RootKey::CurrentUser, bookmarks, false)
+            ->forEachValue([&](const std::string&, const std::optional<std::string>&) { ++seen; });
+    });
+    if (seen != kBookmarks) fail("the listing saw " + std::to_string(seen) + " values");
 #endif
+    return p;
+}
+
+// The log-in derives the key while it lists the stored values, then opens them and refills the list:
+// each log-in is set against the larger of its two parts, each timed alone right after it (so that a
+// machine whose load changes between runs moves both alike), and the refill.
+void benchLogIn(Vault& v, const std::vector<double>& logIns, const std::vector<LogInParts>& parts, double refill) {
+    std::vector<double> kdfs, listings, bounds, ratios;
+    std::string spread;
+    for (std::size_t i = 0; i < logIns.size(); ++i) {
+        kdfs.push_back(parts[i].kdf);
+        listings.push_back(parts[i].listing);
+        bounds.push_back(1.25 * std::max(parts[i].kdf, parts[i].listing) + refill);
+        ratios.push_back(logIns[i] / bounds.back());
+        spread += (spread.empty() ? "" : ", ") + ratio(ratios.back());
     }
-    const double listing = median(listings);
-    const double target = 1.25 * std::max(kdf, listing) + refill;
-    std::printf("\nLog-in against its parts, each alone (unlockVerifier median of %d, listing median of %d)\n", runs,
-                gRuns);
+    const double kdf = median(kdfs), listing = median(listings), logIn = median(logIns);
+    const int runs = static_cast<int>(logIns.size());
+    std::printf("\nLog-in against its parts, each alone right after each log-in (median of %d)\n", runs);
     line("unlockVerifier", ms(kdf));
 #ifdef _WIN32
     line("bare RegEnumValueA x " + count(kBookmarks) + " of the store", ms(listing));
@@ -417,12 +571,15 @@ void benchLogIn(Vault& v, double logIn, double refill, const std::string& verifi
     line("forEachValue x " + count(kBookmarks) + " of the store", ms(listing));
 #endif
     line("refill for <All>", ms(refill));
-    line("log in / (larger part, refill)", ms(logIn), "<= " + ms(target), logIn <= target);
+    line("log in / (1.25 x larger part + refill)", ratio(median(ratios)), "<= 1.00 x", median(ratios) <= 1.0);
+    line("  each run", spread);
+    line("  log in, against its median bound", ms(logIn), "<= " + ms(median(bounds)));
 
     // The vault's steps of a log-in in a session of their own: the check (the key derived while the
     // values are listed) and the load (opening them); the rest is the window's.
     std::vector<double> checks, loads;
-    for (int run = 0; run < runs; ++run) {
+    const int sessionRuns = std::min(runs, 3); // each derivation takes about half a second
+    for (int run = 0; run < sessionRuns; ++run) {
         VaultSession session(v.svc.registry);
         session.open();
         VaultSession::Check check = VaultSession::Check::Wrong;
@@ -432,7 +589,7 @@ void benchLogIn(Vault& v, double logIn, double refill, const std::string& verifi
         loads.push_back(millisecondsOf([&] { loaded = session.load(); }));
         if (loaded.failure || loaded.bookmarks.size() != kBookmarks) fail("the session did not load the store whole");
     }
-    std::printf("  where the time goes (median of %d):\n", runs);
+    std::printf("  where the time goes (median of %d):\n", sessionRuns);
     line("  checkPassword: Argon2id while listing", ms(median(checks)));
     line("  load: opening the values", ms(median(loads)));
     line("  the rest: the lists, the full view", ms(logIn - median(checks) - median(loads)));
@@ -560,6 +717,98 @@ void benchPaste(Vault& v) {
     line("Paste1Click, the whole save included", ms(paste));
     line("  savebookmarks alone, for comparison", ms(save));
     line("paste / whole save", ratio(paste / save), "<= 1.5 x", paste / save <= 1.5);
+}
+
+// ---- Pasting a copy block of many bookmarks ----
+
+// The bare baseline of a paste: n sealed values of the bookmarks' size written one by one into a fresh
+// key, through the registry alone (on Windows RegSetValueExA, natively the in-memory registry).
+double bareWrites(Vault& v, const std::vector<std::string>& names, const std::vector<std::string>& sealed) {
+#ifdef _WIN32
+    (void)v;
+    return bareWrite(kBareKey, names, sealed, names.size());
+#else
+    v.svc.registry.deleteKey(RootKey::CurrentUser, kBareKey);
+    auto key = v.svc.registry.openKey(RootKey::CurrentUser, kBareKey, true);
+    return millisecondsOf([&] {
+        for (std::size_t i = 0; i < names.size(); ++i) key->writeString(names[i], sealed[i]);
+    });
+#endif
+}
+
+// A copy block of 10,000 bookmarks pasted into a group of an empty vault, as a user moves a vault in:
+// the rows reach both lists and the store (a whole save of 10,000), against the bare writes of as
+// many values of the same size in the same run. Then the same block into the vault of 10,000, against
+// its whole save of 20,000.
+void benchPasteCopy(Vault& v, const VaultKey& key, const StoreContents& c) {
+    TfrmMain& f = *v.form;
+    std::vector<std::string> names, sealed;
+    {
+        ValueCipher cipher(key);
+        for (std::size_t i = 0; i < c.bookmarks.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Favorite%05zu", i);
+            names.push_back(name);
+            sealed.push_back(cipher.seal("Favorite", recordText(c.bookmarks[i])));
+        }
+    }
+    if (!v.svc.clipboard.setText(copyBlock(c.bookmarks))) fail("the clipboard did not take the copy block");
+    const int runs = std::min(gRuns, 5);
+    auto paste = [&](std::size_t had) {
+        v.select("Work");
+        f.comboGroupChange(false);
+        const int before = f.lvwBookmarks.rowCount();
+        v.pump();
+        const double t = millisecondsOf([&] {
+            f.Paste1Click();
+            v.redraw();
+        });
+        if (f.MainView.size() != had + kBookmarks ||
+            f.lvwBookmarks.rowCount() != before + static_cast<int>(kBookmarks) ||
+            v.viewRows() != f.lvwBookmarks.rowCount() || f.lvwBookmarks.selectedCount() != static_cast<int>(kBookmarks))
+            fail("the paste did not put the " + count(kBookmarks) + " bookmarks into both lists");
+        return t;
+    };
+    auto restore = [&](std::size_t n) {
+        f.MainView.assign({c.bookmarks.begin(), c.bookmarks.begin() + static_cast<std::ptrdiff_t>(n)});
+        f.comboGroupChange(false);
+        f.savebookmarks();
+    };
+    std::vector<double> intoEmpty, bare, intoFull, fullSaves, reads, emptySaves;
+    for (int run = 0; run < runs; ++run) {
+        restore(0);
+        intoEmpty.push_back(paste(0));
+        if (run == 0 && v.readStore().bookmarks.size() != kBookmarks) fail("the store lacks the pasted bookmarks");
+        emptySaves.push_back(millisecondsOf([&] { f.savebookmarks(); }));
+        reads.push_back(millisecondsOf([&] {
+            if (!v.svc.clipboard.text()) fail("the clipboard lost its text");
+        }));
+        bare.push_back(bareWrites(v, names, sealed));
+        restore(kBookmarks);
+        intoFull.push_back(paste(kBookmarks));
+        fullSaves.push_back(millisecondsOf([&] { f.savebookmarks(); }));
+    }
+    restore(kBookmarks); // the store the other steps expect
+#ifdef _WIN32
+    deleteTree("Software\\Quillory Bench");
+#else
+    v.svc.registry.deleteKey(RootKey::CurrentUser, kBareKey);
+#endif
+    const double empty = median(intoEmpty), write = median(bare), full = median(intoFull), fullSave = median(fullSaves);
+    std::printf("\nPasting a copy block of %s bookmarks into a group (median of %d)\n", count(kBookmarks).c_str(),
+                runs);
+    line("Paste1Click into an empty vault, save included", ms(empty));
+#ifdef _WIN32
+    line("bare RegSetValueExA x " + count(kBookmarks), ms(write));
+#else
+    line("bare writes x " + count(kBookmarks) + " (in-memory registry)", ms(write));
+#endif
+    line("paste / bare writes", ratio(empty / write), "<= 3 x", empty / write <= 3);
+    line("  its whole save of " + count(kBookmarks) + " alone", ms(median(emptySaves)));
+    line("  reading the clipboard's text alone", ms(median(reads)));
+    line("Paste1Click into the vault of " + count(kBookmarks), ms(full));
+    line("  its whole save of " + count(2 * kBookmarks) + " alone", ms(fullSave));
+    line("  paste / whole save", ratio(full / fullSave));
 }
 
 #ifdef _WIN32
@@ -727,24 +976,34 @@ int run(bool overwriteVault) {
         store.writeLastGroup(verifier.key, "<All>");
     };
     // A log-in happens once a run of the vault: each is timed in a vault of its own, the last one kept.
-    const int logInRuns = std::min(gRuns, 3);
+    const int logInRuns = std::min(gRuns, 5);
     std::vector<double> logIns;
+    std::vector<LogInParts> parts;
     for (int run = 1; run < logInRuns; ++run) {
         Vault once(verifier.key);
         writeStore(once);
         logIns.push_back(once.logIn());
+        parts.push_back(logInPartsAlone(once, verifier.text));
     }
     Vault v(verifier.key);
     writeStore(v);
     logIns.push_back(v.logIn());
+    parts.push_back(logInPartsAlone(v, verifier.text));
     std::printf("Main window with %s bookmarks in %zu groups, logged in through the login panel (median of %d)\n",
                 count(kBookmarks).c_str(), std::size(kGroups), logInRuns);
     const double logIn = median(logIns);
     line("log in: Argon2id, load, full view", ms(logIn));
+    if (gPasteOnly) {
+        benchPaste(v);
+        benchPasteCopy(v, verifier.key, contents);
+        return 0;
+    }
     const double refill = benchLists(v);
-    benchLogIn(v, logIn, refill, verifier.text);
+    if (gListsOnly) return 0;
+    benchLogIn(v, logIns, parts, refill);
     benchAdd(v, verifier.key, contents);
     benchPaste(v);
+    benchPasteCopy(v, verifier.key, contents);
 #ifdef _WIN32
     benchCapture(v, contents);
     deleteTree(kVaultKey);
@@ -760,10 +1019,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--overwrite-vault") == 0) {
             overwriteVault = true;
+        } else if (std::strcmp(argv[i], "--paste") == 0) {
+            gPasteOnly = true;
+        } else if (std::strcmp(argv[i], "--lists") == 0) {
+            gListsOnly = true;
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             gRuns = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: ui_bench [--runs N] [--overwrite-vault]\n");
+            std::fprintf(stderr, "usage: ui_bench [--runs N] [--lists | --paste] [--overwrite-vault]\n");
             return 2;
         }
     }

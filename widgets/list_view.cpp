@@ -14,7 +14,7 @@ bool ListView::before(const Row& a, const Row& b) const {
     return descending_ ? lessIgnoringCase(y, x) : lessIgnoringCase(x, y);
 }
 
-void ListView::resort() {
+std::vector<std::size_t> ListView::resort() {
     // A whole sort compares each row many times: each row's key is made once, and the keys compared.
     // The keys share one buffer; ends[i] is where row i's key ends in it.
     const auto c = static_cast<std::size_t>(sortColumn_);
@@ -37,6 +37,7 @@ void ListView::resort() {
     sorted.reserve(rows_.size());
     for (std::size_t i : order) sorted.push_back(std::move(rows_[i]));
     rows_ = std::move(sorted);
+    return order;
 }
 
 int ListView::addRow(Row cells) {
@@ -49,6 +50,42 @@ int ListView::addRow(Row cells) {
     currentRow_ = -1;
     notify(Change::Items);
     return static_cast<int>(at - rows_.begin());
+}
+
+std::vector<int> ListView::addRows(std::vector<Row> rows) {
+    std::vector<int> at(rows.size());
+    const std::size_t had = rows_.size();
+    // A few rows go to their places one by one (a binary search each); many are appended and the list
+    // sorted once, which keeps rows of equal keys in their order: the old ones first, then the new ones
+    // as given, as one by one would place them.
+    const bool fewRows = rows.size() * 16 <= had;
+    if (sorted && fewRows) {
+        for (std::size_t j = 0; j < rows.size(); ++j) {
+            rows[j].resize(std::max(rows[j].size(), columns->size()));
+            const auto it = std::upper_bound(rows_.begin(), rows_.end(), rows[j],
+                                             [this](const Row& r, const Item& item) { return before(r, item.cells); });
+            const int index = static_cast<int>(it - rows_.begin());
+            for (std::size_t k = 0; k < j; ++k)
+                if (at[k] >= index) ++at[k];
+            at[j] = index;
+            rows_.insert(it, Item{std::move(rows[j]), false, false});
+        }
+    } else {
+        rows_.reserve(had + rows.size());
+        for (Row& r : rows) {
+            r.resize(std::max(r.size(), columns->size()));
+            rows_.push_back(Item{std::move(r), false, false});
+        }
+        for (std::size_t j = 0; j < at.size(); ++j) at[j] = static_cast<int>(had + j);
+        if (sorted && !rows.empty()) {
+            const std::vector<std::size_t> order = resort();
+            for (std::size_t p = 0; p < order.size(); ++p)
+                if (order[p] >= had) at[order[p] - had] = static_cast<int>(p);
+        }
+    }
+    currentRow_ = -1;
+    notify(Change::Items);
+    return at;
 }
 
 int ListView::setRow(int index, Row cells) {

@@ -796,6 +796,19 @@ int run(const std::vector<std::string>& args) {
         printLine(line);
         return 0;
     }
+    if (cmd == "list-widths") {
+        // The client area's width, each column's width, and "hscroll" when the horizontal bar shows.
+        need(args, 3, "list-widths <form> <control>");
+        HWND list = requireListView(args[1], args[2]);
+        RECT client{};
+        GetClientRect(list, &client);
+        std::string line = std::to_string(client.right);
+        for (int i = 0, columns = columnCount(list); i < columns; ++i)
+            line += " " + std::to_string(sendTo(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0));
+        if (GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL) line += " hscroll";
+        printLine(line);
+        return 0;
+    }
     if (cmd == "list-style") {
         need(args, 3, "list-style <form> <control>");
         const LONG style = GetWindowLongA(requireListView(args[1], args[2]), GWL_STYLE);

@@ -31,6 +31,7 @@ public:
 
     void assign(std::vector<Bookmark> bookmarks) { items_ = std::move(bookmarks); }
     void add(Bookmark b) { items_.push_back(std::move(b)); }
+    void reserve(std::size_t n) { items_.reserve(n); }
     [[nodiscard]] std::optional<std::size_t> find(const Bookmark& b) const;
     // Replaces the first bookmark equal to before; false when there is none.
     bool replace(const Bookmark& before, Bookmark after);

@@ -126,6 +126,7 @@ TfrmMain::TfrmMain(VaultServices services)
         {"Web Site", 280}, {"Description", 250}, {"User Name", 95}, {"Password", 90}, {"Group", 100}};
     lvwBookmarks.sorted = true;
     lvwBookmarks.boldHeader = true;
+    lvwBookmarks.fitColumns = true;
     lvwBookmarks.setBounds({0, 42, 784, 399});
     lvwBookmarks.anchors = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom;
     lvwBookmarks.onClick = [this] { lvwBookmarksClick(); };

@@ -4,6 +4,7 @@
 
 #include <platform/text.h>
 
+#include <algorithm>
 #include <set>
 
 namespace ql {
@@ -63,9 +64,13 @@ void TfrmMain::Paste1Click() {
 }
 
 // The bookmark lines lie between the first line and the last, which is taken as the end marker.
+// The rows reach the visible list in one step: a block of thousands then changes the view once.
 void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
+    const ui::BusyCursor busy(svc_.app);
     const std::string group = comboGroup.text();
     std::vector<Bookmark> pasted, sources;
+    pasted.reserve(lines.size());
+    if (cut) sources.reserve(lines.size());
     for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
         const std::string& line = lines[i];
         pasted.push_back({getfield(line, 1), getfield(line, 2), getfield(line, 3), getfield(line, 4), group});
@@ -74,25 +79,30 @@ void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
                                pasted.back().password, getfield(line, 5)});
     }
 
+    std::vector<int> shown;
     if (cut) {
         MainView.pasteCut(pasted, sources, &changedInBlockForm);
         // A cut pasted into the group it came from (or into "<Default>" from a blank group) took rows
         // that the visible list still shows: show what the filter shows now.
         comboGroupChange(false);
+        const std::set<ui::ListView::Row> pastedRows = [&] {
+            std::set<ui::ListView::Row> rows;
+            for (const Bookmark& b : pasted) rows.insert(rowOf(b));
+            return rows;
+        }();
+        for (int r = 0; r < lvwBookmarks.rowCount(); ++r)
+            if (pastedRows.count(lvwBookmarks.row(r))) shown.push_back(r);
     } else {
-        for (const Bookmark& b : pasted) {
-            MainView.add(b);
-            lvwBookmarks.addRow(rowOf(b));
+        std::vector<ui::ListView::Row> rows;
+        rows.reserve(pasted.size());
+        MainView.reserve(MainView.size() + pasted.size());
+        for (Bookmark& b : pasted) {
+            rows.push_back(rowOf(b));
+            MainView.add(std::move(b));
         }
+        shown = lvwBookmarks.addRows(std::move(rows));
+        std::sort(shown.begin(), shown.end()); // the first in list order becomes the current row
     }
-    const std::set<ui::ListView::Row> pastedRows = [&] {
-        std::set<ui::ListView::Row> rows;
-        for (const Bookmark& b : pasted) rows.insert(rowOf(b));
-        return rows;
-    }();
-    std::vector<int> shown;
-    for (int r = 0; r < lvwBookmarks.rowCount(); ++r)
-        if (pastedRows.count(lvwBookmarks.row(r))) shown.push_back(r);
     showAdded(shown);
     savebookmarks();
 }

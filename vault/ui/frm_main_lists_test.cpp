@@ -1,6 +1,8 @@
 // The lists, groups, editing and clipboard transfer of the main window, driven through the models.
 #include "vault_test_fixture.h"
 
+#include <algorithm>
+
 namespace ql {
 namespace {
 
@@ -217,6 +219,38 @@ TEST_F(Lists, ABookmarkJustAddedEditedOrPastedIsSelected) {
     form->Paste1Click();
     EXPECT_EQ(selectedSites(), (std::vector<std::string>{"http://a/", "http://z/"}));
     EXPECT_EQ(currentSite(), "http://a/");
+}
+
+// A block of many bookmarks reaches the visible list in one step, behind the busy cursor: one change
+// of the rows for the view, however many lines (each change costs the Win32 view a recount).
+TEST_F(Lists, APastedBlockChangesTheViewOnceBehindTheBusyCursor) {
+    seed({{"http://a/", "A", "", "", "Work"}}, {"Work"});
+    show("Work");
+    struct ItemChanges final : ui::ControlView {
+        int items = 0;
+        void changed(ui::Change what) override { items += what == ui::Change::Items; }
+    };
+    for (const bool cut : {false, true}) {
+        std::string block = cut ? "QLCUTBEGIN\r\n" : "QLCOPYBEGIN\r\n";
+        for (int i = 0; i < 50; ++i)
+            block +=
+                (cut ? "http://q" : "http://p") + std::to_string(i) + "/\tP\tu\tpw\t" + (cut ? "Home\t" : "") + "\r\n";
+        block += "http://a/\tA\t\t\t" + std::string(cut ? "Work\t" : "") + "\r\n";
+        clipboard.content = block + (cut ? "QLCUTEND" : "QLCOPYEND");
+        ItemChanges view;
+        form->lvwBookmarks.attach(&view);
+        app.busyLog.clear();
+        form->Paste1Click();
+        form->lvwBookmarks.attach(nullptr);
+        EXPECT_EQ(view.items, 1) << (cut ? "cut" : "copy");
+        EXPECT_EQ(app.busyLog, (std::vector<bool>{true, false})) << (cut ? "cut" : "copy");
+        const std::vector<Bookmark> all = master();
+        const auto inWork = std::count_if(all.begin(), all.end(), [](const Bookmark& b) { return b.group == "Work"; });
+        EXPECT_EQ(form->lvwBookmarks.rowCount(), inWork);
+        EXPECT_EQ(form->lvwBookmarks.selectedCount(), 51);
+        EXPECT_EQ(form->lvwBookmarks.row(form->lvwBookmarks.currentRow())[0], "http://a/");
+    }
+    EXPECT_EQ(stored().bookmarks, master());
 }
 
 TEST_F(Lists, GroupsAreAddedRenamedAndRemovedWithTheirRefusals) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ql::ui {
 namespace {
 
@@ -137,6 +139,59 @@ TEST(ListView, RowsSortBeyondAsciiWhetherSortedWholeOrAddedOneByOne) {
     whole.sortBy(0, true);
     EXPECT_EQ(firsts(whole),
               (std::vector<std::string>{"中文", "Ελληνικά", "Zoo", "Uhr", "Über", "ÉTÉ", "été", "apple"}));
+}
+
+// Rows added in one step land where adding them one by one puts them (equal keys: the old rows first,
+// then the new ones as given), with one change for the view, whether few (each searched for its place)
+// or many (the list sorted once); the old rows keep their selection.
+TEST(ListView, RowsAddedInOneStepLandAsOneByOneWithOneChange) {
+    struct Case {
+        const char* what;
+        bool sorted;
+        std::vector<std::string> old, added;
+    };
+    std::vector<std::string> many, manyOld;
+    for (int i = 0; i < 40; ++i) many.push_back(std::string(1, static_cast<char>('a' + (i * 7) % 26)) + "#new");
+    for (int i = 0; i < 80; ++i)
+        manyOld.push_back(std::string(1, static_cast<char>((i % 2 ? 'A' : 'a') + (i * 5) % 26)));
+    const std::vector<Case> cases = {
+        {"few into many, sorted", true, manyOld, {"d#new", "C", "a", "zz", "c"}},
+        {"many into few, sorted", true, {"b", "d", "m"}, many},
+        {"into an empty list, sorted", true, {}, {"b", "B", "a", "b"}},
+        {"unsorted", false, {"z", "a"}, {"m", "b", "m"}},
+        {"nothing", true, {"a"}, {}},
+    };
+    for (const Case& c : cases) {
+        ListView oneByOne("oneByOne"), together("together");
+        for (ListView* l : {&oneByOne, &together}) {
+            l->columns = {{"A", 10}, {"B", 10}};
+            l->sorted = c.sorted;
+            for (std::size_t i = 0; i < c.old.size(); ++i) l->addRow({c.old[i], "old " + std::to_string(i)});
+            if (l->rowCount() > 1) l->setSelected(1, true);
+        }
+        const ListRow selectedBefore = together.rowCount() > 1 ? together.row(1) : ListRow{};
+        std::vector<ListView::Row> rows;
+        for (std::size_t i = 0; i < c.added.size(); ++i) {
+            oneByOne.addRow({c.added[i], "new " + std::to_string(i)});
+            rows.push_back({c.added[i], "new " + std::to_string(i)});
+        }
+        RecordingView view;
+        together.attach(&view);
+        const std::vector<int> at = together.addRows(rows);
+        together.attach(nullptr);
+        ASSERT_EQ(together.rowCount(), oneByOne.rowCount()) << c.what;
+        for (int i = 0; i < together.rowCount(); ++i) EXPECT_EQ(together.row(i), oneByOne.row(i)) << c.what << i;
+        ASSERT_EQ(at.size(), rows.size()) << c.what;
+        for (std::size_t j = 0; j < at.size(); ++j) {
+            EXPECT_EQ(together.row(at[j]), rows[j]) << c.what << " row " << j;
+            EXPECT_FALSE(together.isSelected(at[j])) << c.what;
+        }
+        EXPECT_EQ(std::count(view.changes.begin(), view.changes.end(), Change::Items), 1) << c.what;
+        EXPECT_EQ(together.selectedCount(), c.old.size() > 1 ? 1 : 0) << c.what;
+        if (c.old.size() > 1) {
+            EXPECT_EQ(together.row(together.firstSelected()), selectedBefore) << c.what;
+        }
+    }
 }
 
 TEST(ListView, ASetRowMovesToItsPlaceAndTheCurrentRowIsForgottenOnChanges) {

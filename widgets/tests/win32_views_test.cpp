@@ -118,6 +118,35 @@ TEST_F(Win32Views, SelectionsGoBothWays) {
     EXPECT_TRUE(selectedRows(list).empty());
 }
 
+// Many rows selected at once, most of them or a scattered few, reach the window whole; the list, hidden
+// meanwhile, is on screen again with the keyboard's focus where it was, and tells the model nothing.
+TEST_F(Win32Views, ManySelectedRowsReachTheWindowWhole) {
+    std::vector<ListView::Row> rows;
+    for (int i = 0; i < 300; ++i) rows.push_back({"row " + std::to_string(1000 + i), std::to_string(i)});
+    form.list.setRows(rows);
+    form.show();
+    SetFocus(list);
+    ASSERT_EQ(GetFocus(), list);
+    int reports = 0;
+    form.list.onSelectionChanged = [&] { ++reports; };
+    std::vector<int> most, few;
+    for (int i = 0; i < 300; ++i) (i % 7 == 3 ? few : most).push_back(i);
+    for (const std::vector<int>* chosen : {&most, &few, &most}) {
+        form.list.selectRows(*chosen);
+        EXPECT_EQ(selectedRows(list), *chosen) << chosen->size() << " rows";
+        EXPECT_TRUE(IsWindowVisible(list));
+        EXPECT_EQ(GetFocus(), list);
+    }
+    form.list.addRow({"row 0999", "new"}); // a new count, with the list unseen, keeps the selection
+    std::vector<int> shifted;
+    for (int i : most) shifted.push_back(i + 1);
+    EXPECT_EQ(selectedRows(list), shifted);
+    EXPECT_EQ(ListView_GetItemCount(list), 301);
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(GetFocus(), list);
+    EXPECT_EQ(reports, 0);
+}
+
 TEST_F(Win32Views, ASingleSelectionListShowsItsOneSelectedRow) {
     Form single("frmSingle");
     ListView files{"lvwFiles"};
@@ -156,6 +185,43 @@ TEST_F(Win32Views, AListGivenARowHeightHasRowsOfThatHeight) {
     ASSERT_TRUE(ListView_GetItemRect(gridList, 1, &second, LVIR_BOUNDS));
     EXPECT_EQ(second.top - first.top, px(18));
     ui.destroyView(grid);
+}
+
+// Columns that fit the list share its client width, whatever the screen's DPI: no horizontal scroll
+// bar, each column its share, also after the list is resized and when its vertical scroll bar comes or goes.
+TEST_F(Win32Views, FittedColumnsShareTheListsWidth) {
+    Form main("frmColumns");
+    ListView rows{"lvwFitted"};
+    main.setBounds({10, 10, 700, 400});
+    rows.setBounds({0, 0, 400, 300});
+    rows.columns = {{"Web Site", 280}, {"Description", 250}, {"User Name", 95}, {"Password", 90}, {"Group", 100}};
+    rows.fitColumns = true;
+    main.add(rows);
+    ui.createView(main);
+    HWND fitted = child(ui.windowOf(main), "lvwFitted");
+    ASSERT_TRUE(fitted);
+    const auto check = [&](const char* when) {
+        RECT client{};
+        ASSERT_TRUE(GetClientRect(fitted, &client));
+        int total = 0;
+        std::vector<int> widths;
+        for (int i = 0; i < 5; ++i) total += widths.emplace_back(ListView_GetColumnWidth(fitted, i));
+        EXPECT_EQ(total, client.right) << when;
+        EXPECT_FALSE(GetWindowLongA(fitted, GWL_STYLE) & WS_HSCROLL) << when;
+        // Each keeps its share of the 815 units, within the rounding of its own and the last column.
+        const int shares[] = {280, 250, 95, 90, 100};
+        for (int i = 0; i < 5; ++i) EXPECT_NEAR(widths[i], shares[i] * client.right / 815.0, 3) << when << " " << i;
+    };
+    check("made narrower than the columns");
+    std::vector<ListView::Row> many;
+    for (int i = 0; i < 200; ++i) many.push_back({"row " + std::to_string(i)});
+    rows.setRows(many);
+    check("with a vertical scroll bar");
+    rows.setBounds({0, 0, 650, 300});
+    check("made wider");
+    rows.clear();
+    check("without the vertical scroll bar");
+    ui.destroyView(main);
 }
 
 TEST_F(Win32Views, AHeaderClickReachesTheModel) {

@@ -3,7 +3,9 @@
 // list keeps no state of its own: the boxes are drawn from the model (the state image is a callback)
 // and a click on a box or the space bar turns the model's tick over. Those two reach the view before
 // the control sees them (a subclass), since the system's own handling of them differs between
-// versions for virtual lists: some change nothing, some report a new state image.
+// versions for virtual lists: some change nothing, some report a new state image. A list whose
+// columns fit its width sets their widths again whenever its client area changes size (the same
+// subclass sees its WM_SIZE, also when a scroll bar comes or goes).
 #include "win32_error.h"
 #include "win32_form.h"
 #include "win32_view.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace ql::ui {
 namespace {
@@ -26,11 +29,10 @@ public:
         ListView_SetExtendedListViewStyle(hwnd(), LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_HEADERDRAGDROP |
                                                       (model.checkBoxes ? LVS_EX_CHECKBOXES : 0) |
                                                       (model.gridLines ? LVS_EX_GRIDLINES : 0));
-        if (model.checkBoxes) {
-            ListView_SetCallbackMask(hwnd(), LVIS_STATEIMAGEMASK);
-            if (!SetWindowSubclass(hwnd(), &ListViewView::checkBoxKeys, 0, reinterpret_cast<DWORD_PTR>(this)))
-                throwLastError("The check boxes of the list \"" + model.name() + "\" cannot be made");
-        }
+        if (model.checkBoxes) ListView_SetCallbackMask(hwnd(), LVIS_STATEIMAGEMASK);
+        if ((model.checkBoxes || model.fitColumns) &&
+            !SetWindowSubclass(hwnd(), &ListViewView::listMessages, 0, reinterpret_cast<DWORD_PTR>(this)))
+            throwLastError("The list \"" + model.name() + "\" cannot be made");
         if (model.rowHeight > 0) {
             // A report list's rows are as high as its small images (and one pixel more with grid lines): an
             // empty image list of that height, which the control owns and destroys with itself.
@@ -46,7 +48,8 @@ public:
     }
 
     ~ListViewView() override {
-        if (list_.checkBoxes && hwnd()) RemoveWindowSubclass(hwnd(), &ListViewView::checkBoxKeys, 0);
+        if ((list_.checkBoxes || list_.fitColumns) && hwnd())
+            RemoveWindowSubclass(hwnd(), &ListViewView::listMessages, 0);
     }
 
     void changed(Change what) override {
@@ -57,6 +60,7 @@ public:
         case Change::Checked: InvalidateRect(hwnd(), nullptr, FALSE); break;
         case Change::Columns:
             insertColumns();
+            shownMark_ = {};
             syncSortMark();
             InvalidateRect(hwnd(), nullptr, FALSE);
             break;
@@ -82,25 +86,52 @@ public:
     }
 
 private:
-    static LRESULT CALLBACK checkBoxKeys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+    static LRESULT CALLBACK listMessages(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                          DWORD_PTR self);
     void toggle(int row) {
         ui_.guarded([&] { list_.toggleCheckedFromView(row); });
     }
     void insertColumns();
+    void fitColumns();
+    void takeShares();
     void showHeaderFont();
     void syncItems();
+    void setItemCount();
+    class Unseen;
+    static constexpr int kRowsSetUnseen = 64; // more rows than this are selected with the list hidden
     void syncSelection();
     void syncSortMark();
     void showCurrent();
     void selectionFromView();
 
     ListView& list_;
+    bool fitting_ = false;
+    struct SortMark {
+        int column = -1;
+        bool descending = false;
+        int columns = -1; // none shown yet
+        friend bool operator==(const SortMark&, const SortMark&) = default;
+    };
+    SortMark shownMark_;      // what the header shows
+    std::vector<int> shares_; // the columns' widths that fitting scales, from the model or the user's drag
 };
 
-LRESULT CALLBACK ListViewView::checkBoxKeys(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+LRESULT CALLBACK ListViewView::listMessages(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                             DWORD_PTR self) {
     auto& view = *reinterpret_cast<ListViewView*>(self);
+    if (msg == WM_SIZE) {
+        const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+        if (view.list_.fitColumns) view.fitColumns();
+        return result;
+    }
+    if (msg == WM_NOTIFY && view.list_.fitColumns) {
+        // A column the user dragged to a new width: the columns' shares are as the user left them.
+        const LRESULT result = DefSubclassProc(hwnd, msg, wParam, lParam);
+        const UINT code = reinterpret_cast<NMHDR*>(lParam)->code;
+        if (!view.fitting_ && (code == HDN_ENDTRACKA || code == HDN_ENDTRACKW)) view.takeShares();
+        return result;
+    }
+    if (!view.list_.checkBoxes) return DefSubclassProc(hwnd, msg, wParam, lParam);
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -141,6 +172,37 @@ void ListViewView::insertColumns() {
         if (SendMessageA(hwnd(), LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&col)) < 0)
             throwLastError("A column cannot be added to the list \"" + list_.name() + "\"");
     }
+    if (list_.fitColumns) {
+        shares_.clear();
+        for (const Column& c : columns) shares_.push_back(std::max(c.width, 1));
+        fitColumns();
+    }
+}
+
+void ListViewView::takeShares() {
+    for (std::size_t i = 0; i < shares_.size(); ++i)
+        shares_[i] = std::max(ListView_GetColumnWidth(hwnd(), static_cast<int>(i)), 1);
+}
+
+// The columns' shares scaled together to the client area's width; the last column takes what the
+// rounding leaves.
+void ListViewView::fitColumns() {
+    if (fitting_) return; // a new width can bring or take a scroll bar, which sizes the list again
+    RECT client{};
+    if (!GetClientRect(hwnd(), &client) || client.right <= 0) return;
+    const int columns = static_cast<int>(shares_.size());
+    int total = 0;
+    for (int share : shares_) total += share;
+    if (columns == 0) return;
+    fitting_ = true;
+    int given = 0;
+    for (int i = 0; i < columns; ++i) {
+        const int w =
+            i + 1 < columns ? MulDiv(shares_[static_cast<std::size_t>(i)], client.right, total) : client.right - given;
+        given += w;
+        if (ListView_GetColumnWidth(hwnd(), i) != w) ListView_SetColumnWidth(hwnd(), i, std::max(w, 0));
+    }
+    fitting_ = false;
 }
 
 void ListViewView::showHeaderFont() {
@@ -153,43 +215,93 @@ void ListViewView::showHeaderFont() {
 void ListViewView::syncItems() {
     {
         Syncing syncing(*this);
-        // A new count repaints the scroll bars at once, which is slow under Wine: only when it changed,
-        // and with drawing held until the list is whole.
-        if (SendMessageA(hwnd(), LVM_GETITEMCOUNT, 0, 0) != list_.rowCount()) {
-            SendMessageA(hwnd(), WM_SETREDRAW, FALSE, 0);
-            SendMessageA(hwnd(), LVM_SETITEMCOUNT, static_cast<WPARAM>(list_.rowCount()), LVSICF_NOSCROLL);
-            SendMessageA(hwnd(), WM_SETREDRAW, TRUE, 0);
-        }
+        if (SendMessageA(hwnd(), LVM_GETITEMCOUNT, 0, 0) != list_.rowCount()) setItemCount();
     }
     syncSelection();
     syncSortMark();
     InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
-void ListViewView::syncSelection() {
-    Syncing syncing(*this);
-    LVITEMA item{};
-    item.stateMask = LVIS_SELECTED;
-    item.state = 0;
-    SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
-    const int count = list_.rowCount();
-    // All rows at once; a single-selection list refuses that, also when it holds one row.
-    if (list_.multiSelect && count > 0 && list_.selectedCount() == count) {
-        item.state = LVIS_SELECTED;
-        SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
-        return;
+// Hides the list while it exists, when asked to: a new count makes the list set its scroll bars, and
+// under Wine each scroll bar of a window on screen is drawn there and then (about 15 ms each, 30 of the
+// 40 ms of a refill); each row selected alone invalidates its rectangle, and thousands of them make an
+// update region that costs more to build than to draw the list. Hidden, the list draws and invalidates
+// nothing; shown again, it is drawn once, scroll bars and rows together, with the next paint. Hiding the
+// window that has the keyboard moves the focus to its parent, so it comes back.
+class ListViewView::Unseen {
+public:
+    Unseen(HWND list, bool hide)
+        : list_(list), hidden_(hide && (GetWindowLongA(list, GWL_STYLE) & WS_VISIBLE) != 0),
+          focused_(hidden_ && GetFocus() == list) {
+        if (hidden_) SetWindowPos(list_, nullptr, 0, 0, 0, 0, kStay | SWP_HIDEWINDOW);
     }
-    for (int i = 0; i < count; ++i) {
-        if (!list_.isSelected(i)) continue;
-        item.state = LVIS_SELECTED;
-        SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    ~Unseen() {
+        if (!hidden_) return;
+        SetWindowPos(list_, nullptr, 0, 0, 0, 0, kStay | SWP_SHOWWINDOW);
+        if (focused_ && GetFocus() != list_) SetFocus(list_);
+        RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
     }
+    Unseen(const Unseen&) = delete;
+    Unseen& operator=(const Unseen&) = delete;
+
+private:
+    static constexpr UINT kStay = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+    HWND list_;
+    bool hidden_, focused_;
+};
+
+void ListViewView::setItemCount() {
+    const Unseen unseen(hwnd(), true);
+    SendMessageA(hwnd(), LVM_SETITEMCOUNT, static_cast<WPARAM>(list_.rowCount()), LVSICF_NOSCROLL);
 }
 
+// The view's rows take the model's selection with as few changes as it takes: every row at once where
+// the model selects most of them (then the others unselected one by one), else the view's selected rows
+// that the model does not select unselected and the model's selected. Under Wine a change that names
+// every row (index -1) goes through every row, and each row that changes invalidates its rectangle:
+// more than a few, and the list is unseen meanwhile.
+void ListViewView::syncSelection() {
+    Syncing syncing(*this);
+    const int count = list_.rowCount(), selected = list_.selectedCount();
+    const int shown = static_cast<int>(SendMessageA(hwnd(), LVM_GETSELECTEDCOUNT, 0, 0));
+    // A single-selection list refuses all rows at once, also when it holds one row.
+    const bool fromAll = list_.multiSelect && count > 0 && selected > count / 2;
+    const bool clearAll = !fromAll && shown > kRowsSetUnseen;
+    const int work = fromAll ? (shown < count ? count : 0) + (count - selected) : shown + selected;
+    const Unseen unseen(hwnd(), work > kRowsSetUnseen);
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED;
+    const auto set = [&](int row, bool on) {
+        item.state = on ? LVIS_SELECTED : 0;
+        SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    };
+    if (fromAll) {
+        if (shown < count) set(-1, true);
+        for (int i = 0; i < count && selected < count; ++i)
+            if (!list_.isSelected(i)) set(i, false);
+        return;
+    }
+    if (clearAll) {
+        set(-1, false);
+    } else if (shown > 0) {
+        std::vector<int> off;
+        for (int i = -1;
+             (i = static_cast<int>(SendMessageA(hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+            if (i >= count || !list_.isSelected(i)) off.push_back(i);
+        for (int i : off) set(i, false);
+    }
+    for (int i = 0; i < count && selected > 0; ++i)
+        if (list_.isSelected(i)) set(i, true);
+}
+
+// Only when the mark moved or the columns are new: each header item set is drawn at once.
 void ListViewView::syncSortMark() {
     HWND header = ListView_GetHeader(hwnd());
     if (!header) return;
     const int columns = static_cast<int>(list_.columns->size());
+    const SortMark mark{list_.sorted ? list_.sortColumn() : -1, list_.sortDescending(), columns};
+    if (mark == shownMark_) return;
+    shownMark_ = mark;
     for (int i = 0; i < columns; ++i) {
         HDITEMA h{};
         h.mask = HDI_FORMAT | HDI_IMAGE;

@@ -31,11 +31,18 @@ public:
     bool checkBoxes = false;
     bool gridLines = false; // lines between the rows and columns, as a grid has
     int rowHeight = 0;      // the rows' height in logical units; 0: as the font makes them
+    // The columns share the list's width: whenever the list's width changes, each column keeps its
+    // share of the whole, so that no horizontal scroll bar is needed.
+    bool fitColumns = false;
 
     [[nodiscard]] int rowCount() const { return static_cast<int>(rows_.size()); }
     [[nodiscard]] const Row& row(int index) const { return rows_[static_cast<std::size_t>(index)].cells; }
     // Adds a row; with sorting it lands in its sorted place. Returns its index.
     int addRow(Row cells);
+    // Adds rows in one step, one change for the view, where they land as addRow one after the other
+    // would put them (with sorting, each after the rows equal to it). Returns their indexes in the order
+    // given.
+    std::vector<int> addRows(std::vector<Row> rows);
     // Sets a row; with sorting it moves to its sorted place. Returns its new index.
     int setRow(int index, Row cells);
     void deleteRow(int index);
@@ -90,7 +97,8 @@ private:
         bool checked = false;
     };
     [[nodiscard]] bool before(const Row& a, const Row& b) const;
-    void resort();
+    // Sorts the rows whole, stable; returns the old index of each row in its new place.
+    std::vector<std::size_t> resort();
     std::vector<Item> rows_;
     int currentRow_ = -1;
     int clickedColumn_ = 0;
