@@ -163,7 +163,7 @@ TEST_P(FoldersContract, RefusesToReplaceAReadOnlyFileAndLeavesItAsItWas) {
     const auto entries = f.list(b);
     ASSERT_TRUE(entries);
     EXPECT_EQ(entries->size(), 2u) << "nothing is left beside the refused file";
-    EXPECT_FALSE(f.readOnly(b + "Sub\Two.bin"));
+    EXPECT_FALSE(f.readOnly(b + "Sub\\Two.bin"));
     EXPECT_FALSE(f.readOnly(b + "Missing.txt"));
     EXPECT_FALSE(f.readOnly(b + "Sub"));
 }

@@ -3,14 +3,15 @@
 //
 //   qlreplacekill loop <file>    replaces the file with generation 1, 2, 3, ... until it is killed;
 //                                prints "ready" once the first generation is in place
+//   qlreplacekill next <file>    checks the file as "check" does, then loops as "loop" does when it
+//                                was whole (one start serves the check of a kill and the next trial)
 //   qlreplacekill check <file>   reads the file as the vault would (which puts a pending new file in
 //                                its place): prints "whole N" and exits 0 when it is generation N, whole;
 //                                otherwise says what it found, with what lies beside it, and exits 1
 #include "win32_folders.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -49,13 +50,16 @@ int check(ql::Folders& folders, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "loop") != 0 && std::strcmp(argv[1], "check") != 0)) {
-        std::fprintf(stderr, "usage: qlreplacekill loop|check <file>\n");
+    const std::string mode = argc == 3 ? argv[1] : "";
+    if (mode != "loop" && mode != "next" && mode != "check") {
+        std::fprintf(stderr, "usage: qlreplacekill loop|next|check <file>\n");
         return 2;
     }
     ql::Win32Folders folders;
     const std::string path = argv[2];
-    if (std::strcmp(argv[1], "check") == 0) return check(folders, path);
+    if (mode != "loop" && check(folders, path) != 0) return 1;
+    if (mode == "check") return 0;
+    std::fflush(stdout);
     for (unsigned long n = 1;; ++n) {
         if (!folders.replaceFile(path, generation(n))) {
             std::printf("replace %lu failed\n", n);

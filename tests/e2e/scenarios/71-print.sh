@@ -3,8 +3,7 @@
 # printer font chosen in the font dialog is the one printed.
 source "$(dirname "$0")/../lib.sh"
 
-lpstat -p PDF >/dev/null 2>&1 || fail "no CUPS queue PDF: scripts/printer.sh sets it up"
-pdfs="$(getent passwd root | cut -d: -f6)/PDF"
+use_printer
 marker=$(mktemp)
 trap 'rm -f "$marker"; cleanup' EXIT
 new_pdf() { find "$pdfs" -maxdepth 1 -name 'Quillory*.pdf' ! -name '*print_canvas*' -newer "$marker" 2>/dev/null | head -1; }
