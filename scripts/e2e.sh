@@ -254,8 +254,11 @@ done
 # The durations of this run, for the order of the next; those of the scenarios not run are kept.
 {
   cat "$results"/*.time 2>/dev/null
-  [ -f "$times" ] && awk 'NR == FNR { seen[$1] = 1; next } !($1 in seen)' <(cat "$results"/*.time 2>/dev/null) "$times"
-} | sort >"$times.new" && mv "$times.new" "$times"
+  if [ -f "$times" ]; then
+    awk 'NR == FNR { seen[$1] = 1; next } !($1 in seen)' <(cat "$results"/*.time 2>/dev/null) "$times"
+  fi
+} | sort >"$times.new"
+mv "$times.new" "$times"
 echo "$passed passed, $failed failed in $(($(date +%s) - run_start)) s (logs in $logs)"
 if [ "$failed" -gt 0 ]; then
   echo "failed:"
