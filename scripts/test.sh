@@ -34,10 +34,18 @@ step "unit tests under Wine"
 "$root/scripts/printer.sh" || { echo "test: the PDF printer could not be set up" >&2; status=1; }
 export WINEPREFIX="$root/build/test-wineprefix"
 source "$root/scripts/wine-env.sh"
-# The test programs share the prefix's server side by side: each uses registry keys, files and
-# windows of its own.
-wineserver -p 2>/dev/null
-(cd "$root/build/win32" && ctest --output-on-failure -j "${QL_WINE_TEST_JOBS:-$(nproc)}") || status=1
+# The test programs run side by side under one server, kept running (-p) so that each does not start
+# its own; the prefix's services start first, from a program without pipes, since the first program
+# of a server passes its standard handles on to them and ctest would wait on those for good. Each
+# program uses registry keys and files of its own. The window views' tests fail (windows that cannot be
+# made) while other programs start beside them, so they run alone afterwards.
+alone='^win32_views_test$'
+wineserver -k 2>/dev/null
+wineserver -w 2>/dev/null
+wineserver -p
+wine cmd /c exit </dev/null >/dev/null 2>&1
+(cd "$root/build/win32" && ctest --output-on-failure -j "${QL_WINE_TEST_JOBS:-$(nproc)}" -E "$alone" &&
+  ctest --output-on-failure -R "$alone") || status=1
 wineserver -k 2>/dev/null || true
 took
 
