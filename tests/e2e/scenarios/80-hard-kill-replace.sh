@@ -7,6 +7,9 @@ source "$(dirname "$0")/../lib.sh"
 dir="$WINEPREFIX/drive_c/Kill Test"
 out="$WINEPREFIX/drive_c/loop.out"
 mkdir -p "$dir"
+# The prefix's server stays up between the trials (scripts/e2e.sh ends it): a program started while a
+# server whose last program was killed shuts down can fail to start at all.
+wineserver -p
 file='C:\Kill Test\bookmarks.html'
 trials=25
 left=""
@@ -23,7 +26,10 @@ for ((t = 1; t <= trials; t++)); do
     done
     if ((t > 1)); then
         got=$(head -n1 "$out")
-        [[ "$got" == whole* ]] || fail "trial $((t - 1)): the file is not whole after the kill: $got (left by the kill: $left)"
+        if [[ "$got" != whole* ]]; then
+            kill -0 "$pid" 2>/dev/null || { wait "$pid"; got+=" (exit status $?: $(cat "$out"))"; }
+            fail "trial $((t - 1)): the file is not whole after the kill: $got (left by the kill: $left)"
+        fi
         ok "trial $((t - 1)): $got (left by the kill: $left)"
     fi
     grep -q '^ready' "$out" || fail "trial $t: the loop did not start: $(cat "$out")"
