@@ -9,7 +9,7 @@ out="$WINEPREFIX/drive_c/loop.out"
 mkdir -p "$dir"
 # The prefix's server stays up between the trials (scripts/e2e.sh ends it): a program started while a
 # server whose last program was killed shuts down can fail to start at all.
-wineserver -p
+wineserver -p >/dev/null 2>&1 </dev/null
 file='C:\Kill Test\bookmarks.html'
 trials=25
 left=""
