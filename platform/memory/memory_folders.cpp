@@ -12,6 +12,7 @@ struct MemoryFolders::Node {
     std::string name;
     bool isFolder = true;
     std::string contents;
+    unsigned attributes = 0;
     std::vector<std::unique_ptr<Node>> children; // in the order they were made
 
     Node* child(std::string_view n) {
@@ -81,6 +82,26 @@ void MemoryFolders::addFolder(const std::string& path) { make(path, true); }
 
 void MemoryFolders::failAt(const std::string& path) { failing_.push_back(path); }
 
+void MemoryFolders::setAttributes(const std::string& path, unsigned attributes) {
+    if (Node* node = find(path)) node->attributes = attributes;
+}
+
+std::optional<unsigned> MemoryFolders::attributes(const std::string& path) {
+    Node* node = find(path);
+    if (!node) return std::nullopt;
+    return node->attributes;
+}
+
+// The new file of a replacement that stopped between its renames is whole: it takes its place.
+void MemoryFolders::restorePending(const std::string& path) {
+    if (find(path)) return;
+    Node* pending = find(path + ".ql-new");
+    if (!pending || pending->isFolder || failing(path)) return;
+    std::vector<std::string> parts = split(path);
+    if (parts.empty()) return;
+    pending->name = parts.back();
+}
+
 bool MemoryFolders::failing(const std::string& path) {
     // Compared as the paths would be found: the same parts, whatever their case and separators.
     const std::vector<std::string> parts = split(path);
@@ -102,16 +123,26 @@ std::optional<std::vector<FolderEntry>> MemoryFolders::list(const std::string& f
 }
 
 std::optional<std::string> MemoryFolders::readFile(const std::string& path) {
+    restorePending(path);
     Node* node = find(path);
     if (!node || node->isFolder || failing(path)) return std::nullopt;
     return node->contents;
 }
 
-bool MemoryFolders::exists(const std::string& path) { return find(path) != nullptr; }
+bool MemoryFolders::exists(const std::string& path) {
+    restorePending(path);
+    return find(path) != nullptr;
+}
+
+bool MemoryFolders::readOnly(const std::string& path) {
+    Node* node = find(path);
+    return node && !node->isFolder && (node->attributes & readOnlyAttribute) != 0;
+}
 
 bool MemoryFolders::replaceFile(const std::string& path, const std::string& contents) {
+    restorePending(path);
     Node* node = find(path);
-    if ((node && node->isFolder) || failing(path)) return false;
+    if ((node && node->isFolder) || failing(path) || readOnly(path)) return false;
     std::vector<std::string> parts = split(path);
     if (parts.size() < 2) return false;
     parts.pop_back();
@@ -120,6 +151,8 @@ bool MemoryFolders::replaceFile(const std::string& path, const std::string& cont
     Node* folder = find(parent);
     if (!folder || !folder->isFolder) return false; // as on Windows, the folder must be there
     addFile(path, contents);
+    // The pending name is taken by the new file on its way, so none is left beside it.
+    if (Node* pending = find(path + ".ql-new"); pending && !pending->isFolder) deleteFile(path + ".ql-new");
     return true;
 }
 

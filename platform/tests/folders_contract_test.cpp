@@ -24,7 +24,13 @@ struct FoldersUnderTest {
     virtual void makeFile(const std::string& path, const std::string& contents) = 0;
     // A file or folder that the test made through the interface, to be removed afterwards.
     virtual void madeThrough(const std::string& /*path*/) {}
+    // A file's read-only, hidden, system and archive marks, with Windows' values.
+    virtual void setAttributes(const std::string& path, unsigned attributes) = 0;
+    virtual unsigned attributes(const std::string& path) = 0;
 };
+
+constexpr unsigned kReadOnly = 0x1, kHidden = 0x2, kSystem = 0x4, kArchive = 0x20;
+constexpr unsigned kMarks = kReadOnly | kHidden | kSystem | kArchive;
 
 struct MemoryUnderTest final : FoldersUnderTest {
     MemoryFolders memory;
@@ -32,6 +38,10 @@ struct MemoryUnderTest final : FoldersUnderTest {
     std::string base() override { return "C:\\Contract\\"; }
     void makeFolder(const std::string& path) override { memory.addFolder(path); }
     void makeFile(const std::string& path, const std::string& contents) override { memory.addFile(path, contents); }
+    void setAttributes(const std::string& path, unsigned attributes) override {
+        memory.setAttributes(path, attributes);
+    }
+    unsigned attributes(const std::string& path) override { return memory.attributes(path).value_or(0) & kMarks; }
 };
 
 #ifdef _WIN32
@@ -47,8 +57,10 @@ struct Win32UnderTest final : FoldersUnderTest {
     }
     ~Win32UnderTest() override {
         std::sort(made.begin(), made.end(), [](const std::string& a, const std::string& b) { return a > b; });
-        for (const std::string& p : made)
+        for (const std::string& p : made) {
+            SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
             if (!win32.deleteFile(p)) RemoveDirectoryA(p.c_str()); // the folders have ASCII names
+        }
         RemoveDirectoryA(root.c_str());
     }
     Folders& folders() override { return win32; }
@@ -62,6 +74,13 @@ struct Win32UnderTest final : FoldersUnderTest {
         made.push_back(path);
     }
     void madeThrough(const std::string& path) override { made.push_back(path); }
+    void setAttributes(const std::string& path, unsigned attributes) override {
+        ASSERT_TRUE(SetFileAttributesA(path.c_str(), attributes)) << path;
+    }
+    unsigned attributes(const std::string& path) override {
+        const DWORD a = GetFileAttributesA(path.c_str());
+        return a == INVALID_FILE_ATTRIBUTES ? 0 : a & kMarks;
+    }
 };
 #endif
 
@@ -132,6 +151,70 @@ TEST_P(FoldersContract, ReplacesAndDeletesFiles) {
     EXPECT_FALSE(f.exists(b + "One.txt"));
     EXPECT_FALSE(f.deleteFile(b + "One.txt"));
     EXPECT_FALSE(f.deleteFile(b + "Sub"));
+}
+
+TEST_P(FoldersContract, RefusesToReplaceAReadOnlyFileAndLeavesItAsItWas) {
+    Folders& f = fs->folders();
+    fs->setAttributes(b + "One.txt", kReadOnly | kArchive);
+    EXPECT_TRUE(f.readOnly(b + "one.txt"));
+    EXPECT_FALSE(f.replaceFile(b + "One.txt", "new"));
+    EXPECT_EQ(f.readFile(b + "One.txt"), "one\r\n");
+    EXPECT_EQ(fs->attributes(b + "One.txt"), kReadOnly | kArchive);
+    const auto entries = f.list(b);
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(entries->size(), 2u) << "nothing is left beside the refused file";
+    EXPECT_FALSE(f.readOnly(b + "Sub\\Two.bin"));
+    EXPECT_FALSE(f.readOnly(b + "Missing.txt"));
+    EXPECT_FALSE(f.readOnly(b + "Sub"));
+}
+
+TEST_P(FoldersContract, ReplacedFileKeepsItsAttributes) {
+    Folders& f = fs->folders();
+    for (const unsigned marks : {kArchive, kHidden | kArchive, kSystem | kArchive, kHidden | kSystem | kArchive}) {
+        fs->setAttributes(b + "One.txt", marks);
+        ASSERT_EQ(fs->attributes(b + "One.txt"), marks);
+        const std::string contents = "marks " + std::to_string(marks);
+        EXPECT_TRUE(f.replaceFile(b + "One.txt", contents)) << marks;
+        EXPECT_EQ(f.readFile(b + "One.txt"), contents) << marks;
+        EXPECT_EQ(fs->attributes(b + "One.txt"), marks);
+    }
+    const auto entries = f.list(b);
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(entries->size(), 2u) << "nothing is left beside the replaced file";
+}
+
+// A replacement stopped between its two renames leaves the whole new file under its pending name and
+// none under its own; the next read, existence check or replacement puts it in its place.
+TEST_P(FoldersContract, PendingNewFileBesideAMissingOneIsPutInItsPlace) {
+    Folders& f = fs->folders();
+    fs->makeFile(b + "Read.txt.ql-new", "whole new");
+    fs->madeThrough(b + "Read.txt");
+    EXPECT_EQ(f.readFile(b + "Read.txt"), "whole new");
+    EXPECT_FALSE(f.exists(b + "Read.txt.ql-new"));
+
+    fs->makeFile(b + "Seen.txt.ql-new", "seen");
+    fs->madeThrough(b + "Seen.txt");
+    EXPECT_TRUE(f.exists(b + "Seen.txt"));
+    EXPECT_EQ(f.readFile(b + "Seen.txt"), "seen");
+
+    fs->makeFile(b + "Next.txt.ql-new", "left");
+    fs->madeThrough(b + "Next.txt");
+    EXPECT_TRUE(f.replaceFile(b + "Next.txt", "next"));
+    EXPECT_EQ(f.readFile(b + "Next.txt"), "next");
+    EXPECT_FALSE(f.exists(b + "Next.txt.ql-new"));
+
+    // Beside a file that is there, a pending one is never taken for it, and a replacement clears it.
+    fs->makeFile(b + "One.txt.ql-new", "stale");
+    EXPECT_EQ(f.readFile(b + "One.txt"), "one\r\n");
+    EXPECT_TRUE(f.replaceFile(b + "One.txt", "fresh"));
+    EXPECT_EQ(f.readFile(b + "One.txt"), "fresh");
+    EXPECT_FALSE(f.exists(b + "One.txt.ql-new"));
+
+    const auto entries = f.list(b);
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(sorted(*entries),
+              (std::vector<std::pair<std::string, bool>>{
+                  {"Next.txt", false}, {"One.txt", false}, {"Read.txt", false}, {"Seen.txt", false}, {"Sub", true}}));
 }
 
 TEST_P(FoldersContract, MakesOneFolderInsideAnExistingOne) {

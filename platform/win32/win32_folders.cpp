@@ -54,6 +54,28 @@ private:
     HANDLE h_;
 };
 
+// The marks of a file that its replacement keeps. A read-only file is not replaced at all.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr DWORD kMoveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+
+std::wstring pendingName(const std::wstring& target) { return target + L".ql-new"; }
+
+bool missingFile(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+// A replacement stopped after the old file went and before the new one arrived (as ReplaceFile's two
+// renames under Wine could) leaves only the pending file, which is whole: it takes the missing file's
+// place. Without MOVEFILE_REPLACE_EXISTING, so that a file that appeared meanwhile stays.
+void restorePending(const std::wstring& target) {
+    if (!missingFile(target)) return;
+    const std::wstring pending = pendingName(target);
+    const DWORD attributes = GetFileAttributesW(pending.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return;
+    MoveFileExW(pending.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+}
+
 } // namespace
 
 std::optional<std::vector<FolderEntry>> Win32Folders::list(const std::string& folder) {
@@ -85,8 +107,10 @@ std::optional<std::vector<FolderEntry>> Win32Folders::list(const std::string& fo
 }
 
 std::optional<std::string> Win32Folders::readFile(const std::string& path) {
-    FileHandle file(CreateFileW(systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const std::wstring name = systemPath(path);
+    restorePending(name);
+    FileHandle file(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.valid()) return std::nullopt;
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || size.QuadPart > 0x7fffffff) return std::nullopt;
@@ -104,17 +128,35 @@ std::optional<std::string> Win32Folders::readFile(const std::string& path) {
 }
 
 bool Win32Folders::exists(const std::string& path) {
-    return GetFileAttributesW(systemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    const std::wstring name = systemPath(path);
+    restorePending(name);
+    return GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool Win32Folders::readOnly(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(systemPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// A replacement writes the new file under a temporary name, flushes it, renames it to the pending
+// name and then renames that over the old file. Each rename is one step of the file system (ReplaceFile
+// is two under Wine, and a kill between them left no file at all), and a file has the pending name only
+// once it is whole on the disk, so one found beside a missing file is put in the missing one's place.
 bool Win32Folders::replaceFile(const std::string& path, const std::string& contents) {
     const std::wstring target = systemPath(path);
-    const std::wstring fresh = target + L".ql-new";
+    const std::wstring pending = pendingName(target);
+    const std::wstring temporary = target + L".ql-tmp";
+    restorePending(target);
     const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+        return false;
+    // A temporary file left by an interrupted run may carry the attributes it was given.
+    SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
     {
         FileHandle file(
-            CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+            CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) return false;
         bool ok = true;
         std::size_t done = 0;
@@ -127,16 +169,23 @@ bool Win32Folders::replaceFile(const std::string& path, const std::string& conte
         // On the disk before it takes the old file's place, so that a crash cannot leave an empty file.
         ok = ok && FlushFileBuffers(file.get());
         if (!file.close() || !ok) {
-            DeleteFileW(fresh.c_str());
+            DeleteFileW(temporary.c_str());
             return false;
         }
     }
-    // ReplaceFile keeps the old file's attributes and security; a missing old file is a plain move.
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        ReplaceFileW(target.c_str(), fresh.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-        return true;
-    if (MoveFileExW(fresh.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-    DeleteFileW(fresh.c_str());
+    // The old file's hidden, system and archive marks go with the new contents.
+    const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & kKeptAttributes;
+    const bool moved = (kept == 0 || SetFileAttributesW(temporary.c_str(), kept)) &&
+                       MoveFileExW(temporary.c_str(), pending.c_str(), kMoveFlags);
+    if (!moved) {
+        SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
+    if (MoveFileExW(pending.c_str(), target.c_str(), kMoveFlags)) return true;
+    // The old file is still there, whole; a new one that cannot take a missing file's place goes too.
+    SetFileAttributesW(pending.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(pending.c_str());
     return false;
 }
 

@@ -12,6 +12,7 @@ public:
     std::optional<std::string> readFile(const std::string& path) override;
     bool exists(const std::string& path) override;
     bool replaceFile(const std::string& path, const std::string& contents) override;
+    bool readOnly(const std::string& path) override;
     bool deleteFile(const std::string& path) override;
     bool createFolder(const std::string& path) override;
     std::vector<std::string> drives() override;

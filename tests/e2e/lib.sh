@@ -1,5 +1,5 @@
-# Helpers for the scenarios, sourced by each. scripts/e2e.sh runs a scenario under xvfb-run in a fresh
-# Wine prefix and sets WINEPREFIX, QL_DRIVER, QL_FIXTURE, QL_VAULT and QL_VAULT_LOG.
+# Helpers for the scenarios, sourced by each. scripts/e2e.sh runs a scenario on an Xvfb display of its
+# own in a fresh Wine prefix and sets WINEPREFIX, QL_DRIVER, QL_FIXTURE, QL_VAULT and QL_VAULT_LOG.
 set -uo pipefail
 
 readonly VAULT_KEY='HKCU\Software\Korvath\Bookmarks'
@@ -197,6 +197,17 @@ export_to_internet_explorer() {
     must "Yes" answer yes
     check "done" "Selected bookmarks have been exported." message-text
     must "OK" answer ok
+}
+
+# use_printer: the test command's CUPS PDF queue, for this scenario alone until it ends, and pdfs, the
+# folder its documents come out in. CUPS-PDF writes every job into its owner's home, so the scenarios
+# that print (here and in any other run on this machine) would find each other's documents there: they
+# take turns, while the other scenarios run beside them.
+use_printer() {
+    lpstat -p PDF >/dev/null 2>&1 || fail "no CUPS queue PDF: scripts/printer.sh sets it up"
+    exec {printer_lock}>>"${QL_PRINT_LOCK:-/tmp/quillory-e2e-print.lock}"
+    flock -w 240 "$printer_lock" || fail "the PDF queue stayed busy with another scenario's print for 240 s"
+    pdfs="$(getent passwd "$(id -un)" | cut -d: -f6)/PDF"
 }
 
 cleanup() {

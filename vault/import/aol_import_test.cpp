@@ -45,6 +45,7 @@ public:
         replaced.push_back(path);
         return files.replaceFile(path, contents);
     }
+    bool readOnly(const std::string& path) override { return files.readOnly(path); }
     bool deleteFile(const std::string& path) override { return files.deleteFile(path); }
     bool createFolder(const std::string& path) override { return files.createFolder(path); }
     std::vector<std::string> drives() override { return files.drives(); }

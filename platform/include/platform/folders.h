@@ -30,8 +30,13 @@ public:
     // True when a file or folder of that name exists.
     [[nodiscard]] virtual bool exists(const std::string& path) = 0;
     // Writes a new file beside the old one and then puts it in the old one's place, so that an
-    // interruption leaves the old file or the new one, whole. False when it failed (the old file stays).
+    // interruption leaves the old file or the new one, whole; the file keeps its attributes (hidden,
+    // system, archive). False when it failed (the old file stays), and for a read-only file, which is
+    // left as it is. A replacement interrupted between its two renames leaves the whole new file as
+    // "<path>.ql-new" and no file at path: this, readFile and exists put it in its place.
     [[nodiscard]] virtual bool replaceFile(const std::string& path, const std::string& contents) = 0;
+    // True when the file is there and marked read-only: replaceFile refuses it, and a caller can say so.
+    [[nodiscard]] virtual bool readOnly(const std::string& path) = 0;
     // False when the file could not be deleted.
     [[nodiscard]] virtual bool deleteFile(const std::string& path) = 0;
     // Makes one folder inside a folder that exists. True when the folder is there afterwards (made now

@@ -4,8 +4,7 @@
 # list's size) is the one printed, and the dialog opens on it the next time.
 source "$(dirname "$0")/../lib.sh"
 
-lpstat -p PDF >/dev/null 2>&1 || fail "no CUPS queue PDF: scripts/printer.sh sets it up"
-pdfs="$(getent passwd root | cut -d: -f6)/PDF"
+use_printer
 marker=$(mktemp)
 trap 'rm -f "$marker"; cleanup' EXIT
 new_pdf() { find "$pdfs" -maxdepth 1 -name 'Quillory*.pdf' ! -name '*print_canvas*' -newer "$marker" 2>/dev/null | head -1; }

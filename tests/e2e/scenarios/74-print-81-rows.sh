@@ -4,8 +4,7 @@
 # With QL_SHOTS set it takes the pictures of the print dialog and of the first printed page.
 source "$(dirname "$0")/../lib.sh"
 
-lpstat -p PDF >/dev/null 2>&1 || fail "no CUPS queue PDF: scripts/printer.sh sets it up"
-pdfs="$(getent passwd root | cut -d: -f6)/PDF"
+use_printer
 marker=$(mktemp)
 work=$(mktemp -d)
 trap 'rm -rf "$marker" "$work"; cleanup' EXIT
