@@ -25,7 +25,8 @@ if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null || exit 1
 fi
-cmake --build "$build" --target qldriver qlfixture qlvault qlfakebrowser qlfakeaol qlsetup unql qlreplacekill >/dev/null || {
+cmake --build "$build" --target qldriver qlfixture qlvault qlfakebrowser qlfakeaol qlsetup unql qlreplacekill \
+  qlplanted_winspool_drv qlplanted_bcrypt_dll >/dev/null || {
   echo "e2e: build failed" >&2
   exit 1
 }

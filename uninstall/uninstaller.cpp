@@ -31,7 +31,7 @@ std::vector<std::string> Uninstaller::filesToRemove(const std::string& installFo
 std::optional<std::string> Uninstaller::getinstallpath() {
     if (layout::vaultRunning(s_.programs)) return std::nullopt;
     auto vault = s_.registry.openKey(RootKey::CurrentUser, kVaultKey, false);
-    const std::string install = vault ? vault->readString(layout::kInstallDirValue).value_or("") : "";
+    std::string install = vault ? vault->readString(layout::kInstallDirValue).value_or("") : "";
     if (install.empty()) return std::nullopt;
     // A vault that runs elsewhere (another session) holds its program file.
     for (const std::string& path : filesToRemove(install))

@@ -31,6 +31,10 @@ namespace ql {
 // The maker's home page: the sample bookmark and the two home-page menu items.
 inline constexpr const char* kMakerHomePage = "http://www.korvath.com/";
 
+// The message for a file that another program owns and that was not replaced: a read-only file is
+// refused and left as it was (it names that); any other failure "could not be written".
+[[nodiscard]] std::string notReplaced(Folders& folders, const std::string& what, const std::string& path);
+
 struct VaultServices {
     Registry& registry;
     FileSystem& files;

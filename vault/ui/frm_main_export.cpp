@@ -68,6 +68,11 @@ std::string proposedFileName(const std::string& last, const char* defaultExtensi
 
 } // namespace
 
+std::string notReplaced(Folders& folders, const std::string& what, const std::string& path) {
+    if (folders.readOnly(path)) return what + path + " is read-only, so it was left as it was.";
+    return what + path + " could not be written.";
+}
+
 void TfrmMain::buildExport() {
     btnExport.setCaption("Export");
     btnExport.onClick = [this] { btnExportClick(); };
@@ -158,7 +163,7 @@ void TfrmMain::Netscape1Click() {
     const NetscapeExport result = addnetscapebookmark(*text, selected);
     // The browser's file is replaced whole, and only when something goes into it.
     if (result.written > 0 && !svc_.folders.replaceFile(path, result.text)) {
-        ui::showError(svc_.dialogs, "The bookmark file " + path + " could not be written.");
+        ui::showError(svc_.dialogs, notReplaced(svc_.folders, "The bookmark file ", path));
         return;
     }
     if (result.notWritten.empty()) {
@@ -249,7 +254,7 @@ void TfrmMain::exportList(const char* defaultExtension, const char* filter, List
         return;
     }
     if (!svc_.folders.replaceFile(*path, *bytes)) {
-        ui::showError(svc_.dialogs, "The file " + *path + " could not be written.");
+        ui::showError(svc_.dialogs, notReplaced(svc_.folders, "The file ", *path));
         return;
     }
     ui::inform(svc_.dialogs, "The list has been saved as " + *path + ".");

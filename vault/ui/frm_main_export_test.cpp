@@ -243,6 +243,19 @@ TEST_F(Export, NetscapeExportEndsWithoutWritingWhenTheUserOrTheFileSaysNo) {
     form->Netscape1Click();
     EXPECT_EQ(dialogs.shown.back().text, "The bookmark file " + path + " could not be read.");
     EXPECT_EQ(dialogs.shown.size(), 2u);
+
+    // A read-only file: refused with its reason, and left byte for byte as it was.
+    const std::string kept = "C:\\NS\\q\\bookmarks.html";
+    folders.addFile(kept, kNetscapeFile);
+    folders.setAttributes(kept, MemoryFolders::readOnlyAttribute);
+    dialogs.shown.clear();
+    dialogs.answers = {MessageResult::Yes};
+    chooseBookmarkFile(kept);
+    form->Netscape1Click();
+    EXPECT_EQ(dialogs.shown.back().text, "The bookmark file " + kept + " is read-only, so it was left as it was.");
+    EXPECT_EQ(dialogs.shown.back().kind, MessageKind::Error);
+    EXPECT_EQ(folders.readFile(kept), kNetscapeFile);
+    EXPECT_EQ(folders.attributes(kept), MemoryFolders::readOnlyAttribute);
 }
 
 TEST_F(Export, BookmarksThatFindNoPlaceAreNamedInsteadOfReportedExported) {
@@ -488,6 +501,15 @@ TEST_F(Export, ListFilesThatAreNotWritten) {
     form->Excel1Click();
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"The file C:\\Missing\\list.xls could not be written."});
     EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Error);
+    // A read-only file is left as it was, and the message says why.
+    folders.addFile("C:\\Out\\kept.htm", "old");
+    folders.setAttributes("C:\\Out\\kept.htm", MemoryFolders::readOnlyAttribute);
+    dialogs.shown.clear();
+    dialogs.chosenSavePaths = {"C:\\Out\\kept.htm"};
+    form->HTML1Click();
+    EXPECT_EQ(dialogs.texts(),
+              std::vector<std::string>{"The file C:\\Out\\kept.htm is read-only, so it was left as it was."});
+    EXPECT_EQ(folders.readFile("C:\\Out\\kept.htm"), "old");
 }
 
 } // namespace

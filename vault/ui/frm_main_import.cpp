@@ -168,8 +168,11 @@ void TfrmMain::mergeImport() {
         ui::showError(svc_.dialogs, aol.error);
     }
     if (outcome.netscapeFailed)
-        ui::showError(svc_.dialogs, "The bookmark file " + plan.removal.netscapeFile +
-                                        " could not be changed; the imported bookmarks are still in it.");
+        ui::showError(svc_.dialogs, svc_.folders.readOnly(plan.removal.netscapeFile)
+                                        ? "The bookmark file " + plan.removal.netscapeFile +
+                                              " is read-only, so the imported bookmarks are still in it."
+                                        : "The bookmark file " + plan.removal.netscapeFile +
+                                              " could not be changed; the imported bookmarks are still in it.");
 
     // The user's groups in alphabetical order after the built-in rows, and every bookmark on display.
     comboGroup.setItemIndex(1);
