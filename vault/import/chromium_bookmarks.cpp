@@ -29,7 +29,7 @@ struct Node {
 // Walks the file's events with a stack of its own: no depth of nesting costs the call stack.
 class BookmarksReader final : public nlohmann::json_sax<Json> {
 public:
-    explicit BookmarksReader(ChromiumParse& out) : out_(out) {}
+    BookmarksReader(ChromiumParse& out, std::size_t size) : out_(out), size_(size) {}
 
     bool null() override { return scalar(); }
     bool boolean(bool) override { return scalar(); }
@@ -60,6 +60,7 @@ public:
         Role role = valueRole();
         if (frames_.empty()) {
             role = Role::Top;
+            topObject_ = true;
         } else if (role == Role::Roots && frames_.back().role == Role::Roots) {
             role = Role::Node;
         } else if (role != Role::Roots && role != Role::Node) {
@@ -112,9 +113,14 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t position, const std::string& lastToken, const nlohmann::detail::exception&) override {
+    bool parse_error(std::size_t position, const std::string& lastToken,
+                     const nlohmann::detail::exception& e) override {
         out_.ok = false;
-        if (lastToken.empty() || position >= size_) {
+        // Cut short: the input ended where more was due, also inside a string or a literal.
+        const std::string_view what = e.what();
+        const bool cut = what.find("unexpected end of input") != std::string_view::npos ||
+                         (position >= size_ && what.find("expected end of input") == std::string_view::npos);
+        if (cut) {
             out_.error = "it is cut short at byte " + std::to_string(position);
         } else {
             out_.error = "it is not valid JSON at byte " + std::to_string(position) + " (near \"" +
@@ -123,16 +129,13 @@ public:
         return false;
     }
 
-    void setSize(std::size_t size) { size_ = size; }
-    [[nodiscard]] bool sawTop() const { return sawTop_; }
+
+    [[nodiscard]] bool topObject() const { return topObject_; }
 
 private:
     // The role of the value that starts now: after a key, the key's; in an array, its elements'.
     Role valueRole() {
-        if (frames_.empty()) {
-            sawTop_ = true;
-            return Role::Top;
-        }
+        if (frames_.empty()) return Role::Top;
         const Frame& f = frames_.back();
         if (f.object) return std::exchange(next_, Role::Skip);
         return f.role == Role::Children ? Role::Node : Role::Skip;
@@ -175,8 +178,8 @@ private:
     std::vector<Frame> frames_;
     std::vector<Node> nodes_;
     Role next_ = Role::Skip;
-    std::size_t size_ = 0;
-    bool sawTop_ = false;
+    std::size_t size_;
+    bool topObject_ = false;
 };
 
 bool plainFolderName(const std::string& name) {
@@ -209,13 +212,16 @@ const std::vector<ChromiumBrowser>& chromiumBrowsers() {
 
 ChromiumParse parseChromiumBookmarks(std::string_view json) {
     ChromiumParse out;
-    out.ok = true;
-    BookmarksReader reader(out);
-    reader.setSize(json.size());
-    const bool parsed = Json::sax_parse(json.begin(), json.end(), &reader, nlohmann::json::input_format_t::json, true);
-    if (parsed && !reader.sawTop()) {
-        out.ok = false;
+    if (json.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         out.error = "it is empty";
+        return out;
+    }
+    out.ok = true;
+    BookmarksReader reader(out, json.size());
+    const bool parsed = Json::sax_parse(json.begin(), json.end(), &reader, nlohmann::json::input_format_t::json, true);
+    if (parsed && !reader.topObject()) {
+        out.ok = false;
+        out.error = "it is not a bookmarks file (it holds no JSON object)";
     }
     return out;
 }
@@ -292,6 +298,7 @@ BrowserReading readChromiumProfile(Folders& folders, const BrowserProfile& profi
                                        "without an address passed over.");
         }
         for (ChromiumLink& l : parse.links) {
+            if (l.address.empty()) continue;
             ImportCandidate c;
             c.id = reading.candidates.size();
             c.address = std::move(l.address);

@@ -110,9 +110,12 @@ TEST(ChromiumBookmarks, TextThatIsNotWholeJsonIsAFault) {
     const Case cases[] = {
         {"cut in the middle", whole.substr(0, whole.size() / 2), "cut short"},
         {"cut before the last brace", whole.substr(0, whole.size() - 1), "cut short"},
+        {"cut inside a literal", R"({"roots":{"other":{"x":tr)", "cut short"},
+        {"cut inside an escape", R"({"roots":{"other":{"name":"\u00)", "cut short"},
         {"empty", "", "empty"},
-        {"only blanks", "  \r\n", "cut short"},
-        {"a stray character", whole.substr(0, 40) + "#" + whole.substr(40), "not valid JSON at byte"},
+        {"only blanks", "  \r\n", "empty"},
+        {"a stray character", whole.substr(0, 1) + "#" + whole.substr(1), "not valid JSON at byte 2"},
+        {"a number at the top", "12", "not a bookmarks file"},
         {"text after the end", whole + "x", "not valid JSON"},
         {"bytes that are not UTF-8", bookmarksFile(link("A\xFF", "https://a/")), "not valid JSON"},
     };
