@@ -22,3 +22,10 @@ cd "$build"
 # -timeout: one input must not take a second; -rss_limit_mb: the target keeps at most a few copies of its input.
 "$build/vault/import/aol_database_fuzz" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=1024 -max_len=70000 \
   -print_final_stats=1 "$build/corpus-aol" "$root/vault/import/fuzz_corpus/aol"
+
+# The Chromium browsers' bookmarks JSON (Bookmarks and Local State), for as long again, from the seeds in
+# vault/import/fuzz_corpus/chromium; new inputs go to build/fuzz/corpus-chromium.
+cmake --build "$build" -j 4 --target chromium_bookmarks_fuzz >/dev/null
+mkdir -p "$build/corpus-chromium"
+"$build/vault/import/chromium_bookmarks_fuzz" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=1024 -max_len=65536 \
+  -print_final_stats=1 "$build/corpus-chromium" "$root/vault/import/fuzz_corpus/chromium"

@@ -78,7 +78,9 @@ public:
     bool key(string_t& k) override {
         switch (frames_.back().role) {
         case Role::Top: next_ = k == "roots" ? Role::Roots : Role::Skip; break;
-        case Role::Roots: next_ = k == "bookmark_bar" || k == "other" || k == "synced" ? Role::Roots : Role::Skip; break;
+        case Role::Roots:
+            next_ = k == "bookmark_bar" || k == "other" || k == "synced" ? Role::Roots : Role::Skip;
+            break;
         case Role::Node:
             next_ = k == "children" ? Role::Children
                     : k == "name"   ? Role::Name
@@ -128,7 +130,6 @@ public:
         }
         return false;
     }
-
 
     [[nodiscard]] bool topObject() const { return topObject_; }
 
@@ -183,8 +184,7 @@ private:
 };
 
 bool plainFolderName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("\\/:") == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/:") == std::string::npos;
 }
 
 std::string join(const std::string& folder, const std::string& name) { return folder + "\\" + name; }

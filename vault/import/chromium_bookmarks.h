@@ -44,9 +44,9 @@ struct ChromiumLink {
 
 struct ChromiumParse {
     bool ok = false;
-    std::string error;          // when not ok: what is wrong and at which byte
+    std::string error;               // when not ok: what is wrong and at which byte
     std::vector<ChromiumLink> links; // in file order; when not ok, the links before the fault
-    std::size_t notText = 0;    // names read as empty and links passed over because a value was not text
+    std::size_t notText = 0;         // names read as empty and links passed over because a value was not text
 };
 
 // The links of a Bookmarks file's text.

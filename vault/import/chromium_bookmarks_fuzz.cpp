@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const ql::ChromiumParse p = ql::parseChromiumBookmarks(text);
-    if (p.ok && p.error.size() > 0) __builtin_trap();
+    if (p.ok != p.error.empty()) __builtin_trap(); // a fault always says what it is, and only a fault does
     (void)ql::parseLocalState(text);
     return 0;
 }

@@ -29,8 +29,8 @@ std::string folder(const std::string& name, const std::string& children) {
 }
 
 std::string bookmarksFile(const std::string& bar, const std::string& other = "", const std::string& synced = "") {
-    return R"({"checksum":"abc","roots":{"bookmark_bar":)" + folder("Bookmarks bar", bar) +
-           R"(,"other":)" + folder("Other bookmarks", other) + R"(,"synced":)" + folder("Mobile bookmarks", synced) +
+    return R"({"checksum":"abc","roots":{"bookmark_bar":)" + folder("Bookmarks bar", bar) + R"(,"other":)" +
+           folder("Other bookmarks", other) + R"(,"synced":)" + folder("Mobile bookmarks", synced) +
            R"(},"version":1})";
 }
 
@@ -45,9 +45,9 @@ TEST(ChromiumBookmarks, TheInnermostFolderIsTheGroupAndTheRootsAreNone) {
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.notText, 0u);
     const std::vector<ChromiumLink> expected = {
-        {"https://bar.example/", "Bar link", ""},       {"https://news.example/", "Daily", "News"},
-        {"https://sport.example/", "Scores", "Sport"},  {"https://after.example/", "After Sport", "News"},
-        {"https://other.example/", "Other link", ""},   {"https://m.example/", "Mobile", "Phone"},
+        {"https://bar.example/", "Bar link", ""},      {"https://news.example/", "Daily", "News"},
+        {"https://sport.example/", "Scores", "Sport"}, {"https://after.example/", "After Sport", "News"},
+        {"https://other.example/", "Other link", ""},  {"https://m.example/", "Mobile", "Phone"},
     };
     EXPECT_EQ(p.links, expected);
 }
@@ -64,7 +64,8 @@ TEST(ChromiumBookmarks, KeysInAnyOrderOtherKeysAndOtherRootsPassedOver) {
     const ChromiumParse p = parseChromiumBookmarks(text);
     ASSERT_TRUE(p.ok) << p.error;
     ASSERT_EQ(p.links.size(), 1u);
-    EXPECT_EQ(p.links[0], (ChromiumLink{"https://one.example/?a=1&b=2", "Caf\xC3\xA9 \\ line", "Tab \"One\" \xC3\xA9"}));
+    EXPECT_EQ(p.links[0],
+              (ChromiumLink{"https://one.example/?a=1&b=2", "Caf\xC3\xA9 \\ line", "Tab \"One\" \xC3\xA9"}));
 }
 
 TEST(ChromiumBookmarks, NamesAndAddressesThatAreNotTextAreCountedNotTrusted) {
@@ -87,7 +88,8 @@ TEST(ChromiumBookmarks, NamesAndAddressesThatAreNotTextAreCountedNotTrusted) {
          R"({"type":"folder","name":7,"children":[{"type":"url","name":"B","url":"https://b/"}]})",
          {{"https://b/", "B", ""}},
          1},
-        {"children that are not a list", R"({"type":"folder","name":"F","children":{"type":"url","url":"https://c/"}})",
+        {"children that are not a list",
+         R"({"type":"folder","name":"F","children":{"type":"url","url":"https://c/"}})",
          {},
          0},
         {"a type that is not text", R"({"type":1,"name":"T","url":"https://t/"})", {{"https://t/", "T", ""}}, 0},
@@ -141,8 +143,8 @@ TEST(ChromiumBookmarks, FoldersTenThousandDeepAreReadWithoutTheCallStack) {
 
     // As deep in a value the reader passes over, and cut short there.
     std::string junk(kDepth, '['), ends(kDepth, ']');
-    const std::string withJunk = R"({"meta":)" + junk + ends + R"(,"roots":{"other":)" +
-                                 folder("x", link("L", "https://l/")) + "}}";
+    const std::string withJunk =
+        R"({"meta":)" + junk + ends + R"(,"roots":{"other":)" + folder("x", link("L", "https://l/")) + "}}";
     const ChromiumParse q = parseChromiumBookmarks(withJunk);
     ASSERT_TRUE(q.ok) << q.error;
     EXPECT_EQ(q.links.size(), 1u);
@@ -176,9 +178,11 @@ TEST(ChromiumLocalState, ProfilesInTheirOrderWithTheNamesTheUserGave) {
         "..\\..\\Windows":{"name":"Out"},
         "C:":{"name":"Drive"},
         "a/b":{"name":"Slash"}},"last_used":"Default"}})";
-    const std::vector<LocalStateProfile> expected = {
-        {"Default", "Person 1"}, {"Profile 2", "Work"}, {"Profile 3", "Profile 3"},
-        {"Profile 4", "Profile 4"}, {"Profile 5", "Profile 5"}};
+    const std::vector<LocalStateProfile> expected = {{"Default", "Person 1"},
+                                                     {"Profile 2", "Work"},
+                                                     {"Profile 3", "Profile 3"},
+                                                     {"Profile 4", "Profile 4"},
+                                                     {"Profile 5", "Profile 5"}};
     EXPECT_EQ(parseLocalState(text), expected);
     EXPECT_TRUE(parseLocalState(R"({"profile":{"info_cache":)").empty());
     EXPECT_TRUE(parseLocalState(R"({"profile":{"info_cache":[1]}})").empty());
@@ -243,8 +247,8 @@ TEST_F(ChromiumProfiles, EveryChannelAndBrowserOfTheListIsFound) {
 TEST_F(ChromiumProfiles, BothStoresOfAProfileAreReadAsCandidates) {
     const std::string profileFolder = local() + "Google\\Chrome\\User Data\\Default";
     folders.addFile(profileFolder + "\\Bookmarks", bookmarksFile(folder("News", link("Daily", "https://news/"))));
-    folders.addFile(profileFolder + "\\AccountBookmarks", bookmarksFile(link("Account", "https://account/"), "",
-                                                                        link("", "")));
+    folders.addFile(profileFolder + "\\AccountBookmarks",
+                    bookmarksFile(link("Account", "https://account/"), "", link("", "")));
     const BrowserProfile p{"Chrome", "Anna", profileFolder, true};
     const BrowserReading r = readChromiumProfile(folders, p);
     EXPECT_TRUE(r.messages.empty());

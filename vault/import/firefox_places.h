@@ -36,9 +36,8 @@ namespace ql {
 
 // The profiles that profiles.ini and installs.ini name, the default first, then the others in the
 // order of profiles.ini. firefoxFolder is the folder of profiles.ini (for the relative paths).
-[[nodiscard]] std::vector<BrowserProfile> parseFirefoxProfiles(std::string_view profilesIni,
-                                                               std::string_view installsIni,
-                                                               const std::string& firefoxFolder);
+[[nodiscard]] std::vector<BrowserProfile>
+parseFirefoxProfiles(std::string_view profilesIni, std::string_view installsIni, const std::string& firefoxFolder);
 
 // The profiles of %APPDATA%\Mozilla\Firefox whose folder exists.
 [[nodiscard]] std::vector<BrowserProfile> findFirefoxProfiles(Folders& folders, SystemFolders& system);
@@ -48,6 +47,7 @@ namespace ql {
 
 // The bookmarks of a profile's places.sqlite, through a copy in a scratch folder. A profile without
 // places.sqlite has none, with no message.
-[[nodiscard]] BrowserReading readFirefoxProfile(Folders& folders, ScratchFolders& scratch, const BrowserProfile& profile);
+[[nodiscard]] BrowserReading readFirefoxProfile(Folders& folders, ScratchFolders& scratch,
+                                                const BrowserProfile& profile);
 
 } // namespace ql

@@ -18,11 +18,12 @@ namespace fs = std::filesystem;
 
 TEST(FirefoxProfiles, TheDefaultFirstThenTheOthersWithRelativeAndAbsolutePaths) {
     const std::string firefox = "C:\\Users\\U\\AppData\\Roaming\\Mozilla\\Firefox";
-    const std::string profiles = "[General]\r\nStartWithLastProfile=1\r\nVersion=2\r\n\r\n"
-                                 "[Profile1]\r\nName=default\r\nIsRelative=1\r\nPath=Profiles/old.default\r\nDefault=1\r\n\r\n"
-                                 "[Profile0]\r\nName=default-release\r\nIsRelative=1\r\nPath=Profiles/abc.default-release\r\n\r\n"
-                                 "[Profile2]\r\nName=Elsewhere\r\nIsRelative=0\r\nPath=D:\\Firefox profiles\\Work\\\r\n\r\n"
-                                 "[Profile3]\r\nName=No path\r\nIsRelative=1\r\n";
+    const std::string profiles =
+        "[General]\r\nStartWithLastProfile=1\r\nVersion=2\r\n\r\n"
+        "[Profile1]\r\nName=default\r\nIsRelative=1\r\nPath=Profiles/old.default\r\nDefault=1\r\n\r\n"
+        "[Profile0]\r\nName=default-release\r\nIsRelative=1\r\nPath=Profiles/abc.default-release\r\n\r\n"
+        "[Profile2]\r\nName=Elsewhere\r\nIsRelative=0\r\nPath=D:\\Firefox profiles\\Work\\\r\n\r\n"
+        "[Profile3]\r\nName=No path\r\nIsRelative=1\r\n";
     const std::string installs = "[308046B0AF4A39CB]\r\nDefault=Profiles/abc.default-release\r\nLocked=1\r\n";
     const std::vector<BrowserProfile> expected = {
         {"Firefox", "default-release", firefox + "\\Profiles\\abc.default-release", true},
@@ -58,8 +59,9 @@ TEST(FirefoxProfiles, FoundUnderTheRoamingApplicationData) {
 class FirefoxPlaces : public ::testing::Test {
 protected:
     void SetUp() override {
-        base = fs::temp_directory_path() / ("ql-firefox-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        base = fs::temp_directory_path() /
+               ("ql-firefox-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(base);
         fs::create_directories(base / "scratch");
         scratch = std::make_unique<DiskScratchFolders>((base / "scratch").string());
@@ -76,8 +78,8 @@ protected:
     fs::path base;
     std::unique_ptr<DiskScratchFolders> scratch;
     MemoryFolders folders;
-    BrowserProfile profile{"Firefox", "default-release", "C:\\Users\\U\\AppData\\Roaming\\Mozilla\\Firefox\\Profiles\\x",
-                           true};
+    BrowserProfile profile{"Firefox", "default-release",
+                           "C:\\Users\\U\\AppData\\Roaming\\Mozilla\\Firefox\\Profiles\\x", true};
 };
 
 TEST_F(FirefoxPlaces, BookmarksInTheirInnermostFolderWithoutTagsSeparatorsOrSavedSearches) {

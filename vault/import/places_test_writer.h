@@ -24,9 +24,9 @@ public:
     static constexpr std::int64_t kRoot = 1, kMenu = 2, kToolbar = 3, kTags = 4, kUnfiled = 5, kMobile = 6;
 
     struct Options {
-        bool wal = false;         // WAL mode, checkpoints only when asked
-        bool withGuid = true;     // moz_bookmarks.guid
-        int userVersion = 74;     // the schema version Firefox keeps in PRAGMA user_version
+        bool wal = false;     // WAL mode, checkpoints only when asked
+        bool withGuid = true; // moz_bookmarks.guid
+        int userVersion = 74; // the schema version Firefox keeps in PRAGMA user_version
     };
 
     PlacesWriter(const std::string& path, Options o) : path_(path) {
@@ -48,7 +48,7 @@ public:
         run("CREATE INDEX moz_bookmarks_parentindex ON moz_bookmarks (parent, position)");
         run("CREATE TABLE moz_historyvisits (id INTEGER PRIMARY KEY, from_visit INTEGER, place_id INTEGER,"
             " visit_date INTEGER, visit_type INTEGER, session INTEGER)");
-        const char* roots[][3] = {{"0", "", "root________"},     {"1", "menu", "menu________"},
+        const char* roots[][3] = {{"0", "", "root________"},        {"1", "menu", "menu________"},
                                   {"1", "toolbar", "toolbar_____"}, {"1", "tags", "tags________"},
                                   {"1", "unfiled", "unfiled_____"}, {"1", "mobile", "mobile______"}};
         for (const auto& r : roots) folder(std::stoll(r[0]), r[1], o.withGuid ? r[2] : "");
@@ -100,9 +100,11 @@ public:
     }
 
 private:
-    std::int64_t item(int type, std::int64_t fk, std::int64_t parent, const std::string& title, const std::string& guid) {
+    std::int64_t item(int type, std::int64_t fk, std::int64_t parent, const std::string& title,
+                      const std::string& guid) {
         const std::string position = std::to_string(positions_[parent]++);
-        const bool hasGuid = sqlite3_exec(db_, "SELECT guid FROM moz_bookmarks LIMIT 0", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const bool hasGuid =
+            sqlite3_exec(db_, "SELECT guid FROM moz_bookmarks LIMIT 0", nullptr, nullptr, nullptr) == SQLITE_OK;
         exec(std::string("INSERT INTO moz_bookmarks (type, fk, parent, position, title") + (hasGuid ? ", guid" : "") +
                  ") VALUES (" + std::to_string(type) + ", " + (fk ? std::to_string(fk) : "NULL") + ", " +
                  std::to_string(parent) + ", " + position + ", ?1" + (hasGuid ? ", ?2" : "") + ")",

@@ -24,7 +24,8 @@ public:
     // system's file calls (and SQLite) take, in UTF-8, without a trailing separator.
     [[nodiscard]] virtual std::optional<std::string> makeFolder() = 0;
     // Writes a whole new file of that name into a folder made here. False when it failed.
-    [[nodiscard]] virtual bool writeFile(const std::string& folder, const std::string& name, std::string_view bytes) = 0;
+    [[nodiscard]] virtual bool writeFile(const std::string& folder, const std::string& name,
+                                         std::string_view bytes) = 0;
     // The path of a file of that name in a folder made here.
     [[nodiscard]] virtual std::string pathOf(const std::string& folder, const std::string& name) = 0;
     // Deletes a folder made here and everything in it.
