@@ -145,7 +145,13 @@ std::vector<BrowserProfile> parseFirefoxProfiles(std::string_view profilesIni, s
         BrowserProfile p;
         p.browser = "Firefox";
         p.name = valueOf(s, "Name");
-        p.folder = valueOf(s, "IsRelative") == "0" ? backslashed(path) : backslashed(firefoxFolder + "\\" + path);
+        std::string folder;
+        if (valueOf(s, "IsRelative") != "0") {
+            folder = firefoxFolder;
+            folder += '\\';
+        }
+        folder += path;
+        p.folder = backslashed(std::move(folder));
         if (p.name.empty()) p.name = p.folder.substr(p.folder.find_last_of('\\') + 1);
         p.isDefault = !wanted.empty() && sameAscii(backslashed(wanted), backslashed(path));
         markedDefault.push_back(valueOf(s, "Default") == "1");

@@ -9,6 +9,10 @@
 
 #include <filesystem>
 
+#ifdef _WIN32
+#include <win32_folders.h>
+#endif
+
 namespace ql {
 namespace {
 
@@ -231,6 +235,29 @@ TEST_F(FirefoxPlaces, AProfileWithoutADatabaseHasNoBookmarksAndNoScratchFolderIs
     ASSERT_EQ(r.messages.size(), 1u);
     EXPECT_NE(r.messages[0].find("no temporary folder"), std::string::npos) << r.messages[0];
 }
+
+#ifdef _WIN32
+// The real files of a Firefox that is still running: its connection open, the newest bookmark only in
+// the WAL, read through the system's file calls while that connection holds its locks.
+TEST_F(FirefoxPlaces, TheFilesOfARunningFirefoxAreReadThroughTheSystem) {
+    const fs::path folder = base / "profile";
+    fs::create_directories(folder);
+    PlacesWriter w((folder / "places.sqlite").string(), {.wal = true});
+    w.bookmark(PlacesWriter::kMenu, "https://old.example/", "Old");
+    w.run("PRAGMA wal_checkpoint(TRUNCATE)");
+    w.begin();
+    w.bookmark(w.folder(PlacesWriter::kToolbar, "Fresh"), "https://newest.example/", "Newest");
+    w.commit();
+    w.run("BEGIN; SELECT count(*) FROM moz_bookmarks"); // a read transaction holds its lock meanwhile
+    Win32Folders files;
+    profile.folder = folder.string();
+    const BrowserReading r = readFirefoxProfile(files, *scratch, profile);
+    w.run("COMMIT");
+    ASSERT_EQ(r.candidates.size(), 2u) << (r.messages.empty() ? "" : r.messages[0]);
+    EXPECT_EQ(r.candidates[1].address, "https://newest.example/");
+    EXPECT_TRUE(scratchIsEmpty());
+}
+#endif
 
 TEST(ScratchFolders, EachFolderIsNewAndGoesWithEverythingInIt) {
     const fs::path base = fs::temp_directory_path() / "ql-scratch-test";
