@@ -33,14 +33,14 @@ constexpr std::size_t kBookmarks = 10000, kHistory = 50000;
 
 std::string quoted(const std::string& s) { return nlohmann::json(s).dump(); }
 
-// 10,000 bookmarks in 100 folders of the bar, each with a subfolder, as Chrome writes them.
+// 10,000 bookmarks in 100 folders of the bar, half of each folder in a subfolder, as Chrome writes them.
 std::string chromeFile() {
     bench::Random r{4242};
     std::string bar;
     std::size_t n = 0;
     for (int f = 0; f < 100; ++f) {
         std::string links, inner;
-        for (int i = 0; i < 50; ++i, ++n) {
+        for (int i = 0; i < 100; ++i, ++n) {
             const Bookmark b = bench::makeBookmark(r, n);
             std::string node = R"({"date_added":"13300000000000000","guid":"00000000-0000-4000-8000-)" +
                                std::to_string(100000000000 + n) + R"(","id":")" + std::to_string(n + 10) +

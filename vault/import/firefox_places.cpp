@@ -95,18 +95,29 @@ std::string columnText(sqlite3_stmt* s, int column) {
              : std::string();
 }
 
-// Opens the copy read-only and runs the quick check: empty when the copy is sound, else what is wrong.
+// Opens the copy read-only and runs SQLite's quick check over the bookmarks' tree (moz_bookmarks): empty
+// when it is sound, else what is wrong. The places (the history, most of a real database) are checked
+// only where the query reads them: SQLite reports a damaged page it meets there.
 std::string openChecked(const std::string& path, Db& db) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) return raw ? sqlite3_errmsg(raw) : "it cannot be opened";
-    Stmt check = prepare(db.get(), "PRAGMA quick_check");
-    if (!check) return sqlite3_errmsg(db.get());
-    const int step = sqlite3_step(check.get());
-    if (step != SQLITE_ROW) return sqlite3_errmsg(db.get());
-    std::string result = columnText(check.get(), 0);
-    return result == "ok" ? std::string() : result;
+    std::vector<std::string> tables;
+    {
+        Stmt list = prepare(db.get(), "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = 'moz_bookmarks'");
+        if (!list) return sqlite3_errmsg(db.get());
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(list.get())) == SQLITE_ROW) tables.push_back(columnText(list.get(), 0));
+        if (step != SQLITE_DONE) return sqlite3_errmsg(db.get());
+    }
+    for (const std::string& table : tables) {
+        Stmt check = prepare(db.get(), ("PRAGMA quick_check(" + table + ")").c_str());
+        if (!check) return sqlite3_errmsg(db.get());
+        if (sqlite3_step(check.get()) != SQLITE_ROW) return sqlite3_errmsg(db.get());
+        if (std::string result = columnText(check.get(), 0); result != "ok") return result;
+    }
+    return {};
 }
 
 // What the query needs of the schema; empty when it is there, else the first table or column missing.
@@ -204,43 +215,43 @@ BrowserReading readFirefoxProfile(Folders& folders, ScratchFolders& scratch, con
     ScratchFolder copy(scratch);
     if (!copy.made()) return fail("no temporary folder could be made for its copy");
 
-    Db db;
     std::string problem;
     // The database and its WAL are copied one after the other, and Firefox may write in between: a copy
-    // that fails the check is made once more.
+    // that fails the check, or whose pages turn out damaged while the query reads them, is made once more.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        db.reset();
+        reading.candidates.clear();
         const std::string name = "places-" + std::to_string(attempt) + ".sqlite";
         const std::optional<std::string> bytes = folders.readFile(places);
         if (!bytes) return fail("the file cannot be read");
         const std::optional<std::string> wal = folders.readFile(places + "-wal");
         if (!copy.write(name, *bytes) || (wal && !copy.write(name + "-wal", *wal)))
             return fail("its copy could not be written");
+        Db db; // closed before the next copy and before the scratch folder goes
         problem = openChecked(copy.pathOf(name), db);
-        if (problem.empty()) break;
+        if (!problem.empty()) continue;
+        if (const std::string missing = missingSchema(db.get()); !missing.empty())
+            return fail("it is not a bookmark database that can be read here: " + missing + " is missing");
+        Stmt query = prepare(db.get(), firefoxBookmarksQuery());
+        if (!query) {
+            problem = sqlite3_errmsg(db.get());
+            continue;
+        }
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
+            ImportCandidate c;
+            c.address = columnText(query.get(), 0);
+            if (c.address.empty()) continue;
+            c.id = reading.candidates.size();
+            c.description = columnText(query.get(), 1);
+            c.group = columnText(query.get(), 2);
+            c.source = {profile.browser, profile.name};
+            reading.candidates.push_back(std::move(c));
+        }
+        if (rc == SQLITE_DONE) return reading;
+        problem = sqlite3_errmsg(db.get());
     }
-    if (!problem.empty()) return fail("the database is damaged (" + problem + ")");
-    if (const std::string missing = missingSchema(db.get()); !missing.empty())
-        return fail("it is not a bookmark database that can be read here: " + missing + " is missing");
-
-    Stmt query = prepare(db.get(), firefoxBookmarksQuery());
-    if (!query) return fail(std::string("its bookmarks cannot be queried (") + sqlite3_errmsg(db.get()) + ")");
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
-        ImportCandidate c;
-        c.address = columnText(query.get(), 0);
-        if (c.address.empty()) continue;
-        c.id = reading.candidates.size();
-        c.description = columnText(query.get(), 1);
-        c.group = columnText(query.get(), 2);
-        c.source = {profile.browser, profile.name};
-        reading.candidates.push_back(std::move(c));
-    }
-    if (rc != SQLITE_DONE) {
-        reading.candidates.clear();
-        return fail(std::string("the database is damaged (") + sqlite3_errmsg(db.get()) + ")");
-    }
-    return reading;
+    reading.candidates.clear();
+    return fail("the database is damaged (" + problem + ")");
 }
 
 } // namespace ql
