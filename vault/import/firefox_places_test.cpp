@@ -166,12 +166,36 @@ TEST_F(FirefoxPlaces, ADamagedCopyIsMadeOnceMoreThenReported) {
     EXPECT_TRUE(r.messages.empty());
     EXPECT_EQ(r.candidates.size(), 200u);
 
+    // Damaged only in the places' table, which the quick check of the tree leaves to the query.
+    std::string placesDamaged = good;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(fixture().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(
+            sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'moz_places'", -1, &s, nullptr),
+            SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        const auto root = static_cast<std::size_t>(sqlite3_column_int64(s, 0));
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        ASSERT_GT(root, 1u);
+        placesDamaged[(root - 1) * 32768] = 0x42; // no kind of b-tree page
+    }
+    RewritingFolders placesOnce(folders);
+    placesOnce.firstReads(path, {placesDamaged});
+    r = readFirefoxProfile(placesOnce, *scratch, profile);
+    EXPECT_EQ(placesOnce.reads(path), 2);
+    EXPECT_TRUE(r.messages.empty());
+    EXPECT_EQ(r.candidates.size(), 200u);
+
     struct Case {
         const char* what;
         std::string bytes;
     };
     const Case cases[] = {
         {"damaged pages", damaged(good)},
+        {"a damaged table of places", placesDamaged},
         {"not a database", std::string(good.size(), 'x')},
         {"cut short", good.substr(0, good.size() / 2)},
         {"empty", ""},
