@@ -279,15 +279,24 @@ BrowserReading readChromiumProfile(Folders& folders, const BrowserProfile& profi
         ChromiumParse parse;
         bool present = false;
         // A browser rewriting the file may leave it cut for a moment: one more reading.
+        bool unreadable = false;
         for (int attempt = 0; attempt < 2; ++attempt) {
             std::optional<std::string> text = folders.readFile(path);
-            if (!text) break;
+            if (!text) {
+                // Gone between two readings is as cut as a file can be; there and unreadable is a fault.
+                unreadable = present || folders.exists(path);
+                break;
+            }
             present = true;
             parse = parseChromiumBookmarks(*text);
             if (parse.ok) break;
         }
-        if (!present) continue;
         const std::string where = profile.browser + " (" + profile.name + "): \"" + path + "\"";
+        if (unreadable) {
+            reading.messages.push_back("The bookmarks of " + where + " could not be read: the file cannot be read.");
+            continue;
+        }
+        if (!present) continue;
         if (!parse.ok) {
             reading.messages.push_back("The bookmarks of " + where + " could not be read: " + parse.error + ".");
             continue;

@@ -294,6 +294,19 @@ TEST_F(ChromiumProfiles, AFileCutWhileTheBrowserRewritesItIsReadAgainOnceThenRep
     EXPECT_EQ(once.reads(bookmarks), 1);
 }
 
+TEST_F(ChromiumProfiles, AFileThatIsThereButCannotBeReadIsReported) {
+    const std::string profileFolder = local() + "Google\\Chrome\\User Data\\Default";
+    folders.addFile(profileFolder + "\\Bookmarks", bookmarksFile(link("A", "https://a/")));
+    folders.addFile(profileFolder + "\\AccountBookmarks", bookmarksFile(link("C", "https://c/")));
+    folders.failAt(profileFolder + "\\Bookmarks");
+    const BrowserReading r = readChromiumProfile(folders, {"Chrome", "Anna", profileFolder, true});
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_NE(r.messages[0].find("Bookmarks\" could not be read: the file cannot be read."), std::string::npos)
+        << r.messages[0];
+    ASSERT_EQ(r.candidates.size(), 1u);
+    EXPECT_EQ(r.candidates[0].address, "https://c/");
+}
+
 TEST_F(ChromiumProfiles, NamesThatAreNotTextAreReportedWithWhatWasRead) {
     const std::string profileFolder = local() + "Vivaldi\\User Data\\Default";
     folders.addFile(profileFolder + "\\Bookmarks",

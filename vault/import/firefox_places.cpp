@@ -224,6 +224,9 @@ BrowserReading readFirefoxProfile(Folders& folders, ScratchFolders& scratch, con
         const std::optional<std::string> bytes = folders.readFile(places);
         if (!bytes) return fail("the file cannot be read");
         const std::optional<std::string> wal = folders.readFile(places + "-wal");
+        // Without its WAL the copy would lack Firefox's newest changes.
+        if (!wal && folders.exists(places + "-wal"))
+            return fail("its newest changes (places.sqlite-wal) cannot be read");
         if (!copy.write(name, *bytes) || (wal && !copy.write(name + "-wal", *wal)))
             return fail("its copy could not be written");
         Db db; // closed before the next copy and before the scratch folder goes

@@ -42,7 +42,8 @@ parseFirefoxProfiles(std::string_view profilesIni, std::string_view installsIni,
 // The profiles of %APPDATA%\Mozilla\Firefox whose folder exists.
 [[nodiscard]] std::vector<BrowserProfile> findFirefoxProfiles(Folders& folders, SystemFolders& system);
 
-// The one query that reads the bookmarks: address, title, group (NULL for none), in tree order.
+// The one query that reads the bookmarks: address, title, group (NULL for none), folder by folder and
+// in each folder in Firefox's order.
 [[nodiscard]] const char* firefoxBookmarksQuery();
 
 // The bookmarks of a profile's places.sqlite, through a copy in a scratch folder. A profile without

@@ -140,6 +140,14 @@ TEST_F(FirefoxPlaces, TheNewestBookmarkInTheWalOfARunningFirefoxIsRead) {
     EXPECT_EQ(r.candidates[1].address, "https://newest.example/");
     EXPECT_EQ(r.candidates[1].group, "Fresh");
     EXPECT_TRUE(scratchIsEmpty());
+
+    // A WAL that is there but cannot be read: the newest changes would be missing, so it is a fault.
+    folders.failAt(profile.folder + "\\places.sqlite-wal");
+    r = readFirefoxProfile(folders, *scratch, profile);
+    EXPECT_TRUE(r.candidates.empty());
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_NE(r.messages[0].find("places.sqlite-wal) cannot be read"), std::string::npos) << r.messages[0];
+    EXPECT_TRUE(scratchIsEmpty());
 }
 
 std::string damaged(std::string bytes) {
