@@ -103,6 +103,8 @@ std::string openChecked(const std::string& path, Db& db) {
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) return raw ? sqlite3_errmsg(raw) : "it cannot be opened";
+    // A cache that holds the pages read by the check for the query after it (up to 64 MiB, taken as needed).
+    sqlite3_exec(db.get(), "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     std::vector<std::string> tables;
     {
         Stmt list = prepare(db.get(), "SELECT name FROM sqlite_schema WHERE type = 'table' AND name = 'moz_bookmarks'");
