@@ -77,3 +77,17 @@ if command -v buku >/dev/null 2>&1; then
 else
   echo "  buku is not installed (Debian's package: apt-get install buku)"
 fi
+
+echo
+echo "=== Today's browsers' readers (Chrome Bookmarks, Firefox places.sqlite) ==="
+build_benchmarks browser_bench browser_bench
+echo "  native ($(uname -m)):"
+"$native/bench/browser_bench"
+echo "  Windows i686 under $(wine --version):"
+(
+  export WINEPREFIX="$root/build/import-bench-wineprefix"
+  # shellcheck source=scripts/wine-env.sh
+  source "$root/scripts/wine-env.sh"
+  wine "$win32/bench/browser_bench.exe" | tr -d '\r'
+  wineserver -k 2>/dev/null || true
+)

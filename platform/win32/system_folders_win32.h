@@ -1,4 +1,4 @@
-// GetTempPathW and GetWindowsDirectoryW.
+// GetTempPathW, GetWindowsDirectoryW and SHGetKnownFolderPath.
 #pragma once
 
 #include <platform/system_folders.h>
@@ -9,6 +9,8 @@ class Win32SystemFolders final : public SystemFolders {
 public:
     std::string tempFolder() override;
     std::string windowsFolder() override;
+    std::string localAppDataFolder() override;
+    std::string roamingAppDataFolder() override;
 };
 
 } // namespace ql
