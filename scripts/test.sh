@@ -26,7 +26,7 @@ step "native unit tests"
 (cd "$root/build/native" && QL_REQUIRE_EXPORT_CHECK=1 ctest --output-on-failure -j "$(nproc)") || status=1
 took
 
-step "fuzzing the AOL database reader (30 s)"
+step "fuzzing the AOL database, bookmark file and Chromium bookmarks readers (30 s)"
 "$root/scripts/fuzz.sh" 30 >"$root/build/fuzz.log" 2>&1 || { tail -40 "$root/build/fuzz.log"; status=1; }
 took
 
