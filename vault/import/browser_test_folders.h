@@ -34,6 +34,7 @@ public:
     bool replaceFile(const std::string& path, const std::string& contents) override {
         return inner_.replaceFile(path, contents);
     }
+    bool readOnly(const std::string& path) override { return inner_.readOnly(path); }
     bool deleteFile(const std::string& path) override { return inner_.deleteFile(path); }
     bool createFolder(const std::string& path) override { return inner_.createFolder(path); }
     std::vector<std::string> drives() override { return inner_.drives(); }
