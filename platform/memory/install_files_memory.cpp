@@ -155,17 +155,21 @@ bool MemoryInstallFiles::copyFile(const std::string& from, const std::string& to
     return log(what, true);
 }
 
+void MemoryInstallFiles::move(const std::string& from, const std::string& to) {
+    const Entry moved = *find(from);
+    entries_.erase(key(from));
+    Entry& e = put(to, false);
+    e.contents = moved.contents;
+    e.attributes = moved.attributes;
+}
+
 bool MemoryInstallFiles::renameFile(const std::string& from, const std::string& to) {
     const std::string what = "rename " + normal(from) + " " + normal(to);
     const Entry* source = find(from);
     const Entry* parent = find(parentKey(key(to)));
     if (injected() || fails(from) || fails(to) || held(from) || !source || source->folder || find(to) || !parent)
         return log(what, false);
-    const Entry moved = *source;
-    entries_.erase(key(from));
-    Entry& e = put(to, false);
-    e.contents = moved.contents;
-    e.attributes = moved.attributes;
+    move(from, to);
     return log(what, true);
 }
 
@@ -206,11 +210,7 @@ bool MemoryInstallFiles::replaceFile(const std::string& from, const std::string&
     if (injected() || fails(from) || fails(to) || held(from) || held(to) || !source || source->folder || !parent ||
         !parent->folder || (target && (target->folder || (target->attributes & ReadOnly))))
         return log(what, false);
-    const Entry moved = *source;
-    entries_.erase(key(from));
-    Entry& e = put(to, false);
-    e.contents = moved.contents;
-    e.attributes = moved.attributes;
+    move(from, to);
     return log(what, true);
 }
 

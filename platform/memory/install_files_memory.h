@@ -77,6 +77,8 @@ private:
     // True, once, for the change that failChangeAt chose.
     bool injected();
     Entry& put(const std::string& path, bool folder);
+    // The file at from goes to to, with its contents and attributes; both checked by the caller.
+    void move(const std::string& from, const std::string& to);
 
     std::map<std::string, Entry> entries_; // key(path) -> entry
     std::set<std::string> failing_;

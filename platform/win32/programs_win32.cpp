@@ -12,24 +12,6 @@
 namespace ql {
 namespace {
 
-// A COM interface pointer released once.
-template <typename I> class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr() {
-        if (p_) p_->Release();
-    }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    I** out() { return &p_; }
-    void** outVoid() { return reinterpret_cast<void**>(&p_); }
-    I* operator->() const { return p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-
-private:
-    I* p_ = nullptr;
-};
-
 // A BSTR freed once.
 class Bstr {
 public:
@@ -82,7 +64,7 @@ win32::HandleOwner unraisedToken() {
 bool startThroughShell(const std::wstring& program, const std::wstring& arguments) {
     win32::ComInit com;
     if (!com.ok()) return false;
-    ComPtr<IShellWindows> windows;
+    win32::ComPtr<IShellWindows> windows;
     if (FAILED(
             CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows, windows.outVoid())))
         return false;
@@ -91,18 +73,18 @@ bool startThroughShell(const std::wstring& program, const std::wstring& argument
     VariantInit(&location);
     VariantInit(&root);
     long desktopWindow = 0;
-    ComPtr<IDispatch> desktop;
+    win32::ComPtr<IDispatch> desktop;
     if (windows->FindWindowSW(&location, &root, SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH, desktop.out()) !=
             S_OK ||
         !desktop)
         return false;
-    ComPtr<IServiceProvider> services;
-    ComPtr<IShellBrowser> browser;
-    ComPtr<IShellView> view;
-    ComPtr<IDispatch> background;
-    ComPtr<IShellFolderViewDual> folderView;
-    ComPtr<IDispatch> application;
-    ComPtr<IShellDispatch2> shell;
+    win32::ComPtr<IServiceProvider> services;
+    win32::ComPtr<IShellBrowser> browser;
+    win32::ComPtr<IShellView> view;
+    win32::ComPtr<IDispatch> background;
+    win32::ComPtr<IShellFolderViewDual> folderView;
+    win32::ComPtr<IDispatch> application;
+    win32::ComPtr<IShellDispatch2> shell;
     if (FAILED(desktop->QueryInterface(IID_IServiceProvider, services.outVoid())) ||
         FAILED(services->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, browser.outVoid())) ||
         FAILED(browser->QueryActiveShellView(view.out())) ||

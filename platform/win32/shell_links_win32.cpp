@@ -9,36 +9,17 @@
 #include <shobjidl.h>
 
 namespace ql {
-namespace {
-
-// A COM interface pointer released once.
-template <typename I> class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr() {
-        if (p_) p_->Release();
-    }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    I** out() { return &p_; }
-    I* operator->() const { return p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-
-private:
-    I* p_ = nullptr;
-};
-
-} // namespace
+namespace {} // namespace
 
 bool Win32ShellLinks::create(const std::string& linkPath, const std::string& target) {
     win32::ComInit com;
     if (!com.ok()) return false;
-    ComPtr<IShellLinkW> link;
+    win32::ComPtr<IShellLinkW> link;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(link.out()))))
         return false;
     if (FAILED(link->SetPath(win32::widen(target).c_str()))) return false;
-    ComPtr<IPersistFile> file;
+    win32::ComPtr<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.out())))) return false;
     return SUCCEEDED(file->Save(win32::widen(linkPath).c_str(), FALSE));
 }
@@ -46,11 +27,11 @@ bool Win32ShellLinks::create(const std::string& linkPath, const std::string& tar
 std::optional<std::string> Win32ShellLinks::target(const std::string& linkPath) {
     win32::ComInit com;
     if (!com.ok()) return std::nullopt;
-    ComPtr<IShellLinkW> link;
+    win32::ComPtr<IShellLinkW> link;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(link.out()))))
         return std::nullopt;
-    ComPtr<IPersistFile> file;
+    win32::ComPtr<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.out())))) return std::nullopt;
     if (FAILED(file->Load(win32::widen(linkPath).c_str(), STGM_READ))) return std::nullopt;
     wchar_t path[MAX_PATH + 1] = {};

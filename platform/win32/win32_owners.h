@@ -106,4 +106,22 @@ private:
     HRESULT hr_;
 };
 
+// A COM interface pointer, released once.
+template <typename I> class ComPtr {
+public:
+    ComPtr() = default;
+    ~ComPtr() {
+        if (p_) p_->Release();
+    }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    I** out() { return &p_; }
+    void** outVoid() { return reinterpret_cast<void**>(&p_); }
+    I* operator->() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+
+private:
+    I* p_ = nullptr;
+};
+
 } // namespace ql::win32
