@@ -57,14 +57,14 @@ inline constexpr const char* kInstallError =
 // The files that the setup program carries (gzip-compressed, payload.h), by resource number, and the
 // folder each goes to.
 struct PayloadFile {
-    int resource;
     const char* name;
+    int resource;
     bool toWindowsFolder;
 };
-inline constexpr PayloadFile kPayload[] = {{101, layout::kVaultProgram, false},
-                                           {102, layout::kHelpPage, false},
-                                           {103, layout::kReadme, false},
-                                           {104, layout::kUninstaller, true}};
+inline constexpr PayloadFile kPayload[] = {{layout::kVaultProgram, 101, false},
+                                           {layout::kHelpPage, 102, false},
+                                           {layout::kReadme, 103, false},
+                                           {layout::kUninstaller, 104, true}};
 // The suffix of a carried file written beside its place, before it replaces the one there.
 inline constexpr const char* kNewFileSuffix = ".ql-new";
 
