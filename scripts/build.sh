@@ -1,16 +1,34 @@
 #!/usr/bin/env bash
 # Builds the native libraries and tests (with sanitizers) and the 32-bit Windows programs,
 # and checks that the 64-bit Windows build compiles.
+# The trees are configured one after another (the first configure fetches what they share), then built
+# side by side: each has a few long single compiles (SQLite's amalgamation) that the others fill in around.
+# Each build's output goes to build/<tree>.log, printed whole when that build fails.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="$(nproc)"
 cmake -S "$root" -B "$root/build/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$root/build/native" -j "$jobs"
 cmake -S "$root" -B "$root/build/win32" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-cmake --build "$root/build/win32" -j "$jobs"
+trees=(native win32)
 if [ "${QL_SKIP_WIN64:-}" != 1 ]; then
   cmake -S "$root" -B "$root/build/win64" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DQL_TESTS=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >/dev/null
-  cmake --build "$root/build/win64" -j "$jobs"
+  trees+=(win64)
 fi
+pids=()
+for tree in "${trees[@]}"; do
+  cmake --build "$root/build/$tree" -j "$jobs" >"$root/build/$tree.log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for i in "${!trees[@]}"; do
+  if wait "${pids[$i]}"; then
+    echo "build: ${trees[$i]} built"
+  else
+    cat "$root/build/${trees[$i]}.log"
+    echo "build: the ${trees[$i]} build failed (its output above, also in build/${trees[$i]}.log)" >&2
+    status=1
+  fi
+done
+exit $status
