@@ -767,8 +767,15 @@ int run(const std::vector<std::string>& args) {
         const bool list = cmd == "menu-items";
         if (!list) need(args, 3, "menu <form> <Top/Item>");
         HWND form = requireForm(args[1]);
-        MenuProbeBlock answer = probeMenu(form, list ? kMenuList : kMenuFind, args.size() > 2 ? args[2] : "");
-        if (answer.status != kMenuOk) fail(answer.listing);
+        const int mode = list ? kMenuList : kMenuFind;
+        MenuProbeBlock answer = probeMenu(form, mode, args.size() > 2 ? args[2] : "");
+        // A probe that wrote no answer at all (its thread ran before the block was read back, under a
+        // loaded machine) is asked once more; a probe that answered with a reason is not.
+        if (answer.status != kMenuOk && answer.listing[0] == '\0') {
+            Sleep(300);
+            answer = probeMenu(form, mode, args.size() > 2 ? args[2] : "");
+        }
+        if (answer.status != kMenuOk) fail(answer.listing[0] ? answer.listing : "the menu probe gave no answer");
         if (list) {
             std::fwrite(answer.listing, 1, std::strlen(answer.listing), stdout);
         } else {
