@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libz-mingw-w64-dev nlohmann-json3-dev clang-14 libclang-rt-14-dev clang-format clang-tidy
   libreoffice-calc libreoffice-writer python3-xlrd python3-openpyxl buku
   cups printer-driver-cups-pdf libcups2:i386 poppler-utils
+  firefox-esr chromium
 )
 
 missing=()
