@@ -1,3 +1,4 @@
+#include <platform/base64_digits.h>
 #include <platform/text.h>
 #include <platform/utf7.h>
 
@@ -5,17 +6,6 @@
 
 namespace ql {
 namespace {
-
-constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-int base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
 
 // Printable ASCII but "+", "\" and "~".
 bool isDirect(char32_t c) { return c >= 0x20 && c < 0x7F && c != '+' && c != '\\' && c != '~'; }
@@ -41,10 +31,10 @@ void appendRun(std::string& out, const std::u16string& units) {
         count += 16;
         while (count >= 6) {
             count -= 6;
-            out += kBase64[(bits >> count) & 0x3F];
+            out += kBase64Digits[(bits >> count) & 0x3F];
         }
     }
-    if (count > 0) out += kBase64[(bits << (6 - count)) & 0x3F];
+    if (count > 0) out += kBase64Digits[(bits << (6 - count)) & 0x3F];
     out += '-';
 }
 
@@ -105,7 +95,7 @@ std::string decodeUtf7(std::string_view utf7) {
         }
         std::uint32_t bits = 0;
         int count = 0;
-        for (int v; i < utf7.size() && (v = base64Value(utf7[i])) >= 0; ++i) {
+        for (int v; i < utf7.size() && (v = base64DigitValue(utf7[i])) >= 0; ++i) {
             bits = (bits << 6) | static_cast<std::uint32_t>(v);
             count += 6;
             if (count >= 16) {

@@ -1,18 +1,8 @@
 #include "base64.h"
 
-namespace ql {
-namespace {
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+#include <platform/base64_digits.h>
 
-int decodeChar(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-} // namespace
+namespace ql {
 
 std::string base64Encode(std::string_view bytes) {
     std::string out;
@@ -21,17 +11,17 @@ std::string base64Encode(std::string_view bytes) {
     for (; i + 2 < bytes.size(); i += 3) {
         unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
                      static_cast<unsigned char>(bytes[i + 2]);
-        out += kAlphabet[v >> 18];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
+        out += kBase64Digits[v >> 18];
+        out += kBase64Digits[(v >> 12) & 63];
+        out += kBase64Digits[(v >> 6) & 63];
+        out += kBase64Digits[v & 63];
     }
     if (std::size_t rest = bytes.size() - i) {
         unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
         if (rest == 2) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += kAlphabet[v >> 18];
-        out += kAlphabet[(v >> 12) & 63];
-        out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+        out += kBase64Digits[v >> 18];
+        out += kBase64Digits[(v >> 12) & 63];
+        out += rest == 2 ? kBase64Digits[(v >> 6) & 63] : '=';
         out += '=';
     }
     return out;
@@ -42,10 +32,10 @@ std::optional<std::string> base64Decode(std::string_view text) {
     std::string out;
     out.reserve(text.size() / 4 * 3);
     for (std::size_t i = 0; i < text.size(); i += 4) {
-        int a = decodeChar(text[i]), b = decodeChar(text[i + 1]);
+        int a = base64DigitValue(text[i]), b = base64DigitValue(text[i + 1]);
         bool last = i + 4 == text.size();
-        int c = (last && text[i + 2] == '=' && text[i + 3] == '=') ? -2 : decodeChar(text[i + 2]);
-        int d = (last && text[i + 3] == '=') ? -2 : decodeChar(text[i + 3]);
+        int c = (last && text[i + 2] == '=' && text[i + 3] == '=') ? -2 : base64DigitValue(text[i + 2]);
+        int d = (last && text[i + 3] == '=') ? -2 : base64DigitValue(text[i + 3]);
         if (a < 0 || b < 0 || c == -1 || d == -1) return std::nullopt;
         unsigned v = static_cast<unsigned>(a) << 18 | static_cast<unsigned>(b) << 12;
         out += static_cast<char>(v >> 16);
