@@ -144,6 +144,7 @@ TfrmMain::TfrmMain(VaultServices services)
     buildDesktop();
     buildImport();
     buildExport();
+    buildPasswords();
     layoutToolbar();
     Timer1.onTimer = [this] {
         Timer1.setEnabled(false);

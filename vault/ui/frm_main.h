@@ -7,6 +7,7 @@
 #include "frm_export_netscape.h"
 #include "frm_group.h"
 #include "frm_import.h"
+#include "frm_import_passwords.h"
 #include "frm_options.h"
 #include <vault/browsers/shortcut_text.h>
 #include <vault/core/bookmark.h>
@@ -198,6 +199,11 @@ public:
     // The font the list prints in: the font dialog's once confirmed, else Arial at the list's size.
     [[nodiscard]] ui::PrintFontChoice printFont() const;
 
+    // Password files of the browsers (frm_main_passwords.cpp).
+    TfrmImportPasswords frmImportPasswords;
+    void ImportPasswords1Click();
+    void ExportPasswords1Click();
+
     [[nodiscard]] static Bookmark bookmarkOf(const ui::ListView::Row& row);
     [[nodiscard]] static ui::ListView::Row rowOf(const Bookmark& b);
     [[nodiscard]] const std::vector<Bookmark>& masterBookmarks() const { return MainView.all(); }
@@ -206,6 +212,7 @@ private:
     void buildImport();
     void mergeImport();
     void buildExport();
+    void buildPasswords();
     // The toolbar's buttons in their order, spread over the room left of the group label at the full
     // view's smallest width.
     void layoutToolbar();

@@ -79,8 +79,8 @@ TEST_F(Export, TheButtonsAndMenusReachTheExports) {
     EXPECT_EQ(captions(*form->menu.find("Export2")), exportItems);
     EXPECT_EQ(captions(*form->PopupMenu2.find("Export1")), exportItems);
     EXPECT_EQ(captions(*form->menu.find("File1")),
-              (std::vector<std::string>{"&Options...", "&Hide", "-", "&Print", "Print &Setup", "Printer &Font Setup",
-                                        "-", "E&xit"}));
+              (std::vector<std::string>{"&Options...", "&Hide", "-", "Import Pass&words...", "Export Passwo&rds...",
+                                        "-", "&Print", "Print &Setup", "Printer &Font Setup", "-", "E&xit"}));
     for (const char* name : {"Print1", "Print2", "Print3", "PrintSetup1", "PrinterSetup1", "PrinterFont1",
                              "PrinterFontSetup1", "HTML1", "HTML2", "HTML3", "Excel3", "DocumentFile1"}) {
         const ui::MenuItem* item = form->menu.find(name);
