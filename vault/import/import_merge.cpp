@@ -62,9 +62,20 @@ CaseBlindViews& ImportMerge::onDisplay() {
     return onDisplay_;
 }
 
+CaseBlindViews& ImportMerge::vaultSites() {
+    if (!vaultSitesMade_) {
+        vaultSitesMade_ = true;
+        vaultSites_.reserve(master_.size() + added_.size());
+        for (const Bookmark& b : master_) vaultSites_.insert(b.site);
+        for (const Bookmark& b : added_) vaultSites_.insert(b.site);
+    }
+    return vaultSites_;
+}
+
 void ImportMerge::add(const Bookmark& b) {
     added_.push_back(b);
     if (vaultMade_) vault_.insert(&added_.back());
+    if (vaultSitesMade_) vaultSites_.insert(added_.back().site);
     if (passesGroupTest(b.group) && !selector_.count(b.group)) selector_.insert(groups_.emplace_back(b.group));
 }
 
@@ -77,6 +88,12 @@ bool ImportMerge::addFavorite(const ImportedFavorite& favorite) {
 
 bool ImportMerge::addUnlessOnDisplay(const Bookmark& bookmark) {
     if (onDisplay().count(bookmark.site)) return false;
+    add(bookmark);
+    return true;
+}
+
+bool ImportMerge::addUnlessInVault(const Bookmark& bookmark) {
+    if (vaultSites().count(bookmark.site)) return false;
     add(bookmark);
     return true;
 }
@@ -107,6 +124,8 @@ ImportPlan planImport(const std::vector<Bookmark>& master, const std::vector<std
         // As for the bookmark file: a skipped row leaves the AOL files only when the vault holds its address.
         if (sources.removeFromBrowser && (added || merge.holdsAddress(a.url))) plan.removal.aolRows.push_back(a);
     }
+    for (const ImportCandidate& c : sources.browsers)
+        (void)merge.addUnlessInVault({c.address, c.description, "", "", c.group});
     if (sources.removeFromBrowser && !sources.netscapeFile.empty() && !plan.removal.netscapeAddresses.empty())
         plan.removal.netscapeFile = sources.netscapeFile;
     plan.bookmarks = merge.bookmarks();
