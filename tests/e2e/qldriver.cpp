@@ -1171,12 +1171,12 @@ int run(const std::vector<std::string>& args) {
         // Today's browsers' stores as the tests' writers make them: a Chromium Bookmarks file with links in
         // folders of the bar and one directly in it, and a Firefox places.sqlite with folders in the menu
         // and the toolbar, and a separator, a tag and a saved search, which are no bookmarks.
-        const std::string json = ql::chromium_test::bookmarksJson(
-            {{"Daily News", "https://news.example/daily", "News"},
-             {"Start page", "https://start.example/", ""},
-             {"Scores", "https://sport.example/scores", "Sport"},
-             {"Caf\xC3\xA9 menu", "https://cafe.example/", "Food & Drink"},
-             {"Weekly", "https://news.example/weekly", "News"}});
+        const std::string json =
+            ql::chromium_test::bookmarksJson({{"Daily News", "https://news.example/daily", "News"},
+                                              {"Start page", "https://start.example/", ""},
+                                              {"Scores", "https://sport.example/scores", "Sport"},
+                                              {"Caf\xC3\xA9 menu", "https://cafe.example/", "Food & Drink"},
+                                              {"Weekly", "https://news.example/weekly", "News"}});
         std::ofstream out(args[1], std::ios::binary);
         out.write(json.data(), static_cast<std::streamsize>(json.size()));
         if (!out) fail("cannot write " + args[1]);

@@ -129,7 +129,7 @@ TEST_F(BrowsersPage, EveryProfileWithItsCountAndTheChosenProfilesBookmarks) {
     chromeAndEdge();
     firefoxProfile(placesBytes());
     auto f = make();
-    EXPECT_EQ(f->Browsers.caption(), "Import from Chrome, Edge, Firefox");
+    EXPECT_EQ(f->Browsers.caption, "Import from Chrome, Edge, Firefox");
     EXPECT_EQ(f->ImportPages.tabPages().back(), &f->Browsers);
     EXPECT_TRUE(f->lvwBrowserBookmarks.checkBoxes);
     EXPECT_TRUE(f->lvwBrowserBookmarks.sorted);
