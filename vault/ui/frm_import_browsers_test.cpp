@@ -109,10 +109,9 @@ protected:
         f.lvwBrowserProfiles.selectionFromView({row});
         f.lvwBrowserProfiles.onSelectionChanged();
     }
-    void openOn(TfrmImport& f, ui::TabSheet& page) {
-        f.ImportPages.tabFromView(
-            static_cast<int>(std::find(f.ImportPages.tabPages().begin(), f.ImportPages.tabPages().end(), &page) -
-                             f.ImportPages.tabPages().begin()));
+    static void openOn(TfrmImport& f, ui::TabSheet& page) {
+        const std::vector<ui::TabSheet*> tabs = f.ImportPages.tabPages();
+        f.ImportPages.tabFromView(static_cast<int>(std::find(tabs.begin(), tabs.end(), &page) - tabs.begin()));
     }
 
     fs::path base;
@@ -152,8 +151,7 @@ TEST_F(BrowsersPage, EveryProfileWithItsCountAndTheChosenProfilesBookmarks) {
         EXPECT_EQ(column(d.lvwBrowserBookmarks, 1),
                   (std::vector<std::string>{"https://fox.example/", "https://bar.fox.example/"}));
         // Sorted by the name, ticks travel with the rows: the ticked one is the one handed over.
-        d.lvwBrowserBookmarks.columnClicked(0);
-        d.lvwBrowserBookmarks.columnClicked(0);
+        d.lvwBrowserBookmarks.columnClicked(0); // descending
         EXPECT_EQ(column(d.lvwBrowserBookmarks, 0), (std::vector<std::string>{"On the bar", "Fox"}));
         d.lvwBrowserBookmarks.setChecked(1, true);
         const std::vector<ImportCandidate> ticked = d.tickedRows().browsers;

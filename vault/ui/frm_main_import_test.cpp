@@ -308,7 +308,8 @@ EXPECT_EQ(form->settings.ieFolder, "D:\\Links\\");
     d.btnBrowserSelectAll.click();
     d.btnImportNow.click();
     });
-    const std::vector<Bookmark> expected = {{"http://held.example/", "Held", "", "", ""},
+    const std::vector<Bookmark> expected = {{"http://www.korvath.com/", "Korvath Software", "", "", ""},
+                                            {"http://held.example/", "Held", "", "", ""},
                                             {"https://bar.example/", "Bar link", "", "", ""},
                                             {"https://news.example/", "Daily", "", "", "News"},
                                             {"https://sport.example/", "Scores", "", "", "Sport"}};
