@@ -412,8 +412,7 @@ ImportSources TfrmImport::tickedRows() {
     }
     for (int i = 0; i < lvwAOLBookmarks.rowCount(); ++i) {
         if (!lvwAOLBookmarks.isChecked(i)) continue;
-        const ui::ListView::Row& r = lvwAOLBookmarks.row(i);
-        sources.aol.push_back({std::string(r[0]), std::string(r[1]), std::string(r[2]), std::string(r[3])});
+        sources.aol.push_back(aolRows_.at(lvwAOLBookmarks.row(i).tag));
     }
     sources.browsers = tickedBrowserBookmarks();
     sources.removeFromBrowser = cbxRemoveFromBrowser.checked();

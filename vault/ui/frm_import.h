@@ -74,8 +74,8 @@ public:
     ui::TabSheet Netscape{"Netscape", "Import from Netscape"};
     ui::TabSheet Browsers{"Browsers", "Import from Chrome, Edge, Firefox"};
 
-    // The AOL page (frm_import_aol.cpp). A row of its list holds a fourth, hidden value: the favorite's
-    // position in the favorites read, which names it for the removal.
+    // The AOL page (frm_import_aol.cpp). A row of its list is tagged with its favorite's place in the
+    // favorites listed, whose position in the favorites read names it for the removal.
     ui::Label lblAOLVersionCaption{"lblAOLVersionCaption"}, lblAOLVersion{"lblAOLVersion"};
     ui::Label lblAOLMember{"lblAOLMember"};
     ui::ComboBox comboAOLMemberFolders{"comboAOLMemberFolders"};
@@ -211,6 +211,7 @@ private:
     bool pageRemembered_ = false; // "Browser" named a page when the dialog was built
     bool firstShow_ = true;
     std::unique_ptr<ScratchFolders> ownScratch_;
+    std::vector<AolRow> aolRows_; // the favorites the AOL list shows, in the order they were set
     std::vector<ProfileReading> browserReadings_;
     std::string chosenProfile_; // the folder of the profile last shown, kept across readings
     int shownProfile_ = -1;     // the position in browserReadings_ of the profile whose bookmarks are listed

@@ -96,8 +96,11 @@ check "all on display" "<All>" get-text frmMain comboGroup
 [ "$(sha256sum <"$chrome_file")" == "$(sha256sum <"$user_dir/AppData/Local/Google/Chrome/User Data/Default/Bookmarks")" ] \
   || fail "Chrome's file changed"
 ok "the browsers' files are as they were"
-ls "$user_dir/AppData/Local/Temp" | grep -q '^Quillory-' && fail "a scratch folder was left in the temporary folder"
-ok "no scratch folder left behind"
+temp_unix=$(winepath -u "$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')" 2>/dev/null)
+[ -d "$temp_unix" ] || fail "the temporary folder: [$temp_unix]"
+leftover=$(find "$temp_unix" "$WINEPREFIX/drive_c/users" -maxdepth 4 -name 'Quillory-*' 2>/dev/null)
+[ -z "$leftover" ] || fail "a scratch folder was left: $leftover"
+ok "no scratch folder left behind in $temp_unix"
 
 # After a restart the bookmarks are there, and Cancel on the page remembers it by its own name.
 must "Import" click frmMain btnImport
