@@ -76,15 +76,19 @@ public:
     // An Internet Explorer row. Returns true when its address is now in the vault.
     bool addFavorite(const ImportedFavorite& favorite);
     // A Netscape or AOL row: added unless its address is on display. Returns true when added.
-    bool addUnlessOnDisplay(const Bookmark& bookmark);
+    bool addUnlessOnDisplay(Bookmark bookmark);
+    // The same for a row given by its texts: nothing is copied for a row whose address is on display.
+    bool addUnlessOnDisplay(std::string_view site, std::string_view description, std::string_view group);
     // A bookmark of today's browsers: added unless the vault holds its address. Returns true when added.
-    bool addUnlessInVault(const Bookmark& bookmark);
+    bool addUnlessInVault(const ImportCandidate& candidate);
     // True when a bookmark of the vault holds exactly this address, letter case included.
     [[nodiscard]] bool holdsAddress(std::string_view site);
 
     // The bookmarks and groups added, in order.
     [[nodiscard]] std::vector<Bookmark> bookmarks() const { return {added_.begin(), added_.end()}; }
     [[nodiscard]] std::vector<std::string> groups() const { return {groups_.begin(), groups_.end()}; }
+    // The bookmarks added, moved out: the merge takes no more rows after it.
+    [[nodiscard]] std::vector<Bookmark> takeBookmarks();
 
 private:
     struct Hash {
@@ -93,7 +97,7 @@ private:
     struct Equal {
         bool operator()(const Bookmark* a, const Bookmark* b) const { return *a == *b; }
     };
-    void add(const Bookmark& b);
+    void add(Bookmark b);
     // Each set is made when a row first needs it: a Netscape import never asks for the whole vault.
     std::unordered_set<const Bookmark*, Hash, Equal>& vault();
     CaseBlindViews& onDisplay();

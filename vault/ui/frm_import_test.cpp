@@ -67,8 +67,7 @@ protected:
 TEST_F(ImportDialog, PagesInOrderWithoutMSNAndTheRememberedPageAtBuild) {
     auto f = make();
     EXPECT_EQ(f->caption(), "Import");
-    EXPECT_EQ(f->ImportPages.tabPages(),
-              (std::vector<ui::TabSheet*>{&f->AOL, &f->IE, &f->Netscape, &f->Browsers}));
+    EXPECT_EQ(f->ImportPages.tabPages(), (std::vector<ui::TabSheet*>{&f->AOL, &f->IE, &f->Netscape, &f->Browsers}));
     EXPECT_EQ(f->ImportPages.pages().size(), 5U) << "the MSN page exists without a tab";
     EXPECT_EQ(f->ImportPages.activePage(), &f->IE);
     EXPECT_EQ(f->btnImportNow.caption(), "Import Now");
