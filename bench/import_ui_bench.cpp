@@ -5,9 +5,13 @@
 // set and the list drawn, its cells answered from a plain array); then what the sort's keys cost, and
 // for comparison a plain list view that holds and sorts its items itself. Natively the dialog has no
 // views.
+// Then the page of today's browsers filled from a Chrome Bookmarks file of 10,000 bookmarks (the profile
+// found, the file read, its JSON walked, the rows sorted into the list and drawn) against parsing the
+// same JSON alone into nlohmann-json's tree.
 // The bookmarks and the cache live in the in-memory file system and registry. Figures are medians.
 
 #include "bench_util.h"
+#include <vault/import/chromium_test_writer.h>
 #include <vault/import/netscape_bookmarks.h>
 #include <vault/ui/frm_import.h>
 
@@ -16,7 +20,10 @@
 #include <platform/memory/memory_folders.h>
 #include <platform/memory/memory_registry.h>
 #include <platform/memory/memory_services.h>
+#include <platform/memory/system_folders_memory.h>
 #include <widgets/testing/scripted_host.h>
+
+#include <nlohmann/json.hpp>
 
 #ifdef _WIN32
 #include <widgets/win32/win32_ui.h>
@@ -172,6 +179,39 @@ double plainSortedFill(int width, int height) {
 }
 #endif
 
+// 10,000 bookmarks in 100 folders of the bookmarks bar.
+std::string chromeFile() {
+    std::vector<chromium_test::Link> links;
+    for (int i = 0; i < kBookmarks; ++i) {
+        const std::string n = std::to_string(i);
+        links.push_back({"Site " + n + " & its page", "https://www.site" + n + ".example/path/page.html?q=" + n,
+                         "Folder " + std::to_string(i % 100)});
+    }
+    return chromium_test::bookmarksJson(links);
+}
+
+template <class Draw>
+void chromePage(TfrmImport& f, MemoryFolders& folders, FixedSystemFolders& system, const Draw& draw) {
+    const std::string json = chromeFile();
+    folders.addFile(system.localAppData + "\\Google\\Chrome\\User Data\\Default\\Bookmarks", json);
+    f.ImportPages.setActivePage(f.Browsers);
+    const double page = medianOf(gRuns, [&] {
+        f.LoadBrowsersPage();
+        draw();
+    });
+    if (f.lvwBrowserBookmarks.rowCount() != kBookmarks)
+        fail("the page lists " + std::to_string(f.lvwBrowserBookmarks.rowCount()) + " bookmarks");
+    const double parse = medianOf(gRuns, [&] {
+        const nlohmann::json tree = nlohmann::json::parse(json);
+        if (!tree.is_object()) fail("not parsed");
+    });
+    std::printf("\nThe page of today's browsers filled from a Chrome Bookmarks file of %d bookmarks (%.1f MB)\n",
+                kBookmarks, static_cast<double>(json.size()) / 1e6);
+    line("the page's fill (find, read, walk, sort, draw)", ms(page));
+    line("  parsing the JSON alone (nlohmann-json's tree)", ms(parse));
+    line("page / parsing the JSON alone", ratio(page / parse), "<= 1.5 x", page / parse <= 1.5);
+}
+
 int run() {
     MemoryRegistry registry;
     MemoryRegistrySubkeys subkeys{registry};
@@ -187,7 +227,8 @@ int run() {
 #else
     ui::RecordingApplication app;
 #endif
-    TfrmImport f(ImportServices{registry, subkeys, folders, windows, dialogs, app});
+    FixedSystemFolders system;
+    TfrmImport f(ImportServices{registry, subkeys, folders, windows, dialogs, app, &system});
 #ifdef _WIN32
     ui->createView(f, true);
     f.show();
@@ -242,9 +283,12 @@ int run() {
     });
     line("  of the fill, the sort keys (LCMapStringEx)", ms(keys));
     line("for comparison, a list view sorting itself (once)", ms(plainSortedFill(r.width, r.height)));
-    ui.reset();
 #else
     line("fill / parse", ratio(fill / parse));
+#endif
+    chromePage(f, folders, system, draw);
+#ifdef _WIN32
+    ui.reset();
 #endif
     return 0;
 }

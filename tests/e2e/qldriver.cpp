@@ -8,6 +8,8 @@
 #include "menu_probe.h"
 #include <vault/core/scrambler.h>
 #include <vault/import/aol_test_writer.h>
+#include <vault/import/chromium_test_writer.h>
+#include <vault/import/places_test_writer.h>
 
 #include <platform/text.h>
 #include <platform/win32/win32_test_names.h>
@@ -1162,6 +1164,33 @@ int run(const std::vector<std::string>& args) {
                       static_cast<std::streamsize>(image.bytes.size()));
             if (!out) fail("cannot write " + path);
         }
+        return 0;
+    }
+    if (cmd == "browser-write") {
+        need(args, 3, "browser-write <Bookmarks file> <places.sqlite>");
+        // Today's browsers' stores as the tests' writers make them: a Chromium Bookmarks file with links in
+        // folders of the bar and one directly in it, and a Firefox places.sqlite with folders in the menu
+        // and the toolbar, and a separator, a tag and a saved search, which are no bookmarks.
+        const std::string json =
+            ql::chromium_test::bookmarksJson({{"Daily News", "https://news.example/daily", "News"},
+                                              {"Start page", "https://start.example/", ""},
+                                              {"Scores", "https://sport.example/scores", "Sport"},
+                                              {"Caf\xC3\xA9 menu", "https://cafe.example/", "Food & Drink"},
+                                              {"Weekly", "https://news.example/weekly", "News"}});
+        std::ofstream out(args[1], std::ios::binary);
+        out.write(json.data(), static_cast<std::streamsize>(json.size()));
+        if (!out) fail("cannot write " + args[1]);
+        using ql::places_test::PlacesWriter;
+        PlacesWriter w(args[2], {});
+        const std::int64_t reading = w.folder(PlacesWriter::kMenu, "Reading");
+        w.bookmark(reading, "https://fox.example/article", "Fox article");
+        w.separator(reading);
+        w.bookmark(w.folder(reading, "Deep"), "https://fox.example/deep", "Deep one");
+        w.bookmark(PlacesWriter::kToolbar, "https://toolbar.example/", "Toolbar link");
+        w.bookmark(w.folder(PlacesWriter::kToolbar, "Work"), "https://work.example/tickets", "Tickets");
+        w.bookmark(PlacesWriter::kMenu, "place:sort=8&maxResults=10", "Most visited");
+        w.tag("later", "https://fox.example/article");
+        w.close();
         return 0;
     }
     if (cmd == "aol-slots") {

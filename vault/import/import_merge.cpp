@@ -62,9 +62,20 @@ CaseBlindViews& ImportMerge::onDisplay() {
     return onDisplay_;
 }
 
-void ImportMerge::add(const Bookmark& b) {
-    added_.push_back(b);
+CaseBlindViews& ImportMerge::vaultSites() {
+    if (!vaultSitesMade_) {
+        vaultSitesMade_ = true;
+        vaultSites_.reserve(master_.size() + added_.size());
+        for (const Bookmark& b : master_) vaultSites_.insert(b.site);
+        for (const Bookmark& b : added_) vaultSites_.insert(b.site);
+    }
+    return vaultSites_;
+}
+
+void ImportMerge::add(Bookmark bookmark) {
+    const Bookmark& b = added_.emplace_back(std::move(bookmark));
     if (vaultMade_) vault_.insert(&added_.back());
+    if (vaultSitesMade_) vaultSites_.insert(added_.back().site);
     if (passesGroupTest(b.group) && !selector_.count(b.group)) selector_.insert(groups_.emplace_back(b.group));
 }
 
@@ -75,10 +86,33 @@ bool ImportMerge::addFavorite(const ImportedFavorite& favorite) {
     return true;
 }
 
-bool ImportMerge::addUnlessOnDisplay(const Bookmark& bookmark) {
+bool ImportMerge::addUnlessOnDisplay(Bookmark bookmark) {
     if (onDisplay().count(bookmark.site)) return false;
-    add(bookmark);
+    add(std::move(bookmark));
     return true;
+}
+
+bool ImportMerge::addUnlessOnDisplay(std::string_view site, std::string_view description, std::string_view group) {
+    if (onDisplay().count(site)) return false;
+    add(Bookmark{std::string(site), std::string(description), "", "", std::string(group)});
+    return true;
+}
+
+bool ImportMerge::addUnlessInVault(const ImportCandidate& c) {
+    if (vaultSites().count(c.address)) return false;
+    add(Bookmark{c.address, c.description, "", "", c.group});
+    return true;
+}
+
+std::vector<Bookmark> ImportMerge::takeBookmarks() {
+    std::vector<Bookmark> out;
+    out.reserve(added_.size());
+    for (Bookmark& b : added_) out.push_back(std::move(b));
+    added_.clear();
+    vault_.clear();
+    vaultSites_.clear();
+    vaultMade_ = vaultSitesMade_ = false;
+    return out;
 }
 
 bool ImportMerge::holdsAddress(std::string_view site) {
@@ -97,20 +131,21 @@ ImportPlan planImport(const std::vector<Bookmark>& master, const std::vector<std
     for (const ImportedFavorite& f : sources.favorites)
         if (merge.addFavorite(f) && sources.removeFromBrowser) plan.removal.favoriteFiles.push_back(f.fileName);
     for (const NetscapeBookmark& n : sources.netscape) {
-        const bool added = merge.addUnlessOnDisplay({n.address, n.description, "", "", n.group});
+        const bool added = merge.addUnlessOnDisplay(n.address, n.description, n.group);
         // The file's lines go by exact address: a skipped row's go only when the vault holds that address.
         if (sources.removeFromBrowser && (added || merge.holdsAddress(n.address)))
             plan.removal.netscapeAddresses.push_back(n.address);
     }
     for (const AolRow& a : sources.aol) {
-        const bool added = merge.addUnlessOnDisplay({a.url, a.name, "", "", a.group});
+        const bool added = merge.addUnlessOnDisplay(a.url, a.name, a.group);
         // As for the bookmark file: a skipped row leaves the AOL files only when the vault holds its address.
         if (sources.removeFromBrowser && (added || merge.holdsAddress(a.url))) plan.removal.aolRows.push_back(a);
     }
+    for (const ImportCandidate& c : sources.browsers) (void)merge.addUnlessInVault(c);
     if (sources.removeFromBrowser && !sources.netscapeFile.empty() && !plan.removal.netscapeAddresses.empty())
         plan.removal.netscapeFile = sources.netscapeFile;
-    plan.bookmarks = merge.bookmarks();
     plan.groups = merge.groups();
+    plan.bookmarks = merge.takeBookmarks();
     return plan;
 }
 

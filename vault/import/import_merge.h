@@ -4,7 +4,10 @@
 //   - an Internet Explorer favorite becomes a bookmark unless its address is empty or a bookmark
 //     equal in all five fields is already in the vault (those added by this import included);
 //   - a Netscape (or AOL) row becomes a bookmark unless a bookmark with the same address, letter
-//     case aside, is on display; the list on display is the one the import started with.
+//     case aside, is on display; the list on display is the one the import started with;
+//   - a bookmark of today's browsers becomes one unless a bookmark of the vault (those added by this
+//     import included) holds the same address, letter case aside: importing a profile again adds
+//     only what is new in it. These browsers are never written, so nothing of them is removed.
 // A group of an added bookmark joins the selector when it is a "new group": it sorts after five
 // blanks in plain character order, and no selector row equals it without regard to letter case.
 //
@@ -15,6 +18,7 @@
 #pragma once
 
 #include "aol_import.h"
+#include "import_candidate.h"
 #include "netscape_bookmarks.h"
 #include <vault/core/bookmark.h>
 
@@ -72,13 +76,19 @@ public:
     // An Internet Explorer row. Returns true when its address is now in the vault.
     bool addFavorite(const ImportedFavorite& favorite);
     // A Netscape or AOL row: added unless its address is on display. Returns true when added.
-    bool addUnlessOnDisplay(const Bookmark& bookmark);
+    bool addUnlessOnDisplay(Bookmark bookmark);
+    // The same for a row given by its texts: nothing is copied for a row whose address is on display.
+    bool addUnlessOnDisplay(std::string_view site, std::string_view description, std::string_view group);
+    // A bookmark of today's browsers: added unless the vault holds its address. Returns true when added.
+    bool addUnlessInVault(const ImportCandidate& candidate);
     // True when a bookmark of the vault holds exactly this address, letter case included.
     [[nodiscard]] bool holdsAddress(std::string_view site);
 
     // The bookmarks and groups added, in order.
     [[nodiscard]] std::vector<Bookmark> bookmarks() const { return {added_.begin(), added_.end()}; }
     [[nodiscard]] std::vector<std::string> groups() const { return {groups_.begin(), groups_.end()}; }
+    // The bookmarks added, moved out: the merge takes no more rows after it.
+    [[nodiscard]] std::vector<Bookmark> takeBookmarks();
 
 private:
     struct Hash {
@@ -87,17 +97,19 @@ private:
     struct Equal {
         bool operator()(const Bookmark* a, const Bookmark* b) const { return *a == *b; }
     };
-    void add(const Bookmark& b);
+    void add(Bookmark b);
     // Each set is made when a row first needs it: a Netscape import never asks for the whole vault.
     std::unordered_set<const Bookmark*, Hash, Equal>& vault();
     CaseBlindViews& onDisplay();
+    CaseBlindViews& vaultSites();
 
     const std::vector<Bookmark>& master_;
     const std::vector<std::string>& visibleSites_;
-    bool vaultMade_ = false, onDisplayMade_ = false, sitesMade_ = false;
+    bool vaultMade_ = false, onDisplayMade_ = false, sitesMade_ = false, vaultSitesMade_ = false;
     std::unordered_set<std::string_view> sites_; // the addresses of master_
     std::unordered_set<const Bookmark*, Hash, Equal> vault_;
     CaseBlindViews onDisplay_, selector_;
+    CaseBlindViews vaultSites_; // the addresses of master_ and of what was added, letter case aside
     // Deques, so that what the sets point into never moves.
     std::deque<Bookmark> added_;
     std::deque<std::string> groups_;
@@ -107,12 +119,13 @@ struct ImportSources {
     std::vector<ImportedFavorite> favorites; // the ticked favorites, in list order
     std::vector<NetscapeBookmark> netscape;  // the ticked Netscape rows, in list order
     std::vector<AolRow> aol;                 // the ticked AOL rows, in list order
+    std::vector<ImportCandidate> browsers;   // the ticked bookmarks of one profile of today's browsers
     bool removeFromBrowser = false;
     std::string netscapeFile; // the selected profile's bookmark file; empty when none is selected
 };
 
-// The Internet Explorer rows, then the Netscape rows, then the AOL rows, and what to remove from the
-// browsers.
+// The Internet Explorer rows, then the Netscape rows, then the AOL rows, then today's browsers', and
+// what to remove from the browsers.
 [[nodiscard]] ImportPlan planImport(const std::vector<Bookmark>& master, const std::vector<std::string>& groupRows,
                                     const std::vector<std::string>& visibleSites, const ImportSources& sources);
 

@@ -59,6 +59,37 @@ TEST(ImportMerge, NetscapeRowsAreSkippedOnlyWhenTheirAddressIsOnDisplay) {
     EXPECT_EQ(plan.groups, (std::vector<std::string>{"Work", "One", "Two"}));
 }
 
+ImportCandidate candidate(std::size_t id, std::string address, std::string description, std::string group) {
+    return {id, std::move(address), std::move(description), std::move(group), {"Chrome", "Anna"}, std::nullopt};
+}
+
+// Today's browsers: an address the vault holds anywhere, letter case aside, is not added again (also one
+// added by the same import); nothing leaves these browsers, removal asked for or not.
+TEST(ImportMerge, BrowserBookmarksAreSkippedWhenTheVaultHoldsTheirAddress) {
+    const std::vector<Bookmark> master = {{"http://shown/", "S", "", "", "News"},
+                                          {"http://hidden/", "H", "", "", "Work"}};
+    const std::vector<std::string> onDisplay = {"http://shown/"};
+    ImportSources sources;
+    sources.netscape = {{"http://fromfile/", "", "from the file"}};
+    sources.browsers = {
+        candidate(0, "HTTP://Hidden/", "in the vault in a group not on display", "Work"),
+        candidate(1, "http://shown/", "on display", ""),
+        candidate(2, "http://fromfile/", "added by the same import from the file", ""),
+        candidate(3, "http://new/", "New one", "Reading"),
+        candidate(4, "http://NEW/", "the same address again, in another folder", "Later"),
+        candidate(5, "http://other/", "", ""),
+    };
+    sources.removeFromBrowser = true;
+    const ImportPlan plan = planImport(master, kSelector, onDisplay, sources);
+    EXPECT_EQ(plan.bookmarks, (std::vector<Bookmark>{{"http://fromfile/", "from the file", "", "", ""},
+                                                     {"http://new/", "New one", "", "", "Reading"},
+                                                     {"http://other/", "", "", "", ""}}));
+    EXPECT_EQ(plan.groups, (std::vector<std::string>{"Reading"}));
+    EXPECT_TRUE(plan.removal.aolRows.empty());
+    EXPECT_TRUE(plan.removal.favoriteFiles.empty());
+    EXPECT_EQ(plan.removal.netscapeAddresses, (std::vector<std::string>{"http://fromfile/"}));
+}
+
 TEST(ImportMerge, NewGroupTest) {
     const struct {
         std::string group;

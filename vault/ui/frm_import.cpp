@@ -73,7 +73,7 @@ TfrmImport::TfrmImport(ImportServices services)
 
     ImportPages.setBounds({0, 0, kClientWidth, kPagesHeight});
     MSN.tabVisible = false;
-    for (ui::TabSheet* page : {&AOL, &IE, &MSN, &Netscape}) ImportPages.addPage(*page);
+    for (ui::TabSheet* page : {&AOL, &IE, &MSN, &Netscape, &Browsers}) ImportPages.addPage(*page);
     ImportPages.setActivePage(IE); // the page active when the dialog is first built
     ImportPages.onChange = [this] { ImportPagesChange(); };
     add(ImportPages);
@@ -81,6 +81,7 @@ TfrmImport::TfrmImport(ImportServices services)
     buildAolPage();
     buildIEPage();
     buildNetscapePage();
+    buildBrowsersPage();
     buildButtonBar();
 
     onShow = [this] { FormShow(); };
@@ -179,6 +180,28 @@ void TfrmImport::buildNetscapePage() {
                 [this] { selectAll(lvwNSBookmarks, false); });
 }
 
+// The layout of the page of today's browsers; what it does is in frm_import_browsers.cpp.
+void TfrmImport::buildBrowsersPage() {
+    placeLabel(Browsers, lblBrowserProfiles,
+               "Browser profiles found (click one to see its bookmarks):", {8, 8, kListWidth - 112, 16});
+    placeButton(Browsers, btnBrowserReload, "Reload", {kListWidth - 96 + 8, 4, 96, 25},
+                [this] { ui::runGuarded(svc_.dialogs, [this] { LoadBrowsersPage(); }); });
+    btnBrowserReload.hint = "Click here to read your browsers' bookmarks again";
+    lvwBrowserProfiles.columns = {{"Browser", 160}, {"Profile", 320}, {"Bookmarks", 120}};
+    lvwBrowserProfiles.multiSelect = false;
+    lvwBrowserProfiles.boldHeader = true;
+    lvwBrowserProfiles.onSelectionChanged = [this] { lvwBrowserProfilesClick(); };
+    place(Browsers, lvwBrowserProfiles, {8, 34, kListWidth, 96});
+    place(Browsers, lblBrowserNote, {8, 136, kListWidth, 32});
+    placeLabel(Browsers, lblBrowserBookmarks, "Select the bookmarks to be added:", {8, 172, 400, 16});
+    checkList(lvwBrowserBookmarks, {{"Bookmark", 220}, {"Address", 270}, {"Group", 110}});
+    place(Browsers, lvwBrowserBookmarks, {8, 190, kListWidth, kSelectButtonsTop - 198});
+    placeButton(Browsers, btnBrowserSelectAll, "Select All", {8, kSelectButtonsTop, 96, 27},
+                [this] { selectAll(lvwBrowserBookmarks, true); });
+    placeButton(Browsers, btnBrowserDeselectAll, "Deselect All", {112, kSelectButtonsTop, 96, 27},
+                [this] { selectAll(lvwBrowserBookmarks, false); });
+}
+
 void TfrmImport::buildButtonBar() {
     const int top = kPagesHeight + 10;
     cbxRemoveFromBrowser.setCaption("Remove bookmarks from browser after importing");
@@ -215,8 +238,30 @@ void TfrmImport::buildButtonBar() {
 void TfrmImport::FormCreate() {
     const std::optional<std::string> page = readImportSetting(svc_.registry, kBrowserValue);
     if (!page) return;
-    for (ui::TabSheet* p : ImportPages.tabPages())
-        if (p->name() == *page) ImportPages.setActivePage(*p);
+    for (ui::TabSheet* p : ImportPages.tabPages()) {
+        if (p->name() != *page) continue;
+        ImportPages.setActivePage(*p);
+        pageRemembered_ = true;
+    }
+}
+
+// Any sign of the old browsers: favorites in the folder scanned, a Netscape profile in the cache, or
+// an AOL version in the registry.
+bool TfrmImport::oldBrowserFound() {
+    if (lvwIEBookmarks.rowCount() > 0) return true;
+    try {
+        if (LoadCachedProfiles(svc_.registry)) return true;
+        return !GetAolVersion(svc_.registry).version.empty();
+    } catch (const RegistryError&) {
+        return true; // unknown: the page of the design stays
+    }
+}
+
+// Off on this page: today's browsers rewrite and sync their stores, so a removal would be undone.
+void TfrmImport::barRemovalFromBrowsers() {
+    cbxRemoveFromBrowser.setChecked(false);
+    cbxRemoveFromBrowser.setEnabled(false);
+    cbxRemoveFromBrowser.hint = kBrowsersRemovalHint;
 }
 
 // It runs while the dialog comes up, before its modal run: a failure (the registry refusing the profile
@@ -224,7 +269,14 @@ void TfrmImport::FormCreate() {
 void TfrmImport::FormShow() {
     if (showing_) return;
     showing_ = true;
+    // With nothing remembered and no old browser on this machine, today's browsers are what is left.
+    if (firstShow_ && !pageRemembered_ && !oldBrowserFound()) ImportPages.setActivePage(Browsers);
+    firstShow_ = false;
     ui::runGuarded(svc_.dialogs, [this] {
+        if (ImportPages.activePage() == &Browsers) {
+            barRemovalFromBrowsers();
+            if (!browsersLoaded) LoadBrowsersPage();
+        }
         if (ImportPages.activePage() == &Netscape && !netscapeLoaded) LoadNetscapePage();
         if (ImportPages.activePage() == &AOL) {
             LoadAolPage();
@@ -237,6 +289,7 @@ void TfrmImport::FormShow() {
 // Whatever closed the dialog, the next use starts afresh.
 void TfrmImport::FormClose() {
     aolLoaded = false;
+    browsersLoaded = false;
     importResult = ImportResult::None;
 }
 
@@ -244,9 +297,12 @@ void TfrmImport::ImportPagesChange() {
     ui::TabSheet* page = ImportPages.activePage();
     if (page == &Netscape && !netscapeLoaded) LoadNetscapePage();
     if (page == &AOL && !aolLoaded) ui::runGuarded(svc_.dialogs, [this] { LoadAolPage(); });
+    if (page == &Browsers && !browsersLoaded) ui::runGuarded(svc_.dialogs, [this] { LoadBrowsersPage(); });
     cbxRemoveFromBrowser.setChecked(false);
     if (page == &AOL) {
         cbxRemoveFromBrowser.hint = kRemovalDisabledHint;
+    } else if (page == &Browsers) {
+        barRemovalFromBrowsers();
     } else {
         cbxRemoveFromBrowser.setEnabled(true);
         cbxRemoveFromBrowser.hint.clear();
@@ -304,6 +360,16 @@ void TfrmImport::btnIEReloadClick() {
     lvwIEBookmarks.setRows(std::move(rows));
 }
 
+void TfrmImport::prepare(const std::string& ieFolder, const std::string& netscapeFolder) {
+    folderluIE.setText(ieFolder);
+    btnIEReloadClick();
+    folderLuNS.setText(netscapeFolder);
+}
+
+void TfrmImport::merged(bool netscapeFileChanged) {
+    if (netscapeFileChanged) netscapeLoaded = false;
+}
+
 void TfrmImport::folderluIEAfterLookup(const std::string& folder) {
     folderluIE.setText(favoritesFolderText(folder));
     if (onIEFolderPicked) onIEFolderPicked(folderluIE.text());
@@ -346,9 +412,9 @@ ImportSources TfrmImport::tickedRows() {
     }
     for (int i = 0; i < lvwAOLBookmarks.rowCount(); ++i) {
         if (!lvwAOLBookmarks.isChecked(i)) continue;
-        const ui::ListView::Row& r = lvwAOLBookmarks.row(i);
-        sources.aol.push_back({std::string(r[0]), std::string(r[1]), std::string(r[2]), std::string(r[3])});
+        sources.aol.push_back(aolRows_.at(lvwAOLBookmarks.row(i).tag));
     }
+    sources.browsers = tickedBrowserBookmarks();
     sources.removeFromBrowser = cbxRemoveFromBrowser.checked();
     sources.netscapeFile = selectedBookmarkFile();
     return sources;

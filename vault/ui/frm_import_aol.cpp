@@ -7,11 +7,16 @@ namespace ql {
 
 AolFilter TfrmImport::aolFilter() const { return {cbxHttpType.checked(), cbxAOLType.checked()}; }
 
-// The fourth value of a row is hidden: no column shows it.
+// Each row is tagged with its favorite's place in aolRows_, which keeps what names it for the removal.
 void TfrmImport::setAolRows(const std::vector<AolRow>& rows) {
+    aolRows_ = rows;
     std::vector<ui::ListView::Row> cells;
     cells.reserve(rows.size());
-    for (const AolRow& r : rows) cells.push_back({r.name, r.url, r.group, r.position});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ui::ListView::Row r{rows[i].name, rows[i].url, rows[i].group};
+        r.tag = i;
+        cells.push_back(std::move(r));
+    }
     lvwAOLBookmarks.setRows(std::move(cells));
 }
 

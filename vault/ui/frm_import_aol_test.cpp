@@ -54,6 +54,18 @@ Rows rowsOf(const ui::ListView& l) {
     return out;
 }
 
+// The AOL list's rows, each with the position of its favorite, which names it for the removal: the
+// favorites that the merge would get with every row ticked, in list order.
+std::vector<AolRow> favoritesOf(TfrmImport& f) {
+    std::vector<bool> ticks;
+    for (int i = 0; i < f.lvwAOLBookmarks.rowCount(); ++i) ticks.push_back(f.lvwAOLBookmarks.isChecked(i));
+    f.lvwAOLBookmarks.setAllChecked(true);
+    std::vector<AolRow> out = f.tickedRows().aol;
+    for (int i = 0; i < f.lvwAOLBookmarks.rowCount(); ++i)
+        f.lvwAOLBookmarks.setChecked(i, ticks[static_cast<std::size_t>(i)]);
+    return out;
+}
+
 std::vector<std::string> captions(const ui::ListView& l) {
     std::vector<std::string> out;
     for (int i = 0; i < l.rowCount(); ++i) out.emplace_back(l.row(i)[0]);
@@ -110,9 +122,11 @@ TEST_F(AolPageTest, ThePageListsTheWebFavoritesWithTheirGroupsAndTheHiddenPositi
     EXPECT_TRUE(f->aolLoaded);
     EXPECT_EQ(f->comboAOLMemberFolders.items(), (std::vector<std::string>{"JohnSmith", "Mary"}));
     EXPECT_EQ(f->comboAOLMemberFolders.text(), "JohnSmith");
-    EXPECT_EQ(rowsOf(f->lvwAOLBookmarks), (Rows{{"Daily", "http://news.example/path", "News", "0"},
-                                                {"Loose", "www.loose.example", "NONE", "3"},
-                                                {"Weekly", "https://weekly.example/", "News", "2"}}));
+    EXPECT_EQ(favoritesOf(*f), (std::vector<AolRow>{{"Daily", "http://news.example/path", "News", "0"},
+                                                    {"Loose", "www.loose.example", "NONE", "3"},
+                                                    {"Weekly", "https://weekly.example/", "News", "2"}}));
+    EXPECT_EQ(rowsOf(f->lvwAOLBookmarks)[0], (ui::ListView::Row{"Daily", "http://news.example/path", "News"}))
+        << "the position shows in no cell";
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_FALSE(registry.keyExists(RootKey::LocalMachine, kSettingsKey)) << "the first name is not remembered";
 
@@ -133,9 +147,13 @@ TEST_F(AolPageTest, TheFilterBoxesShowTheFavoritesHeldWithoutReadingAgain) {
     f->cbxAOLType.checkedFromView(true);
     EXPECT_EQ(captions(f->lvwAOLBookmarks), (std::vector<std::string>{"Daily", "Keyword", "Loose", "Weekly"}))
         << "the AOL-internal favorite never shows";
-    EXPECT_EQ(f->lvwAOLBookmarks.row(1), (ui::ListView::Row{"Keyword", "aol://4344:1", "News", "1"}));
+    EXPECT_EQ(f->lvwAOLBookmarks.row(1), (ui::ListView::Row{"Keyword", "aol://4344:1", "News"}));
+    // The favorite's position, which names it for the removal, travels with the row and shows nowhere.
+    f->lvwAOLBookmarks.setChecked(1, true);
+    EXPECT_EQ(f->tickedRows().aol, (std::vector<AolRow>{{"Keyword", "aol://4344:1", "News", "1"}}));
+    f->lvwAOLBookmarks.setChecked(1, false);
     f->cbxHttpType.checkedFromView(false);
-    EXPECT_EQ(rowsOf(f->lvwAOLBookmarks), (Rows{{"Keyword", "aol://4344:1", "News", "1"}}));
+    EXPECT_EQ(rowsOf(f->lvwAOLBookmarks), (Rows{{"Keyword", "aol://4344:1", "News"}}));
     f->cbxAOLType.checkedFromView(false);
     EXPECT_EQ(f->lvwAOLBookmarks.rowCount(), 0);
     EXPECT_TRUE(dialogs.shown.empty()) << "the changed file was not read";
@@ -161,7 +179,7 @@ TEST_F(AolPageTest, AChosenScreenNameIsRememberedAndRead) {
 
     f->comboAOLMemberFolders.itemIndexFromView(1);
     EXPECT_EQ(registry.openKey(RootKey::LocalMachine, kSettingsKey, false)->readString("AOLMember"), "Mary Ann");
-    EXPECT_EQ(rowsOf(f->lvwAOLBookmarks), (Rows{{"Games", "http://games.example/", "Fun", "0"}}));
+    EXPECT_EQ(favoritesOf(*f), (std::vector<AolRow>{{"Games", "http://games.example/", "Fun", "0"}}));
 
     f->comboAOLMemberFolders.itemIndexFromView(3);
     EXPECT_EQ(f->lvwAOLBookmarks.rowCount(), 0);
@@ -203,7 +221,7 @@ TEST_F(AolPageTest, EveryUseReadsThePageAfreshAndAPageWithoutFavoritesShowsNone)
     other.chain(3, "Work", {Fav{4, 5, "Desk", "http://desk.example/"}});
     folders.addFile(kMain, textOf(other.build().bytes));
     run(*f, [](TfrmImport& d) {
-        EXPECT_EQ(rowsOf(d.lvwAOLBookmarks), (Rows{{"Desk", "http://desk.example/", "Work", "0"}}))
+        EXPECT_EQ(favoritesOf(d), (std::vector<AolRow>{{"Desk", "http://desk.example/", "Work", "0"}}))
             << "read again, the old rows and ticks gone";
         d.btnCancel.click();
     });

@@ -67,8 +67,8 @@ protected:
 TEST_F(ImportDialog, PagesInOrderWithoutMSNAndTheRememberedPageAtBuild) {
     auto f = make();
     EXPECT_EQ(f->caption(), "Import");
-    EXPECT_EQ(f->ImportPages.tabPages(), (std::vector<ui::TabSheet*>{&f->AOL, &f->IE, &f->Netscape}));
-    EXPECT_EQ(f->ImportPages.pages().size(), 4U) << "the MSN page exists without a tab";
+    EXPECT_EQ(f->ImportPages.tabPages(), (std::vector<ui::TabSheet*>{&f->AOL, &f->IE, &f->Netscape, &f->Browsers}));
+    EXPECT_EQ(f->ImportPages.pages().size(), 5U) << "the MSN page exists without a tab";
     EXPECT_EQ(f->ImportPages.activePage(), &f->IE);
     EXPECT_EQ(f->btnImportNow.caption(), "Import Now");
     EXPECT_EQ(f->btnCancel.caption(), "Cancel");
@@ -88,6 +88,7 @@ TEST_F(ImportDialog, PagesInOrderWithoutMSNAndTheRememberedPageAtBuild) {
     } cases[] = {{"Netscape", &TfrmImport::Netscape},
                  {"AOL", &TfrmImport::AOL},
                  {"IE", &TfrmImport::IE},
+                 {"Browsers", &TfrmImport::Browsers},
                  {"netscape", &TfrmImport::IE}, // exact letter case
                  {"MSN", &TfrmImport::IE},      // never shown
                  {"", &TfrmImport::IE}};

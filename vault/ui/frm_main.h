@@ -23,6 +23,7 @@
 #include <platform/registry.h>
 #include <platform/registry_subkeys.h>
 #include <platform/services.h>
+#include <platform/system_folders.h>
 #include <platform/timers.h>
 #include <widgets/printer.h>
 #include <widgets/widgets.h>
@@ -52,6 +53,9 @@ struct VaultServices {
     RegistrySubkeys& subkeys; // the browsers' profiles in the registry, for the import
     ui::Printer& printer;     // the printed list
     KdfParams kdf{};          // tests use smaller ones
+    // Where today's browsers keep their profiles, and the temporary folder for the import's copies;
+    // without it the import finds none of today's browsers.
+    SystemFolders* system = nullptr;
 };
 
 class TfrmMain : public ui::Form {

@@ -43,7 +43,8 @@ std::string importNotice(const ImportSources& sources, const ImportPlan& plan) {
     const auto noAddress =
         static_cast<std::size_t>(std::count_if(sources.favorites.begin(), sources.favorites.end(),
                                                [](const ImportedFavorite& f) { return f.address.empty(); }));
-    const std::size_t considered = sources.favorites.size() - noAddress + sources.netscape.size() + sources.aol.size();
+    const std::size_t considered =
+        sources.favorites.size() - noAddress + sources.netscape.size() + sources.aol.size() + sources.browsers.size();
     const std::size_t added = plan.bookmarks.size();
     const std::size_t held = considered > added ? considered - added : 0;
     std::string text = (added == 1 ? "1 bookmark was" : std::to_string(added) + " bookmarks were") +
@@ -61,7 +62,7 @@ std::string importNotice(const ImportSources& sources, const ImportPlan& plan) {
 
 void TfrmMain::buildImport() {
     frmImport = std::make_unique<TfrmImport>(
-        ImportServices{svc_.registry, svc_.subkeys, svc_.folders, svc_.windows, svc_.dialogs, svc_.app});
+        ImportServices{svc_.registry, svc_.subkeys, svc_.folders, svc_.windows, svc_.dialogs, svc_.app, svc_.system});
     frmImport->onIEFolderPicked = [this](const std::string& folder) { settings.ieFolder = folder; };
     frmImport->onNetscapeFolderPicked = [this](const std::string& folder) { settings.netscapeFolder = folder; };
 
@@ -95,9 +96,7 @@ void TfrmMain::btnImportClick() {
     TfrmImport& dialog = *frmImport;
     if (settings.ieFolder.empty()) settings.ieFolder = "c:\\";
     if (settings.netscapeFolder.empty()) settings.netscapeFolder = "c:\\";
-    dialog.folderluIE.setText(settings.ieFolder);
-    dialog.btnIEReloadClick();
-    dialog.folderLuNS.setText(settings.netscapeFolder);
+    dialog.prepare(settings.ieFolder, settings.netscapeFolder);
 
     struct CloseAol {
         AolFavorites& aol;
@@ -157,7 +156,7 @@ void TfrmMain::mergeImport() {
             }
         },
         svc_.folders);
-    if (outcome.netscapeChanged) dialog.netscapeLoaded = false;
+    dialog.merged(outcome.netscapeChanged);
     // The dialog bars the removal box on the AOL page while the client runs; ticked on another page, it
     // still leaves the AOL favorites alone, since the client holds its files.
     if (!plan.removal.aolRows.empty() && outcome.saved && IsAolRunning(svc_.windows)) {

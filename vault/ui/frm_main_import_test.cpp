@@ -2,6 +2,8 @@
 // and the removal from the browsers, which comes only after a save that succeeded.
 #include "vault_test_fixture.h"
 
+#include <vault/import/chromium_test_writer.h>
+
 #include <platform/memory/memory_folders.h>
 
 namespace ql {
@@ -287,6 +289,37 @@ EXPECT_EQ(form->settings.ieFolder, "D:\\Links\\");
         EXPECT_EQ(d.lvwIEBookmarks.rowCount(), 1) << "the next opening scans the picked folder";
     d.btnCancel.click();
     });
+    }
+
+    // A Chrome profile's bookmarks join the vault in their folders' groups; an address the vault holds is
+    // not added again, and the browser's file stays as it was.
+    TEST_F(MainImport, TodaysBrowsersBookmarksJoinTheVaultInTheirGroups) {
+        seed({{"http://held.example/", "Held", "", "", ""}}, {});
+        const std::string file = systemFolders.localAppData + "\\Google\\Chrome\\User Data\\Default\\Bookmarks";
+        const std::string json = chromium_test::bookmarksJson({{"Daily", "https://news.example/", "News"},
+                                                               {"Bar link", "https://bar.example/", ""},
+                                                               {"Again", "HTTP://held.example/", "Old"},
+                                                               {"Scores", "https://sport.example/", "Sport"}});
+        folders.addFile(file, json);
+    import([](TfrmImport& d) {
+        EXPECT_EQ(d.ImportPages.activePage(), &d.Browsers) << "no old browser here";
+    ASSERT_EQ(d.lvwBrowserProfiles.rowCount(), 1);
+    EXPECT_EQ(d.lvwBrowserProfiles.row(0)[2], "4");
+    d.btnBrowserSelectAll.click();
+    d.btnImportNow.click();
+    });
+    const std::vector<Bookmark> expected = {{"http://www.korvath.com/", "Korvath Software", "", "", ""},
+                                            {"http://held.example/", "Held", "", "", ""},
+                                            {"https://bar.example/", "Bar link", "", "", ""},
+                                            {"https://news.example/", "Daily", "", "", "News"},
+                                            {"https://sport.example/", "Scores", "", "", "Sport"}};
+    EXPECT_EQ(form->masterBookmarks(), expected);
+    EXPECT_EQ(form->comboGroup.items(), (std::vector<std::string>{"<Default>", "<All>", "News", "Sport"}));
+    EXPECT_EQ(form->comboGroup.text(), "<All>");
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().text, "3 bookmarks were added to your vault; 1 was already in it.");
+    EXPECT_EQ(folders.readFile(file), std::optional<std::string>(json)) << "the browser's file is never written";
+    EXPECT_EQ(storedAfterRestart(), expected);
     }
 
     } // namespace

@@ -7,6 +7,7 @@
 #include <platform/memory/memory_folders.h>
 #include <platform/memory/memory_registry.h>
 #include <platform/memory/memory_services.h>
+#include <platform/memory/system_folders_memory.h>
 #include <widgets/testing/scripted_host.h>
 #include <widgets/testing/scripted_printer.h>
 
@@ -26,7 +27,7 @@ protected:
         app.args = std::move(args);
         auto form = std::make_unique<TfrmMain>(VaultServices{reg, files, shell, screen, clipboard, dde, windows,
                                                              keyNames, timers, dialogs, app, folders, subkeys, printer,
-                                                             KdfParams{64, 1, 1}});
+                                                             KdfParams{64, 1, 1}, &systemFolders});
         timers.advance(500); // Timer3: initprogram
         return form;
     }
@@ -105,6 +106,7 @@ protected:
     MemoryFolders folders;
     MemoryRegistrySubkeys subkeys{reg};
     ui::ScriptedPrinter printer;
+    FixedSystemFolders systemFolders; // where the import looks for today's browsers (in folders)
 };
 
 } // namespace ql

@@ -36,6 +36,10 @@ public:
     // Cell by cell, each compared as std::string compares (unsigned bytes).
     friend std::strong_ordering operator<=>(const ListRow& a, const ListRow& b);
 
+    // What the row stands for, for its owner (a record's id); it travels with the row when the list
+    // sorts and takes no part in comparing rows.
+    std::size_t tag = 0;
+
 private:
     std::string text_; // the cells one after the other
     std::array<std::uint32_t, kMaxCells> ends_{};
