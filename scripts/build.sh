@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the native libraries and tests (with sanitizers) and the 32-bit Windows programs,
-# and checks that the 64-bit Windows build compiles.
+# and checks that the 64-bit Windows build compiles. With QL_BUILD_FUZZ=1 the fuzz targets
+# (scripts/fuzz.sh) are built beside them.
 # The trees are configured one after another (the first configure fetches what they share), then built
 # side by side: each has a few long single compiles (SQLite's amalgamation) that the others fill in around.
 # Each build's output goes to build/<tree>.log, printed whole when that build fails.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc)"
+jobs="${QL_JOBS:-$(nproc)}"
 cmake -S "$root" -B "$root/build/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake -S "$root" -B "$root/build/win32" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
@@ -16,9 +17,17 @@ if [ "${QL_SKIP_WIN64:-}" != 1 ]; then
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >/dev/null
   trees+=(win64)
 fi
+[ "${QL_BUILD_FUZZ:-}" = 1 ] && trees+=(fuzz)
+build_tree() {
+  if [ "$1" = fuzz ]; then
+    QL_JOBS="$jobs" "$root/scripts/fuzz.sh" --build-only
+  else
+    cmake --build "$root/build/$1" -j "$jobs"
+  fi
+}
 pids=()
 for tree in "${trees[@]}"; do
-  cmake --build "$root/build/$tree" -j "$jobs" >"$root/build/$tree.log" 2>&1 &
+  build_tree "$tree" >"$root/build/$tree.log" 2>&1 &
   pids+=($!)
 done
 status=0
