@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the native libraries and tests (with sanitizers) and the 32-bit Windows programs,
 # and checks that the 64-bit Windows build compiles. With QL_BUILD_FUZZ=1 the fuzz targets
-# (scripts/fuzz.sh) are built beside them.
+# (scripts/fuzz.sh) are built beside them. With QL_BUILT_DIR set, each tree leaves a file there when it
+# is done, named after it and holding its exit code, so that a caller can start on a tree's tests before
+# the other trees are built (scripts/test.sh).
 # The trees are configured one after another (the first configure fetches what they share), then built
 # side by side: each has a few long single compiles (SQLite's amalgamation) that the others fill in around.
 # Each build's output goes to build/<tree>.log, printed whole when that build fails.
@@ -26,8 +28,17 @@ build_tree() {
   fi
 }
 pids=()
+[ -n "${QL_BUILT_DIR:-}" ] && mkdir -p "$QL_BUILT_DIR"
 for tree in "${trees[@]}"; do
-  build_tree "$tree" >"$root/build/$tree.log" 2>&1 &
+  (
+    build_tree "$tree" >"$root/build/$tree.log" 2>&1
+    rc=$?
+    if [ -n "${QL_BUILT_DIR:-}" ]; then
+      echo $rc >"$QL_BUILT_DIR/$tree.new"
+      mv "$QL_BUILT_DIR/$tree.new" "$QL_BUILT_DIR/$tree"
+    fi
+    exit $rc
+  ) &
   pids+=($!)
 done
 status=0
