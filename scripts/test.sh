@@ -7,7 +7,7 @@
 # The steps overlap. The trees are built side by side (scripts/build.sh), and each tree's steps start
 # as soon as it is built: the 32-bit Windows tree's Wine unit tests and end-to-end runs (their prefixes,
 # servers and displays are their own), the native tree's unit tests and the lint, the fuzz tree's run.
-# The lint and the fuzz run go at a lower priority. Each step's output goes to build/test-logs/NAME.log
+# The lint goes at a lower priority. Each step's output goes to build/test-logs/NAME.log
 # (the end-to-end runs' lines are also printed as they come); at the end each step says how long it
 # took, a failed step's output is printed, and the failures are listed.
 set -uo pipefail
@@ -104,7 +104,7 @@ if built native; then
   # The format check and clang-tidy need only the native tree's compile commands.
   start lint 10 "$root/scripts/lint.sh"
 fi
-built fuzz && start fuzz 10 "$root/scripts/fuzz.sh" 30
+built fuzz && start fuzz 0 "$root/scripts/fuzz.sh" 30
 wait
 
 for name in "${names[@]}"; do
