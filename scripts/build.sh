@@ -9,7 +9,6 @@
 # Each build's output goes to build/<tree>.log, printed whole when that build fails.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="${QL_JOBS:-$(nproc)}"
 cmake -S "$root" -B "$root/build/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake -S "$root" -B "$root/build/win32" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
@@ -20,6 +19,12 @@ if [ "${QL_SKIP_WIN64:-}" != 1 ]; then
   trees+=(win64)
 fi
 [ "${QL_BUILD_FUZZ:-}" = 1 ] && trees+=(fuzz)
+# The trees share the processors: half as many compiles again as there are processors in all, not that
+# many in each tree, which would hold several compilers' memory per processor for no gain in speed.
+cores="$(nproc)"
+per_tree=$(((cores * 3 / 2 + ${#trees[@]} - 1) / ${#trees[@]}))
+((per_tree < 2)) && per_tree=2
+jobs="${QL_JOBS:-$per_tree}"
 build_tree() {
   if [ "$1" = fuzz ]; then
     QL_JOBS="$jobs" "$root/scripts/fuzz.sh" --build-only
