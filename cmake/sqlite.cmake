@@ -72,12 +72,22 @@ target_include_directories(ql_sqlite SYSTEM PUBLIC "${sqlite_dir}")
 # deprecated calls; safe on any thread (one connection per reading).
 target_compile_definitions(ql_sqlite PRIVATE SQLITE_OMIT_LOAD_EXTENSION SQLITE_THREADSAFE=1 SQLITE_DQS=0
                            SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED SQLITE_OMIT_SHARED_CACHE)
-# Its code is not this project's: no warnings of it (the project builds with -Werror), optimised in every
-# build, and without UBSan's checks, which abort the native tests (AddressSanitizer stays on).
-target_compile_options(ql_sqlite PRIVATE -w -O2)
+# Its code is not this project's: no warnings of it (the project builds with -Werror) and no
+# sanitizers (the project's own code keeps them; memory that SQLite hands out still goes through the
+# sanitizer's allocator). Its one file is the longest compile of every tree: optimised for speed where a
+# program or a benchmark runs it, less in the Debug tree of the native tests, which read small databases,
+# and without debug information.
+target_compile_options(ql_sqlite PRIVATE -w -g0 $<IF:$<CONFIG:Debug>,-O1,-O2>)
+# Built side by side with the other trees, this one compile of a minute would get a share of the machine
+# as small as each of the many short compiles, and end the build last: it gets a scheduling group of its
+# own (setsid: where the kernel groups processes by session, the processors are shared between the groups first), so that it has a whole processor.
+find_program(QL_SETSID setsid)
+if(QL_SETSID)
+  set_target_properties(ql_sqlite PROPERTIES C_COMPILER_LAUNCHER "${QL_SETSID};-w")
+endif()
 if(NOT WIN32)
   if(QL_SANITIZE)
-    target_compile_options(ql_sqlite PRIVATE -fno-sanitize=undefined)
+    target_compile_options(ql_sqlite PRIVATE -fno-sanitize=all)
   endif()
   find_package(Threads REQUIRED)
   target_link_libraries(ql_sqlite PUBLIC Threads::Threads m)

@@ -5,10 +5,16 @@
 # writer (fuzz_corpus/netscape) and the Chromium browsers' bookmarks JSON (fuzz_corpus/chromium).
 # New inputs go to build/fuzz/corpus-<target>, not into the repository; a crash leaves its input in build/fuzz.
 # Needs clang and libFuzzer: Debian's clang-14 and libclang-rt-14-dev.
-#   scripts/fuzz.sh            30 seconds
-#   scripts/fuzz.sh 600        ten minutes
+#   scripts/fuzz.sh               30 seconds
+#   scripts/fuzz.sh 600           ten minutes
+#   scripts/fuzz.sh --build-only  builds the targets, runs nothing (scripts/build.sh with QL_BUILD_FUZZ=1)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_only=0
+if [ "${1:-}" = --build-only ]; then
+  build_only=1
+  shift
+fi
 seconds="${1:-30}"
 build="$root/build/fuzz"
 cxx="$(command -v clang++-14 || command -v clang++ || true)"
@@ -17,6 +23,11 @@ cc="$(command -v clang-14 || command -v clang || true)"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER="$cc" \
   -DCMAKE_CXX_COMPILER="$cxx" -DQL_TESTS=OFF -DQL_FUZZ=ON >/dev/null
+# Up to date when scripts/build.sh built them beside the other trees: then this takes a moment.
+if [ $build_only = 1 ]; then
+  cmake --build "$build" -j "${QL_JOBS:-4}" --target aol_database_fuzz netscape_bookmarks_fuzz chromium_bookmarks_fuzz
+  exit
+fi
 cmake --build "$build" -j "${QL_JOBS:-4}" --target aol_database_fuzz netscape_bookmarks_fuzz chromium_bookmarks_fuzz \
   >/dev/null
 
