@@ -20,6 +20,7 @@ wait_file_change() { # wait_file_change OLD-CHECKSUM
 
 start_vault
 first_run "any-browser-pass"
+must "<Default> on display" select frmMain comboGroup "<Default>"
 add_bookmark "http://plain.example/" "No group" "u0" "secret-zero"
 add_group Work
 add_bookmark "http://www.one.example/?a=1&b=2" "One & <only>" "u1" "secret-one"
@@ -27,8 +28,9 @@ add_bookmark "http://www.two.example/" "Café two" "u2" "secret-two"
 add_group "R&D"
 add_bookmark "http://lab.example/" "Lab" "u3" "secret-three"
 must "<All> on display" select frmMain comboGroup "<All>"
-check "four rows" "4" list-count frmMain lvwBookmarks
-must "select all" list-select frmMain lvwBookmarks 0 1 2 3
+# Sorted by address, the first run's sample bookmark (http://www.korvath.com/) third: left out.
+check "five rows" "5" list-count frmMain lvwBookmarks
+must "select the four added" list-select frmMain lvwBookmarks 0 1 3 4
 
 must "Bookmarks > Export > Bookmark File for Any Browser..." menu frmMain "Bookmarks/Export/Bookmark File for Any Browser..."
 wait_save_dialog
@@ -43,6 +45,7 @@ check "the save says so" 'The selected bookmarks have been saved as C:\any.html.
 must "OK" answer ok
 
 grep -q secret "$file" && fail "a password is in the file"
+grep -q korvath "$file" && fail "a bookmark that was not selected is in the file"
 grep -Eq '"u[0-3]"|>u[0-3]<' "$file" && fail "a user name is in the file"
 python3 - "$file" <<'PY' || fail "the file reads otherwise: $(cat "$file")"
 import sys
@@ -76,7 +79,7 @@ ok "the top level and a folder per group, each bookmark with its address and tit
 
 # Again, one bookmark selected, over the same file: the dialog proposes it and asks to replace it.
 before=$(md5sum <"$file")
-must "select one" list-select frmMain lvwBookmarks 0
+must "select one" list-select frmMain lvwBookmarks 1
 must "Bookmarks > Export > Bookmark File for Any Browser..." menu frmMain "Bookmarks/Export/Bookmark File for Any Browser..."
 wait_save_dialog
 check_match "the name chosen last is preset" 'any' child-texts "Save As"
@@ -86,7 +89,8 @@ xdotool key Return # Yes: replace it
 wait_file_change "$before"
 check "the save says so" 'The selected bookmarks have been saved as C:\any.html.' message-text
 must "OK" answer ok
-[ "$(grep -c '<DT><A HREF=' "$file")" == 1 ] || fail "the replaced file: $(cat "$file")"
+[ "$(grep -c '<DT><A HREF=' "$file")" == 1 ] && grep -q 'HREF="http://plain.example/"' "$file" ||
+    fail "the replaced file: $(cat "$file")"
 ok "the file is replaced whole, with the one bookmark selected"
 ls "$WINEPREFIX/drive_c" | grep -qi '^any.*\.tmp$\|~' && fail "something was left beside the file: $(ls "$WINEPREFIX/drive_c")"
 ok "nothing left beside it"
