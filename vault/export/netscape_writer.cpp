@@ -206,4 +206,35 @@ NetscapeExport addnetscapebookmark(std::string_view fileText, std::span<const Bo
     return result;
 }
 
+std::string netscapeBookmarkFile(std::span<const Bookmark> bookmarks) {
+    static constexpr std::string_view kEmptyFile =
+        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n"
+        "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\r\n"
+        "<TITLE>Bookmarks</TITLE>\r\n"
+        "<H1>Bookmarks</H1>\r\n"
+        "<DL><p>\r\n"
+        "</DL><p>\r\n";
+    // In a file without separators, a new folder and a bookmark without a group both go to the top of
+    // the root list, and addnetscapebookmark puts the last one in first: given the bookmarks without a
+    // group first, then each group's together in the order of its first bookmark, the file holds them
+    // in that order.
+    // Copies without user name and password, which never leave the vault.
+    std::vector<Bookmark> ordered;
+    ordered.reserve(bookmarks.size());
+    const auto add = [&](const Bookmark& b) { ordered.push_back({b.site, b.description, {}, {}, b.group}); };
+    for (const Bookmark& b : bookmarks)
+        if (!isExportGroup(b.group, 6)) add(b);
+    std::unordered_map<std::string_view, std::size_t> groupAt; // a group's place among the groups
+    std::vector<std::vector<const Bookmark*>> groups;
+    for (const Bookmark& b : bookmarks) {
+        if (!isExportGroup(b.group, 6)) continue;
+        const auto [at, added] = groupAt.try_emplace(b.group, groups.size());
+        if (added) groups.emplace_back();
+        groups[at->second].push_back(&b);
+    }
+    for (const auto& group : groups)
+        for (const Bookmark* b : group) add(*b);
+    return addnetscapebookmark(kEmptyFile, ordered).text;
+}
+
 } // namespace ql

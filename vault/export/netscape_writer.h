@@ -54,4 +54,17 @@ struct NetscapeExport {
 // code page, with characters the code page lacks as numeric references.
 [[nodiscard]] NetscapeExport addnetscapebookmark(std::string_view fileText, std::span<const Bookmark> bookmarks);
 
+// A whole bookmark file of the bookmarks, for any browser to import from its own menus (Chrome, Edge
+// and Firefox read this format), put together by the same insertion as above:
+//   <!DOCTYPE NETSCAPE-Bookmark-file-1>
+//   <META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8">
+//   <TITLE>Bookmarks</TITLE>
+//   <H1>Bookmarks</H1>
+//   <DL><p>
+//   the bookmarks without a group (isExportGroup with six blanks), in the order given
+//   a folder per group, in the order of each group's first bookmark, its bookmarks in the order given
+//   </DL><p>
+// UTF-8 with its texts escaped; only address, description and group are written.
+[[nodiscard]] std::string netscapeBookmarkFile(std::span<const Bookmark> bookmarks);
+
 } // namespace ql

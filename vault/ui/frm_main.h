@@ -194,6 +194,7 @@ public:
     void btnExportClick();
     void Netscape1Click();
     void InternetExplorer1Click();
+    void AnyBrowser1Click(); // the selected bookmarks as a bookmark file that any browser imports
     void HTML1Click();
     void Excel1Click();
     void DocumentFile1Click();
@@ -227,6 +228,7 @@ private:
     int printpages(int first, int last);
     std::string netscapePattern_ = "Bookmark.htm"; // the bookmark file search's current pattern
     std::string exportFileName_;                   // the save dialog's last choice
+    std::string bookmarkFileName_;                 // the same for the bookmark file for any browser
     std::unique_ptr<PrintCanvas> printCanvas_;     // while a print command runs
     std::optional<PageLayout> printLayout_;
 

@@ -1,6 +1,6 @@
 // The main window's exports: the Export and Print buttons with their menus, the selected bookmarks
-// into a Netscape bookmark file or as Internet Explorer favorites, and the rows on display as an HTML,
-// spreadsheet or document file.
+// into a Netscape bookmark file, as Internet Explorer favorites or as a bookmark file of their own for
+// any browser, and the rows on display as an HTML, spreadsheet or document file.
 #include "frm_main.h"
 #include <vault/export/favorite_names.h>
 #include <vault/export/netscape_writer.h>
@@ -35,6 +35,7 @@ std::string withBackslash(std::string folder) {
 void addExportItems(TfrmMain& f, ui::MenuItem& menu, const std::string& suffix) {
     menu.add("&Netscape", "Netscape" + suffix, [&f] { f.Netscape1Click(); });
     menu.add("&Internet Explorer", "InternetExplorer" + suffix, [&f] { f.InternetExplorer1Click(); });
+    menu.add("Bookmark File for Any Browser...", "AnyBrowser" + suffix, [&f] { f.AnyBrowser1Click(); });
     menu.separator();
     menu.add("&HTML", "HTML" + suffix, [&f] { f.HTML1Click(); });
     menu.add("&Excel", "Excel" + suffix, [&f] { f.Excel1Click(); });
@@ -232,6 +233,25 @@ void TfrmMain::InternetExplorer1Click() {
     }
     if (written.empty()) return; // every one was reported as it failed
     ui::inform(svc_.dialogs, failed ? "The other selected bookmarks have been exported." : kExported);
+}
+
+void TfrmMain::AnyBrowser1Click() {
+    if (!exportableSelection()) return;
+    // The name chosen last; before the first save, "bookmarks.html" in the user's documents.
+    const std::optional<std::string> path =
+        svc_.dialogs.saveFile({"HTML files (*.html)|*.html;*.htm|All files (*.*)|*.*", "html",
+                               bookmarkFileName_.empty() ? "bookmarks.html" : bookmarkFileName_});
+    if (!path) return;
+    bookmarkFileName_ = *path;
+    std::vector<Bookmark> selected;
+    for (int i = 0; i < lvwBookmarks.rowCount(); ++i)
+        if (lvwBookmarks.isSelected(i)) selected.push_back(bookmarkOf(lvwBookmarks.row(i)));
+    // Written whole into a new file that then replaces the old one.
+    if (!svc_.folders.replaceFile(*path, netscapeBookmarkFile(selected))) {
+        ui::showError(svc_.dialogs, notReplaced(svc_.folders, "The file ", *path));
+        return;
+    }
+    ui::inform(svc_.dialogs, "The selected bookmarks have been saved as " + *path + ".");
 }
 
 void TfrmMain::exportList(const char* defaultExtension, const char* filter, ListFileFormat format) {

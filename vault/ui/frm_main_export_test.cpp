@@ -73,16 +73,18 @@ std::vector<std::string> captions(const ui::MenuItem& menu) {
 TEST_F(Export, TheButtonsAndMenusReachTheExports) {
     EXPECT_EQ(form->btnExport.caption(), "Export");
     EXPECT_EQ(form->btnPrint.caption(), "Print");
-    const std::vector<std::string> exportItems{"&Netscape", "&Internet Explorer", "-", "&HTML",
-                                               "&Excel",    "&Document File"};
+    const std::vector<std::string> exportItems{
+        "&Netscape", "&Internet Explorer", "Bookmark File for Any Browser...", "-", "&HTML",
+        "&Excel",    "&Document File"};
     EXPECT_EQ(captions(form->PopupMenu3), exportItems);
     EXPECT_EQ(captions(*form->menu.find("Export2")), exportItems);
     EXPECT_EQ(captions(*form->PopupMenu2.find("Export1")), exportItems);
     EXPECT_EQ(captions(*form->menu.find("File1")),
               (std::vector<std::string>{"&Options...", "&Hide", "-", "Import Pass&words...", "Export Passwo&rds...",
                                         "-", "&Print", "Print &Setup", "Printer &Font Setup", "-", "E&xit"}));
-    for (const char* name : {"Print1", "Print2", "Print3", "PrintSetup1", "PrinterSetup1", "PrinterFont1",
-                             "PrinterFontSetup1", "HTML1", "HTML2", "HTML3", "Excel3", "DocumentFile1"}) {
+    for (const char* name :
+         {"Print1", "Print2", "Print3", "PrintSetup1", "PrinterSetup1", "PrinterFont1", "PrinterFontSetup1", "HTML1",
+          "HTML2", "HTML3", "Excel3", "DocumentFile1", "AnyBrowser1", "AnyBrowser2", "AnyBrowser3"}) {
         const ui::MenuItem* item = form->menu.find(name);
         if (!item) item = form->PopupMenu2.find(name);
         if (!item) item = form->PopupMenu3.find(name);
@@ -480,6 +482,79 @@ TEST_F(Export, ListFilesHoldEveryRowOnDisplayInTheFormatOfTheirName) {
         EXPECT_EQ(dialogs.shown.at(0).kind, MessageKind::Information);
     }
     EXPECT_NE(file("C:\\Out\\list.htm").find("pw-work"), std::string::npos) << "passwords are part of the list";
+}
+
+TEST_F(Export, TheBookmarkFileForAnyBrowserHoldsTheSelectedBookmarksWhole) {
+    seed({kNews, kPlain, kWork, {"http://other.example/", "Not selected", "", "", "News"}}, {0, 1, 3});
+    folders.addFolder("C:\\Docs");
+    // Sorted by address in <All>: news, other, plain, work; rows 0, 1 and 3 are news, other and work.
+    const std::vector<Bookmark> selected{kNews, {"http://other.example/", "Not selected", "", "", "News"}, kWork};
+    ASSERT_EQ(form->bookmarkOf(form->lvwBookmarks.row(1)).site, "http://other.example/");
+    const struct {
+        const char* item;
+        const char* path;
+        const char* proposed;
+    } cases[] = {
+        {"AnyBrowser2", "C:\\Docs\\bookmarks.html", "bookmarks.html"},      // in the user's documents
+        {"AnyBrowser3", "C:\\Docs\\mine.html", "C:\\Docs\\bookmarks.html"}, // the name chosen last
+        {"AnyBrowser1", "C:\\Docs\\bookmarks.html", "C:\\Docs\\mine.html"}, // and an old file replaced
+    };
+    folders.addFile("C:\\Docs\\bookmarks.html", "an old file");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        dialogs.saveDialogs.clear();
+        dialogs.shown.clear();
+        dialogs.chosenSavePaths = {c.path};
+        ui::MenuItem* item = form->PopupMenu3.find(c.item);
+        if (!item) item = form->PopupMenu2.find(c.item);
+        if (!item) item = form->menu.find(c.item);
+        ASSERT_NE(item, nullptr);
+        item->click();
+        ASSERT_EQ(dialogs.saveDialogs.size(), 1u);
+        EXPECT_EQ(dialogs.saveDialogs[0].filter, "HTML files (*.html)|*.html;*.htm|All files (*.*)|*.*");
+        EXPECT_EQ(dialogs.saveDialogs[0].defaultExtension, "html");
+        EXPECT_EQ(dialogs.saveDialogs[0].fileName, c.proposed);
+        EXPECT_EQ(file(c.path), netscapeBookmarkFile(selected));
+        EXPECT_EQ(dialogs.texts(),
+                  std::vector<std::string>{"The selected bookmarks have been saved as " + std::string(c.path) + "."});
+        EXPECT_EQ(dialogs.shown.at(0).kind, MessageKind::Information);
+    }
+    const std::string written = file("C:\\Docs\\bookmarks.html");
+    EXPECT_NE(written.find("<DT><A HREF=\"http://work.example/\">Work: site/one|x</A>"), std::string::npos);
+    for (const char* secret : {"reader", "pw-news", "boss", "pw-work"})
+        EXPECT_EQ(written.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(written.find("plain.example"), std::string::npos) << "only the selected rows";
+}
+
+TEST_F(Export, TheBookmarkFileForAnyBrowserThatIsNotWritten) {
+    folders.addFolder("C:\\Docs");
+    // No selection: the warning, and no dialog.
+    seed({kNews});
+    form->AnyBrowser1Click();
+    EXPECT_EQ(dialogs.texts(),
+              std::vector<std::string>{"Please select a bookmark by clicking on it.  Then try exporting again."});
+    EXPECT_TRUE(dialogs.saveDialogs.empty());
+    form->lvwBookmarks.selectionFromView({0});
+    // Cancel writes nothing and says nothing.
+    dialogs.shown.clear();
+    dialogs.chosenSavePaths = {std::nullopt};
+    form->AnyBrowser1Click();
+    EXPECT_TRUE(dialogs.shown.empty());
+    // A folder that is not there.
+    dialogs.chosenSavePaths = {"C:\\Missing\\bookmarks.html"};
+    form->AnyBrowser1Click();
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"The file C:\\Missing\\bookmarks.html could not be written."});
+    EXPECT_EQ(dialogs.shown.at(0).kind, MessageKind::Error);
+    // A read-only file is left as it was.
+    folders.addFile("C:\\Docs\\kept.html", "old");
+    folders.setAttributes("C:\\Docs\\kept.html", MemoryFolders::readOnlyAttribute);
+    dialogs.shown.clear();
+    dialogs.chosenSavePaths = {"C:\\Docs\\kept.html"};
+    form->AnyBrowser1Click();
+    EXPECT_EQ(dialogs.texts(),
+              std::vector<std::string>{"The file C:\\Docs\\kept.html is read-only, so it was left as it was."});
+    EXPECT_EQ(folders.readFile("C:\\Docs\\kept.html"), "old");
+    EXPECT_FALSE(folders.exists("C:\\Missing\\bookmarks.html"));
 }
 
 TEST_F(Export, ListFilesThatAreNotWritten) {
