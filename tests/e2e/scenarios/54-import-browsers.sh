@@ -6,7 +6,8 @@
 # group of its innermost folder (worked out from the files by tests/e2e/browser_expect.py, not by the vault).
 #
 # The files: QL_CHROME_BOOKMARKS (a Bookmarks file) and QL_FIREFOX_PLACES (a places.sqlite, its
-# places.sqlite-wal beside it taken along); by default both are written by the tests' own writers
+# places.sqlite-wal beside it taken along); by default Chromium and Firefox make them
+# (tests/browsers/make_profiles.sh), or where they are not installed the tests' own writers do
 # (qldriver browser-write).
 source "$(dirname "$0")/../lib.sh"
 
@@ -16,6 +17,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chrome_file=${QL_CHROME_BOOKMARKS:-}
 places_file=${QL_FIREFOX_PLACES:-}
+# Without them, the real browsers make the files when they are installed: Chromium's Bookmarks, and the
+# places.sqlite that Firefox holds while it runs, its newest bookmarks still in the -wal.
+if { [ -z "$chrome_file" ] || [ -z "$places_file" ]; } && command -v chromium >/dev/null &&
+  command -v firefox-esr >/dev/null; then
+  "$(dirname "$0")/../../browsers/make_profiles.sh" "$work/peers" >"$work/peers.log" 2>&1 ||
+    fail "the real browsers made no files: $(tail -20 "$work/peers.log")"
+  chrome_file=${chrome_file:-$work/peers/chromium/Bookmarks}
+  places_file=${places_file:-$work/peers/firefox-running/places.sqlite}
+  [ -s "$places_file-wal" ] || fail "Firefox's running copy has no -wal"
+  ok "Chromium and Firefox made the files"
+fi
 if [ -z "$chrome_file" ] || [ -z "$places_file" ]; then
   must "the tests' writers make the browsers' files" browser-write "$(winepath -w "$work/Bookmarks")" \
     "$(winepath -w "$work/places.sqlite")"
