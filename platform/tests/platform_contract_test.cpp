@@ -1,4 +1,5 @@
 // The contract of each platform interface, run against every implementation built here.
+#include <platform/capture_shield.h>
 #include <platform/memory/memory_registry.h>
 #include <platform/memory/memory_services.h>
 #ifdef _WIN32
@@ -320,6 +321,49 @@ TEST(Win32Clipboard, TheVaultsTextIsKeptOutOfHistoryAndCloud) {
     }
     CloseClipboard();
     ASSERT_TRUE(clipboard.clear());
+}
+#endif
+
+TEST(CaptureShield, TheStrongestProtectionFirstThenTheWeaker) {
+    struct Case {
+        std::vector<bool> answers; // what the system says to each request, in turn
+        CaptureShield shield;
+        std::vector<DisplayAffinity> asked;
+    };
+    const std::vector<Case> cases = {
+        {{true}, CaptureShield::Excluded, {DisplayAffinity::ExcludeFromCapture}},
+        {{false, true}, CaptureShield::BlackedOut, {DisplayAffinity::ExcludeFromCapture, DisplayAffinity::Monitor}},
+        {{false, false}, CaptureShield::Unprotected, {DisplayAffinity::ExcludeFromCapture, DisplayAffinity::Monitor}},
+    };
+    for (const Case& c : cases) {
+        std::vector<DisplayAffinity> asked;
+        const CaptureShield got = shieldFromCapture([&](DisplayAffinity a) {
+            asked.push_back(a);
+            return c.answers.at(asked.size() - 1);
+        });
+        EXPECT_EQ(got, c.shield);
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
+#ifdef _WIN32
+// The system's answer for a real window agrees with the affinity it then reports (Wine refuses both).
+TEST(CaptureShield, TheWin32CallSetsWhatItSays) {
+    HWND window = CreateWindowExA(0, "STATIC", "shield", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    const CaptureShield shield =
+        shieldFromCapture([window](DisplayAffinity a) { return setWindowDisplayAffinity(window, a); });
+    DWORD affinity = 0xFFFF;
+    if (GetWindowDisplayAffinity(window, &affinity)) {
+        const DWORD expected = shield == CaptureShield::Excluded     ? WDA_EXCLUDEFROMCAPTURE
+                               : shield == CaptureShield::BlackedOut ? WDA_MONITOR
+                                                                     : WDA_NONE;
+        EXPECT_EQ(affinity, expected);
+    } else {
+        EXPECT_EQ(shield, CaptureShield::Unprotected) << "a system that cannot report it has none set";
+    }
+    EXPECT_TRUE(setWindowDisplayAffinity(window, DisplayAffinity::None) || shield == CaptureShield::Unprotected);
+    DestroyWindow(window);
 }
 #endif
 
