@@ -212,4 +212,25 @@ void ListView::sortBy(int column, bool descending) {
 
 void ListView::columnClicked(int column) { sortBy(column, column == sortColumn_ ? !descending_ : false); }
 
+void ListView::setMaskedColumn(int column) {
+    if (column == maskedColumn_) return;
+    maskedColumn_ = column;
+    notify(Change::Mask);
+}
+
+void ListView::setRevealed(std::optional<Row> row) {
+    if (row == revealed_) return;
+    revealed_ = std::move(row);
+    if (maskedColumn_ >= 0) notify(Change::Mask);
+}
+
+std::string_view ListView::shownText(int row, int column) const {
+    const Row& cells = this->row(row);
+    const std::string_view text = column >= 0 && static_cast<std::size_t>(column) < cells.size()
+                                      ? cells[static_cast<std::size_t>(column)]
+                                      : std::string_view();
+    if (column != maskedColumn_ || text.empty() || (revealed_ && *revealed_ == cells)) return text;
+    return kMask;
+}
+
 } // namespace ql::ui

@@ -1,4 +1,5 @@
 // The contract of each platform interface, run against every implementation built here.
+#include <platform/capture_shield.h>
 #include <platform/memory/memory_registry.h>
 #include <platform/memory/memory_services.h>
 #ifdef _WIN32
@@ -322,6 +323,28 @@ TEST(Win32Clipboard, TheVaultsTextIsKeptOutOfHistoryAndCloud) {
     ASSERT_TRUE(clipboard.clear());
 }
 #endif
+
+TEST(CaptureShield, TheStrongestProtectionFirstThenTheWeaker) {
+    struct Case {
+        std::vector<bool> answers; // what the system says to each request, in turn
+        CaptureShield shield;
+        std::vector<DisplayAffinity> asked;
+    };
+    const std::vector<Case> cases = {
+        {{true}, CaptureShield::Excluded, {DisplayAffinity::ExcludeFromCapture}},
+        {{false, true}, CaptureShield::BlackedOut, {DisplayAffinity::ExcludeFromCapture, DisplayAffinity::Monitor}},
+        {{false, false}, CaptureShield::Unprotected, {DisplayAffinity::ExcludeFromCapture, DisplayAffinity::Monitor}},
+    };
+    for (const Case& c : cases) {
+        std::vector<DisplayAffinity> asked;
+        const CaptureShield got = shieldFromCapture([&](DisplayAffinity a) {
+            asked.push_back(a);
+            return c.answers.at(asked.size() - 1);
+        });
+        EXPECT_EQ(got, c.shield);
+        EXPECT_EQ(asked, c.asked);
+    }
+}
 
 #ifdef _WIN32
 TEST(SingleInstance, TellsAnotherCopyFromAGuardThatCouldNotBeMade) {

@@ -1,6 +1,7 @@
 // The Win32 implementations of the platform services.
 #pragma once
 
+#include <platform/capture_shield.h>
 #include <platform/desktop.h>
 #include <platform/registry.h>
 #include <platform/services.h>
@@ -32,6 +33,9 @@ public:
 private:
     HWND__* owner_ = nullptr;
 };
+
+// SetWindowDisplayAffinity for one window; false when the system refused that affinity.
+[[nodiscard]] bool setWindowDisplayAffinity(HWND__* window, DisplayAffinity affinity);
 
 // The screen's dots per inch (96 at 100 %), by which logical units become pixels.
 int screenDpi();

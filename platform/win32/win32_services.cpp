@@ -47,6 +47,13 @@ int screenDpi() {
 int Win32Screen::width() { return GetSystemMetrics(SM_CXSCREEN) * 96 / screenDpi(); }
 int Win32Screen::height() { return GetSystemMetrics(SM_CYSCREEN) * 96 / screenDpi(); }
 
+bool setWindowDisplayAffinity(HWND window, DisplayAffinity affinity) {
+    const DWORD value = affinity == DisplayAffinity::ExcludeFromCapture ? WDA_EXCLUDEFROMCAPTURE
+                        : affinity == DisplayAffinity::Monitor          ? WDA_MONITOR
+                                                                        : WDA_NONE;
+    return SetWindowDisplayAffinity(window, value) != FALSE;
+}
+
 namespace {
 // Holds the clipboard open; another program may have it for a moment, so opening is retried briefly.
 class OpenClipboardGuard {

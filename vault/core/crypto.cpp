@@ -6,6 +6,7 @@
 
 #include <gcrypt.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -96,7 +97,8 @@ std::optional<ParsedVerifier> parseVerifier(std::string_view text) {
     text.remove_prefix(kPrefix.size());
     auto m = number(text, "m=", ','), t = number(text, "t=", ','), p = number(text, "p=", '$');
     // Bounds keep a damaged value from asking for absurd work.
-    if (!m || !t || !p || *p < 1 || *p > 64 || *t < 1 || *t > 64 || *m < 8 * *p || *m > 4194304) return std::nullopt;
+    if (!m || !t || !p || *p < 1 || *p > 64 || *t < 1 || *t > kMaxPasses || *m < 8 * *p || *m > 4194304)
+        return std::nullopt;
     std::size_t dollar = text.find('$');
     if (dollar == std::string_view::npos) return std::nullopt;
     auto salt = base64Decode(text.substr(0, dollar));
@@ -215,6 +217,25 @@ std::string sealValue(const VaultKey& key, std::string_view kind, std::string_vi
 
 std::optional<std::string> openValue(const VaultKey& key, std::string_view kind, std::string_view value) {
     return ValueCipher(key).open(kind, value);
+}
+
+KdfParams calibrateKdf(const std::function<std::uint64_t()>& nowMs, unsigned targetMs,
+                       const std::function<void(const KdfParams&)>& derive) {
+    const KdfParams probe{KdfParams{}.memoryKiB, kMinPasses, KdfParams{}.lanes};
+    const std::uint64_t start = nowMs();
+    if (derive) {
+        derive(probe);
+    } else {
+        SecureBytes out(32);
+        (void)argon2Raw("Quillory calibration", "calibration salt", probe, out.data, out.size);
+    }
+    const std::uint64_t elapsed = nowMs() - start;
+    KdfParams chosen = probe;
+    // passes = 3 * target / elapsed, rounded; a clock that did not move gives the most.
+    chosen.passes =
+        elapsed == 0 ? kMaxPasses : static_cast<unsigned long>((2 * kMinPasses * targetMs + elapsed) / (2 * elapsed));
+    chosen.passes = std::clamp(chosen.passes, kMinPasses, kMaxPasses);
+    return chosen;
 }
 
 std::optional<std::string> argon2id(std::string_view password, std::string_view salt, const KdfParams& params,

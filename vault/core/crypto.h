@@ -10,6 +10,8 @@
 // authenticated as associated data, so a value cannot be moved to another kind unnoticed.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,15 @@ struct KdfParams {
     unsigned long passes = 3;
     unsigned long lanes = 4;
 };
+
+// The cost of a new verifier on this machine: Argon2id at 64 MiB and 4 lanes with as many passes (at
+// least 3, at most 64, the most a verifier may name) as take about targetMs. One derivation at 3
+// passes is timed with nowMs (milliseconds, monotonic) and the passes scaled from it: a pass costs
+// the same each time, since each one walks the whole memory. derive runs one derivation (a test gives
+// one that only moves its clock).
+inline constexpr unsigned long kMinPasses = 3, kMaxPasses = 64;
+[[nodiscard]] KdfParams calibrateKdf(const std::function<std::uint64_t()>& nowMs, unsigned targetMs = 500,
+                                     const std::function<void(const KdfParams&)>& derive = {});
 
 // Starts libgcrypt with its secure memory; call once before any other function here.
 void cryptoInit();

@@ -115,3 +115,62 @@ TEST(Base64, RoundTripsAndRejectsBadText) {
 
 } // namespace
 } // namespace ql
+
+namespace ql {
+namespace {
+
+// A clock that only the derivation moves: each pass takes msPerPass.
+struct FakeKdfClock {
+    std::uint64_t now = 1000;
+    double msPerPass;
+    std::vector<KdfParams> runs;
+    KdfParams calibrate() {
+        return calibrateKdf([this] { return now; }, 500,
+                            [this](const KdfParams& p) {
+                                runs.push_back(p);
+                                now += static_cast<std::uint64_t>(msPerPass * static_cast<double>(p.passes));
+                            });
+    }
+};
+
+TEST(KdfCalibration, ThePassesTakeAboutHalfASecondAtSixtyFourMebibytes) {
+    struct Case {
+        double msPerPass;
+        unsigned long passes;
+    };
+    const std::vector<Case> cases = {
+        {100, 5}, // 300 ms for the probe's 3 passes: 5 make 500 ms
+        {60, 8},  // 8.33 rounds to 8
+        {50, 10}, // exactly 10
+        {167, 3}, // 2.99: never fewer than 3
+        {400, 3}, // a slow machine keeps 3, at 1.2 s
+        {9, 56},  // 55.6 rounds up
+        {1, 64},  // the most a verifier may name
+        {0, 64},  // a clock that did not move
+    };
+    for (const Case& c : cases) {
+        FakeKdfClock clock{1000, c.msPerPass, {}};
+        const KdfParams p = clock.calibrate();
+        EXPECT_EQ(p.passes, c.passes) << c.msPerPass;
+        EXPECT_EQ(p.memoryKiB, 65536u);
+        EXPECT_EQ(p.lanes, 4u);
+        ASSERT_EQ(clock.runs.size(), 1u);
+        EXPECT_EQ(clock.runs[0].passes, kMinPasses) << "the probe runs at the least cost";
+        EXPECT_EQ(clock.runs[0].memoryKiB, 65536u);
+    }
+}
+
+TEST(KdfCalibration, TheCostChosenIsWrittenInTheVerifierAndReadBack) {
+    cryptoInit();
+    // The most passes a calibration can give still make a verifier that opens (with little memory here).
+    for (unsigned long passes : {kMinPasses, kMaxPasses}) {
+        const KdfParams p{64, passes, 1};
+        const NewVerifier v = makeVerifier("pw", p);
+        EXPECT_NE(v.text.find(",t=" + std::to_string(passes) + ","), std::string::npos) << v.text;
+        EXPECT_TRUE(isWellFormedVerifier(v.text));
+        EXPECT_TRUE(unlockVerifier("pw", v.text).has_value());
+    }
+}
+
+} // namespace
+} // namespace ql

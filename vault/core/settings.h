@@ -16,6 +16,8 @@ inline constexpr const char* kShellFoldersKey = "SOFTWARE\\Microsoft\\Windows\\C
 inline constexpr const char* kNotFound = "Not Found";
 inline constexpr const char* kAolMemberValue = "AOLMember"; // HKLM "Software\zov": the AOL screen name last chosen
 
+inline constexpr unsigned kClipboardSecondsMin = 5, kClipboardSecondsMax = 600;
+
 // The main window's copies of the settings, read at start-up.
 struct VaultSettings {
     std::string ieFolder;       // "IEPath", after the folder rules
@@ -29,6 +31,11 @@ struct VaultSettings {
     bool icon = false;
     bool keepPass = true;
     bool showUser = true;
+    // "ClipboardClear": seconds after which a copied user name, password or bookmark block leaves the
+    // clipboard; a number outside kClipboardSecondsMin..Max takes the default.
+    unsigned clipboardSeconds = 15;
+    // "ShowPasswords": the list's Password column in clear; off, it shows bullets.
+    bool showPasswords = true;
     // Typed when the login field is left empty. Kept as a setting ("LoginDefault") rather than in code.
     std::string defaultLoginPassword = "gate951";
 };

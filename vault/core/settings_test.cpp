@@ -56,9 +56,36 @@ TEST_F(Settings, BooleansAreNumbersAndOthersTakeTheirDefault) {
 
 TEST_F(Settings, OptionsAreWrittenInTheOrderTheDialogAppliesThem) {
     settings.writeAll(VaultSettings{});
-    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, kVaultKey),
-              (std::vector<std::string>{"ActivateKey", "FavoriteKey", "DefBrowser", "IEPath", "NetscapePath",
-                                        "Messages", "AutoHide", "Icon", "KeepPass", "ShowUser"}));
+    EXPECT_EQ(
+        reg.valueNames(RootKey::CurrentUser, kVaultKey),
+        (std::vector<std::string>{"ActivateKey", "FavoriteKey", "DefBrowser", "IEPath", "NetscapePath", "Messages",
+                                  "AutoHide", "Icon", "KeepPass", "ShowUser", "ClipboardClear", "ShowPasswords"}));
+}
+
+TEST_F(Settings, TheClipboardTimeIsANumberOfSecondsWithinItsRange) {
+    EXPECT_EQ(settings.readAll().clipboardSeconds, 15u);
+    EXPECT_TRUE(settings.readAll().showPasswords);
+    auto vault = reg.openKey(RootKey::CurrentUser, kVaultKey, true);
+    struct Case {
+        std::uint32_t stored;
+        unsigned read;
+    };
+    for (const Case& c :
+         {Case{5, 5}, Case{42, 42}, Case{600, 600}, Case{4, 15}, Case{0, 15}, Case{601, 15}, Case{0xFFFFFFFF, 15}}) {
+        vault->writeDword("ClipboardClear", c.stored);
+        EXPECT_EQ(settings.readAll().clipboardSeconds, c.read) << c.stored;
+    }
+    vault->writeString("ClipboardClear", "30"); // a text is no number
+    EXPECT_EQ(settings.readAll().clipboardSeconds, 15u);
+
+    VaultSettings s;
+    s.clipboardSeconds = 45;
+    s.showPasswords = false;
+    settings.writeAll(s);
+    EXPECT_EQ(vault->readDword("ClipboardClear"), 45u);
+    EXPECT_EQ(vault->readDword("ShowPasswords"), 0u);
+    EXPECT_EQ(settings.readAll().clipboardSeconds, 45u);
+    EXPECT_FALSE(settings.readAll().showPasswords);
 }
 
 TEST_F(Settings, FolderRules) {

@@ -18,7 +18,10 @@ std::vector<std::string> groupRowsOf(std::vector<std::string> groups) {
 
 } // namespace
 
-VaultSession::VaultSession(Registry& registry, KdfParams kdf) : store_(registry), kdf_(kdf) {}
+VaultSession::VaultSession(Registry& registry, KdfParams kdf, KdfCalibration calibrate)
+    : store_(registry), kdf_(kdf), calibrate_(std::move(calibrate)) {}
+
+KdfParams VaultSession::newVerifierCost() const { return calibrate_ ? calibrate_() : kdf_; }
 
 void VaultSession::open() {
     try {
@@ -32,7 +35,7 @@ void VaultSession::open() {
 std::optional<std::string> VaultSession::storeFirstPassword(const std::string& password) {
     prefetched_.reset();
     std::optional<std::string> setAside = store_.setAsideStoredValues();
-    NewVerifier first = makeVerifier(password, kdf_);
+    NewVerifier first = makeVerifier(password, newVerifierCost());
     store_.writeVerifier(first.text);
     verifier_ = std::move(first.text);
     key_ = std::move(first.key);
@@ -64,7 +67,7 @@ VaultSession::Check VaultSession::checkPassword(const std::string& typed) {
     }
     std::optional<char> marker = BookmarkStore::legacyMarker(verifier_, typed);
     if (!marker) return Check::Wrong;
-    if (!loaded()) legacy_ = Legacy{*marker, makeVerifier(typed, kdf_)};
+    if (!loaded()) legacy_ = Legacy{*marker, makeVerifier(typed, newVerifierCost())};
     return Check::Right;
 }
 
@@ -156,7 +159,7 @@ void VaultSession::changePassword(const std::string& newPassword, StoreContents 
     if (state_ == State::Blocked)
         throw SaveBlocked("The password cannot be changed while some of your stored bookmarks could not be read.");
     if (state_ == State::Closed) throw std::runtime_error("The password can be changed once the vault is open.");
-    NewVerifier next = makeVerifier(newPassword, kdf_);
+    NewVerifier next = makeVerifier(newPassword, newVerifierCost());
     const std::optional<std::string> lastGroup = this->lastGroup();
     saveWhole(std::move(contents), &next);
     carryLastGroup(lastGroup);

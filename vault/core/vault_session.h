@@ -14,6 +14,7 @@
 
 #include "store.h"
 
+#include <functional>
 #include <stdexcept>
 
 namespace ql {
@@ -24,9 +25,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The cost of each new verifier (first password, change of password, an old-form store rewritten),
+// measured when it is made; an existing verifier keeps the cost written in it.
+using KdfCalibration = std::function<KdfParams()>;
+
 class VaultSession {
 public:
-    explicit VaultSession(Registry& registry, KdfParams kdf = {});
+    // Without a calibration every new verifier costs kdf.
+    explicit VaultSession(Registry& registry, KdfParams kdf = {}, KdfCalibration calibrate = {});
 
     // The start of a run: completes or discards an interrupted save, and reads the verifier in force.
     void open();
@@ -92,8 +98,11 @@ private:
     // Writes the last group on display again under the key now in force.
     void carryLastGroup(const std::optional<std::string>& group);
 
+    [[nodiscard]] KdfParams newVerifierCost() const;
+
     BookmarkStore store_;
     KdfParams kdf_;
+    KdfCalibration calibrate_;
     State state_ = State::Closed;
     std::string verifier_;
     std::optional<VaultKey> key_;

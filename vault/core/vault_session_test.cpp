@@ -356,3 +356,50 @@ TEST_F(Session, NothingIsSavedBeforeTheStoreIsOpen) {
 
 } // namespace
 } // namespace ql
+
+namespace ql {
+namespace {
+
+// The cost of each new verifier comes from the calibration, asked once per verifier; a verifier
+// already stored keeps its own cost through logins and saves.
+TEST(SessionCost, NewVerifiersAreCalibratedAndAStoredOneKeepsItsCost) {
+    cryptoInit();
+    MemoryRegistry reg;
+    int asked = 0;
+    const KdfCalibration calibrate = [&asked] {
+        ++asked;
+        return KdfParams{64, 7, 1};
+    };
+    {
+        VaultSession s(reg, KdfParams{64, 1, 1}, calibrate);
+        s.open();
+        ASSERT_EQ(s.storeFirstPassword("first password"), std::nullopt);
+        EXPECT_EQ(asked, 1);
+        EXPECT_NE(s.verifier().find("$m=64,t=7,p=1$"), std::string::npos) << s.verifier();
+        s.save(contents(2, "a"));
+        s.changePassword("second password", contents(2, "a"));
+        EXPECT_EQ(asked, 2);
+        EXPECT_NE(s.verifier().find("$m=64,t=7,p=1$"), std::string::npos);
+    }
+    // A store whose verifier was made at another cost: it keeps it.
+    MemoryRegistry older;
+    {
+        VaultSession s(older, KdfParams{64, 4, 1});
+        s.open();
+        ASSERT_EQ(s.storeFirstPassword("old password"), std::nullopt);
+        s.save(contents(3, "b"));
+    }
+    const std::string stored = BookmarkStore(older).readVerifier();
+    ASSERT_NE(stored.find("$m=64,t=4,p=1$"), std::string::npos);
+    asked = 0;
+    VaultSession s(older, KdfParams{64, 1, 1}, calibrate);
+    s.open();
+    ASSERT_EQ(s.checkPassword("old password"), VaultSession::Check::Right);
+    EXPECT_EQ(s.load().bookmarks.size(), 3u);
+    s.save(contents(4, "b"));
+    EXPECT_EQ(BookmarkStore(older).readVerifier(), stored);
+    EXPECT_EQ(asked, 0) << "no new verifier, no calibration";
+}
+
+} // namespace
+} // namespace ql

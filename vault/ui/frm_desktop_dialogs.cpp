@@ -22,7 +22,7 @@ TfrmBoth::TfrmBoth() : ui::Form("frmBoth") {
 
 TfrmReminder::TfrmReminder(Timers& timers, ui::Application& app)
     : ui::Form("frmReminder"), Timer1(timers, 3000), app_(app) {
-    makeDialog("Quillory Reminder", 324, 132);
+    makeDialog("Quillory Reminder", 380, 132);
     topMost = true;
     showInTaskbar = false;
     backgroundColor = 0x00800000; // navy
@@ -43,7 +43,7 @@ TfrmReminder::TfrmReminder(Timers& timers, ui::Application& app)
         l.edit.readOnly = true;
         l.edit.setTabStop(false);
         l.edit.setFont(bold);
-        l.edit.setBounds({106, l.top, 202, 24});
+        l.edit.setBounds({106, l.top, 258, 24});
         add(l.label);
         add(l.edit);
     }
@@ -51,14 +51,31 @@ TfrmReminder::TfrmReminder(Timers& timers, ui::Application& app)
     btnClose.setFont(bold);
     btnClose.isDefault = true;
     btnClose.isCancel = true;
-    btnClose.setBounds({122, 92, 80, 28});
+    btnClose.setBounds({284, 92, 80, 28});
     btnClose.onClick = [this] { btnCloseClick(); };
+    // The copies leave the clipboard again after a while (the main window's guard).
+    btnCopyUserName.setCaption("Copy &User Name");
+    btnCopyUserName.setBounds({16, 92, 128, 28});
+    btnCopyUserName.onClick = [this] {
+        if (onCopy && !edtUserName.text().empty()) onCopy(edtUserName.text());
+    };
+    btnCopyPassword.setCaption("Copy &Password");
+    btnCopyPassword.setBounds({150, 92, 128, 28});
+    btnCopyPassword.onClick = [this] {
+        if (onCopy && !edtPassword.text().empty()) onCopy(edtPassword.text());
+    };
+    for (ui::Button* b : {&btnCopyUserName, &btnCopyPassword}) {
+        b->setFont(bold);
+        add(*b);
+    }
     add(btnClose);
     Timer1.onTimer = [this] { Timer1Timer(); };
     onShow = [this] { FormShow(); };
 }
 
 void TfrmReminder::FormShow() {
+    // The user name and password on show stay out of screen captures and screen sharing.
+    shield = app_.shieldFromCapture(*this);
     app_.bringFormToFront(*this);
     setFocus(btnClose);
     Timer1.setEnabled(true);

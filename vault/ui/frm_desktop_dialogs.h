@@ -22,10 +22,15 @@ public:
     ui::Label lblUserName{"lblUserName"}, lblPassword{"lblPassword"};
     ui::Edit edtUserName{"edtUserName"}, edtPassword{"edtPassword"};
     ui::Button btnClose{"btnClose"};
+    ui::Button btnCopyUserName{"btnCopyUserName"}, btnCopyPassword{"btnCopyPassword"};
     ui::Timer Timer1;
+    // Set by the main window: puts a secret on the clipboard for a while.
+    std::function<void(const std::string& text)> onCopy;
 
     void FormShow();
     void btnCloseClick();
+    // How far the last show kept the window out of screen captures.
+    CaptureShield shield = CaptureShield::Unprotected;
     void Timer1Timer();
 
 private:

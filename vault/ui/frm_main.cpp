@@ -58,10 +58,15 @@ void TfrmMain::layoutToolbar() {
 }
 
 TfrmMain::TfrmMain(VaultServices services)
-    : ui::Form("frmMain"), frmReminder(services.timers, services.app),
+    : ui::Form("frmMain"), frmAddWebSite(services.dialogs), frmReminder(services.timers, services.app),
       frmOptions(services.registry, services.files, services.dialogs), Timer1(services.timers, 1000),
-      Timer2(services.timers, 1000), Timer3(services.timers, 500), svc_(services),
-      vault_(services.registry, services.kdf), settingsStore_(services.registry, services.files) {
+      Timer2(services.timers, 1000), Timer3(services.timers, 500), tmrReveal(services.timers, kRevealMs),
+      svc_(services), vault_(services.registry, services.kdf,
+                             services.calibrateKdf ? KdfCalibration([&timers = services.timers] {
+                                 return calibrateKdf([&timers] { return timers.nowMs(); });
+                             })
+                                                   : KdfCalibration{}),
+      settingsStore_(services.registry, services.files), clipboardGuard_(services.clipboard, services.timers) {
     setCaption("Quillory");
     setVisible(false);
     setBounds({0, 0, 800, 500});
@@ -145,6 +150,7 @@ TfrmMain::TfrmMain(VaultServices services)
     buildImport();
     buildExport();
     buildPasswords();
+    buildSecrets();
     layoutToolbar();
     Timer1.onTimer = [this] {
         Timer1.setEnabled(false);
@@ -260,6 +266,7 @@ void TfrmMain::initprogram() {
     passwordEntered = closingConfirmed = false;
     vault_.open();
     settings = settingsStore_.readAll();
+    applyPasswordMask();
     listFontSize = settingsStore_.readFontSize();
     lvwBookmarks.setFont({"Arial", listFontSize, false, false});
 

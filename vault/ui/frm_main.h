@@ -12,6 +12,7 @@
 #include <vault/browsers/shortcut_text.h>
 #include <vault/core/bookmark.h>
 #include <vault/core/bookmark_list.h>
+#include <vault/core/clipboard_guard.h>
 #include <vault/core/crypto.h>
 #include <vault/core/settings.h>
 #include <vault/core/vault_session.h>
@@ -32,6 +33,11 @@ namespace ql {
 
 // The maker's home page: the sample bookmark and the two home-page menu items.
 inline constexpr const char* kMakerHomePage = "http://www.korvath.com/";
+// The program's version, the project's (CMakeLists.txt), shown in the About box.
+#ifndef QL_VERSION
+#define QL_VERSION "unknown"
+#endif
+inline constexpr const char* kQuilloryVersion = QL_VERSION;
 
 // The message for a file that another program owns and that was not replaced: a read-only file is
 // refused and left as it was (it names that); any other failure "could not be written".
@@ -56,6 +62,8 @@ struct VaultServices {
     // Where today's browsers keep their profiles, and the temporary folder for the import's copies;
     // without it the import finds none of today's browsers.
     SystemFolders* system = nullptr;
+    // The program itself: each new verifier's cost measured on this machine (about 0.5 s) instead of kdf.
+    bool calibrateKdf = false;
 };
 
 class TfrmMain : public ui::Form {
@@ -179,6 +187,20 @@ public:
     void Cut1Click();
     void Paste1Click();
 
+    // Secrets (frm_main_secrets.cpp): the selected bookmark's user name or password to the clipboard,
+    // which empties again after the "ClipboardClear" seconds; the hidden passwords of the list, one
+    // shown for a few seconds; the About box.
+    void CopyUserName1Click() { copyField(false); }
+    void CopyPassword1Click() { copyField(true); }
+    void ShowPassword1Click();
+    void AboutQuillory1Click();
+    // Puts a secret on the clipboard for the "ClipboardClear" seconds; false when the clipboard was busy.
+    [[nodiscard]] bool copySecret(const std::string& text);
+    // Masks the list's Password column unless "ShowPasswords" is on.
+    void applyPasswordMask();
+    static constexpr unsigned kRevealMs = 5000;
+    ui::Timer tmrReveal;
+
     void setListFontSize(int size);
     void N81Click() { setListFontSize(8); }
     void N101Click() { setListFontSize(10); }
@@ -239,6 +261,8 @@ private:
     void showAdded(const std::vector<int>& rows);
     void putSelectionOnClipboard(bool cut);
     void clearOwnClipboard();
+    void buildSecrets();
+    void copyField(bool password);
     void pasteBlock(const std::vector<std::string>& lines, bool cut);
     void pastePlainText(const std::string& firstLine);
     [[nodiscard]] std::vector<Bookmark> selectedLastToFirst() const;
@@ -255,8 +279,8 @@ private:
     SettingsStore settingsStore_;
     bool firstRunStored_ = false;
     bool capturing_ = false;
-    // The clipboard's sequence number just after the vault put bookmarks there.
-    std::optional<std::uint32_t> ownClipboard_;
+    // What the vault put on the clipboard leaves it after a while, at the lock and at the end.
+    ClipboardGuard clipboardGuard_;
     // The hot keys of this run: the unhide key is registered; some key with a shortcut was refused.
     bool unhideKeyInForce_ = false;
     bool hotKeyRefused_ = false;

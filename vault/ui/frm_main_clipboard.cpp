@@ -24,20 +24,13 @@ void TfrmMain::putSelectionOnClipboard(bool cut) {
         return;
     }
     const std::vector<Bookmark> rows = selectedLastToFirst();
-    if (!svc_.clipboard.setText(cut ? cutBlock(rows) : copyBlock(rows))) {
+    if (!copySecret(cut ? cutBlock(rows) : copyBlock(rows)))
         ui::showError(svc_.dialogs, "The clipboard is in use by another program. Please try again.");
-        return;
-    }
-    ownClipboard_ = svc_.clipboard.sequenceNumber();
 }
 
 // The bookmarks that the vault put on the clipboard hold passwords: they go when the vault locks or
 // ends, unless something else has been put there since.
-void TfrmMain::clearOwnClipboard() {
-    if (!ownClipboard_) return;
-    if (svc_.clipboard.sequenceNumber() == *ownClipboard_ && !svc_.clipboard.clear()) return; // tried again later
-    ownClipboard_.reset();
-}
+void TfrmMain::clearOwnClipboard() { clipboardGuard_.clearNow(); }
 
 void TfrmMain::Copy1Click() { putSelectionOnClipboard(false); }
 

@@ -287,6 +287,7 @@ void TfrmMain::btnOptionsClick() {
 void TfrmMain::applyOptions(const VaultSettings& chosen) {
     settingsStore_.writeAll(chosen);
     settings = chosen;
+    applyPasswordMask();
 }
 
 } // namespace ql

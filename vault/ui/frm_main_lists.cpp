@@ -212,12 +212,19 @@ void TfrmMain::Edit4Click() {
     menu.find("Cut1")->enabled = any;
     menu.find("Copy1")->enabled = any;
     menu.find("Paste1")->enabled = true;
+    for (const char* name : {"CopyUserName1", "CopyPassword1"})
+        if (ui::MenuItem* item = menu.find(name)) item->enabled = any;
+    if (ui::MenuItem* item = menu.find("ShowPassword1")) item->enabled = any && lvwBookmarks.maskedColumn() >= 0;
 }
 
 void TfrmMain::PopupMenu2Popup() {
     const bool any = lvwBookmarks.firstSelected() >= 0;
     for (const char* name : {"Open1", "EditPopup", "CopyPopup", "CutPopup", "RemovePopup"})
         PopupMenu2.find(name)->enabled = any;
+    for (const char* name : {"CopyUserNamePopup", "CopyPasswordPopup"})
+        if (ui::MenuItem* item = PopupMenu2.find(name)) item->enabled = any;
+    if (ui::MenuItem* item = PopupMenu2.find("ShowPasswordPopup"))
+        item->enabled = any && lvwBookmarks.maskedColumn() >= 0;
 }
 
 } // namespace ql

@@ -33,12 +33,23 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
                              std::pair{&cbxHideWhenOpenBkMk, "Automatically hide after opening bookmark"},
                              std::pair{&cbxShowTaskbarIcon, "Show Icon on Windows Taskbar"},
                              std::pair{&cbxRememberPassword, "Remember Password for current session "},
-                             std::pair{&cbxShowUserName, "Show User Name/Password when opening site"}}) {
+                             std::pair{&cbxShowUserName, "Show User Name/Password when opening site"},
+                             std::pair{&cbxShowPasswords, "Show pass&words in the list"}}) {
         box->setCaption(text);
         box->setBounds({20, top, 470, 22});
         add(*box);
         top += 26;
     }
+    lblClipboardSeconds.setText("&Clear copied passwords from the clipboard after");
+    lblClipboardSeconds.mnemonic = true;
+    lblClipboardSeconds.setBounds({20, top + 5, 300, 18});
+    edtClipboardSeconds.setBounds({324, top + 2, 50, 23});
+    lblSeconds.setText("seconds");
+    lblSeconds.setBounds({382, top + 5, 100, 18});
+    add(lblClipboardSeconds);
+    add(edtClipboardSeconds);
+    add(lblSeconds);
+    top += 30;
     top += 6;
     lblFontSize.setText("&Font size used for the bookmarks list");
     lblFontSize.mnemonic = true;
@@ -142,6 +153,8 @@ void TfrmOptions::setValues(const OptionsValues& v, const KeyNames& names) {
     cbxRememberPassword.setChecked(s.keepPass);
     cbxShowUserName.setChecked(s.showUser);
     cbxHideWhenOpenBkMk.setChecked(s.autoHide);
+    cbxShowPasswords.setChecked(s.showPasswords);
+    edtClipboardSeconds.setText(std::to_string(s.clipboardSeconds));
     for (auto [edit, text] : {std::pair{&hotkeyUnhide, s.activateKey}, std::pair{&hotkeyAddBkMk, s.favoriteKey}}) {
         const Shortcut key = parseShortcut(text, names);
         edit->setHotKey(key.key, key.modifiers);
@@ -164,6 +177,8 @@ OptionsValues TfrmOptions::values(const VaultSettings& base, const KeyNames& nam
     s.icon = cbxShowTaskbarIcon.checked();
     s.keepPass = cbxRememberPassword.checked();
     s.showUser = cbxShowUserName.checked();
+    s.showPasswords = cbxShowPasswords.checked();
+    if (const std::optional<unsigned> seconds = clipboardSeconds()) s.clipboardSeconds = *seconds;
     return v;
 }
 
@@ -194,10 +209,26 @@ void TfrmOptions::btnOKClick() {
         setFocus(*field);
         return;
     }
+    if (!clipboardSeconds()) {
+        ui::showError(dialogs_, "Please type the number of seconds after which Quillory clears what it copied, from " +
+                                    std::to_string(kClipboardSecondsMin) + " to " +
+                                    std::to_string(kClipboardSecondsMax) + ".");
+        setFocus(edtClipboardSeconds);
+        return;
+    }
     for (ui::Edit* folder : {&folderLUIEFavorites, &folderLuNSBkMks})
         if (folder->text().empty()) folder->setText(kNotFound);
     if (onOK) onOK();
     modalResult = ui::ModalResult::Ok;
+}
+
+std::optional<unsigned> TfrmOptions::clipboardSeconds() const {
+    const std::string& text = edtClipboardSeconds.text();
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const auto seconds = static_cast<unsigned>(std::stoul(text));
+    if (seconds < kClipboardSecondsMin || seconds > kClipboardSecondsMax) return std::nullopt;
+    return seconds;
 }
 
 } // namespace ql

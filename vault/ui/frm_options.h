@@ -27,7 +27,10 @@ public:
     ui::HotKeyEdit hotkeyUnhide{"hotkeyUnhide"}, hotkeyAddBkMk{"hotkeyAddBkMk"};
     ui::CheckBox cbxLoadOnStartup{"cbxLoadOnStartup"}, cbxConfirmBkMkAdd{"cbxConfirmBkMkAdd"},
         cbxHideWhenOpenBkMk{"cbxHideWhenOpenBkMk"}, cbxShowTaskbarIcon{"cbxShowTaskbarIcon"},
-        cbxRememberPassword{"cbxRememberPassword"}, cbxShowUserName{"cbxShowUserName"};
+        cbxRememberPassword{"cbxRememberPassword"}, cbxShowUserName{"cbxShowUserName"},
+        cbxShowPasswords{"cbxShowPasswords"};
+    ui::Label lblClipboardSeconds{"lblClipboardSeconds"}, lblSeconds{"lblSeconds"};
+    ui::Edit edtClipboardSeconds{"edtClipboardSeconds"};
     ui::Label lblFontSize{"lblFontSize"};
     ui::ComboBox comboFontSize{"comboFontSize"};
     ui::Label lblBrowser{"lblBrowser"}, lblIEFavorites{"lblIEFavorites"}, lblNSBkMks{"lblNSBkMks"};
@@ -50,6 +53,8 @@ public:
     void FormShow();
     void comboFontSizeChange();
     void btnOKClick();
+    // The seconds typed for clearing the clipboard, when they are a number within the range.
+    [[nodiscard]] std::optional<unsigned> clipboardSeconds() const;
 
 private:
     Registry& reg_;

@@ -130,6 +130,12 @@ public:
     void beep() override { ++beeps; }
     void bringFormToFront(Form& form) override { frontLog.push_back(form.name()); }
     std::vector<std::string> frontLog;
+    CaptureShield shieldFromCapture(Form& form) override {
+        shieldLog.push_back(form.name());
+        return shield;
+    }
+    std::vector<std::string> shieldLog;
+    CaptureShield shield = CaptureShield::Excluded;
     bool registerHotKey(int id, std::uint8_t key, unsigned modifiers) override {
         hotKeyLog.push_back("register " + std::to_string(id) + " " + std::to_string(key) + " " +
                             std::to_string(modifiers));

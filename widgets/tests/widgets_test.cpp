@@ -105,6 +105,29 @@ TEST(ListView, SortedRowsStayInOrderAndHeaderClicksReverse) {
     EXPECT_EQ(l.row(0).size(), 2u);
 }
 
+TEST(ListView, AMaskedColumnDrawsBulletsAndTheRevealedRowFollowsItsContent) {
+    ListView list("l");
+    list.columns = {{"Site", 80}, {"Password", 80}};
+    list.sorted = true;
+    list.addRow({"b.example", "pw-b"});
+    list.addRow({"c.example", ""});
+    EXPECT_EQ(list.shownText(0, 1), "pw-b");
+    list.setMaskedColumn(1);
+    EXPECT_EQ(list.shownText(0, 1), ListView::kMask);
+    EXPECT_EQ(list.shownText(1, 1), "") << "an empty text stays empty";
+    EXPECT_EQ(list.shownText(0, 0), "b.example");
+    EXPECT_EQ(list.shownText(0, 5), "") << "a cell beyond the row";
+    EXPECT_EQ(list.row(0)[1], "pw-b") << "the row keeps its text";
+    list.setRevealed(list.row(0));
+    list.addRow({"a.example", "pw-a"}); // sorts in before the revealed row
+    EXPECT_EQ(list.shownText(1, 1), "pw-b");
+    EXPECT_EQ(list.shownText(0, 1), ListView::kMask);
+    list.setRevealed(std::nullopt);
+    EXPECT_EQ(list.shownText(1, 1), ListView::kMask);
+    list.setMaskedColumn(-1);
+    EXPECT_EQ(list.shownText(1, 1), "pw-b");
+}
+
 TEST(ComboBox, SearchesIgnoreCaseBeyondAscii) {
     ComboBox c("c");
     c.setItems({"<Default>", "<All>", "Über", "été", "Ελληνικά"});

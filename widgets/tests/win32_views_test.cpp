@@ -338,5 +338,24 @@ TEST_F(Win32Views, ASecondUiFailsWithTheSystemsCode) {
     EXPECT_EQ(ListView_GetItemCount(list), 3) << "the first one works on";
 }
 
+// The system's answer for a real window agrees with the affinity it then reports (Wine refuses both).
+TEST(CaptureShield, TheWin32CallSetsWhatItSays) {
+    HWND window = CreateWindowExA(0, "STATIC", "shield", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    const CaptureShield shield =
+        shieldFromCapture([window](DisplayAffinity a) { return setWindowDisplayAffinity(window, a); });
+    DWORD affinity = 0xFFFF;
+    if (GetWindowDisplayAffinity(window, &affinity)) {
+        const DWORD expected = shield == CaptureShield::Excluded     ? WDA_EXCLUDEFROMCAPTURE
+                               : shield == CaptureShield::BlackedOut ? WDA_MONITOR
+                                                                     : WDA_NONE;
+        EXPECT_EQ(affinity, expected);
+    } else {
+        EXPECT_EQ(shield, CaptureShield::Unprotected) << "a system that cannot report it has none set";
+    }
+    EXPECT_TRUE(setWindowDisplayAffinity(window, DisplayAffinity::None) || shield == CaptureShield::Unprotected);
+    DestroyWindow(window);
+}
+
 } // namespace
 } // namespace ql::ui

@@ -4,6 +4,7 @@
 #include "win32_form.h"
 #include "win32_hot_keys.h"
 
+#include <platform/win32/win32_platform.h>
 #include <platform/win32/win32_text.h>
 
 namespace ql::ui {
@@ -22,6 +23,13 @@ void Win32Application::bringFormToFront(Form& form) {
     if (form.topMost)
         check(SetWindowPos(v->hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE),
               "A window cannot be put on top");
+}
+
+CaptureShield Win32Application::shieldFromCapture(Form& form) {
+    FormView* v = ui_.formView(form);
+    if (!v) return CaptureShield::Unprotected;
+    HWND window = v->hwnd();
+    return ql::shieldFromCapture([window](DisplayAffinity a) { return setWindowDisplayAffinity(window, a); });
 }
 
 void Win32Application::restore() {

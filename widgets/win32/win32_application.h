@@ -21,6 +21,7 @@ public:
     void setBusyCursor(bool busy) override { SetCursor(LoadCursor(nullptr, busy ? IDC_WAIT : IDC_ARROW)); }
     void beep() override { MessageBeep(MB_OK); }
     void bringFormToFront(Form& form) override;
+    CaptureShield shieldFromCapture(Form& form) override;
     bool registerHotKey(int id, std::uint8_t key, unsigned modifiers) override;
     void unregisterHotKey(int id) override;
     // Lets go of the windows made for the main window, before it goes.

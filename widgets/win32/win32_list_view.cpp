@@ -57,7 +57,8 @@ public:
         case Change::Items: syncItems(); break;
         case Change::Selection: syncSelection(); break;
         case Change::Current: showCurrent(); break;
-        case Change::Checked: InvalidateRect(hwnd(), nullptr, FALSE); break;
+        case Change::Checked:
+        case Change::Mask: InvalidateRect(hwnd(), nullptr, FALSE); break;
         case Change::Columns:
             insertColumns();
             shownMark_ = {};
@@ -338,9 +339,7 @@ LRESULT ListViewView::notify(NMHDR& header) {
     case LVN_GETDISPINFOA: {
         LVITEMA& item = reinterpret_cast<NMLVDISPINFOA&>(header).item;
         if ((item.mask & LVIF_TEXT) && item.iItem >= 0 && item.iItem < list_.rowCount() && item.cchTextMax > 0) {
-            const auto& row = list_.row(item.iItem);
-            const std::string_view text =
-                item.iSubItem < static_cast<int>(row.size()) ? row[static_cast<std::size_t>(item.iSubItem)] : "";
+            const std::string_view text = list_.shownText(item.iItem, item.iSubItem);
             // A text longer than the view's buffer is cut before a whole character.
             std::size_t n = std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
             if (n < text.size())

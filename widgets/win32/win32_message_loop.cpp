@@ -14,9 +14,9 @@ bool nextMessage(MSG& msg) {
 }
 
 namespace {
-// The keys that a form handles before the message is dispatched: Ctrl and a letter runs the menu item
-// with that shortcut, except where an edit box wants the keys; Alt and a label's letter moves the focus;
-// Tab, Enter and Esc work in every form as in a dialog.
+// The keys that a form handles before the message is dispatched: Ctrl (or Ctrl and Shift) and a letter
+// runs the menu item with that shortcut, except where an edit box wants the keys; Alt and a label's letter moves the
+// focus; Tab, Enter and Esc work in every form as in a dialog.
 bool formKeys(MSG& msg) {
     HWND top = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
     View* view = View::of(top);
@@ -25,7 +25,9 @@ bool formKeys(MSG& msg) {
     if (msg.message == WM_KEYDOWN && (GetKeyState(VK_CONTROL) & 0x8000) && msg.wParam >= 'A' && msg.wParam <= 'Z') {
         char cls[16] = "";
         GetClassNameA(GetFocus(), cls, sizeof cls);
-        if (lstrcmpiA(cls, "Edit") != 0 && form.shortcut(std::string("Ctrl+") + static_cast<char>(msg.wParam)))
+        const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        if (lstrcmpiA(cls, "Edit") != 0 &&
+            form.shortcut(std::string(shift ? "Ctrl+Shift+" : "Ctrl+") + static_cast<char>(msg.wParam)))
             return true;
     }
     if (form.mnemonic(msg)) return true;

@@ -33,14 +33,16 @@ int runVault(HINSTANCE instance) {
     ql::ui::Win32Ui ui(instance, "Quillory");
     timers.guard = [&ui](const std::function<void()>& fn) { ql::ui::runGuarded(ui.dialogs(), fn); };
 
-    ql::TfrmMain frmMain(ql::VaultServices{registry, files, shell, screen, clipboard, dde, windows, keyNames, timers,
-                                           ui.dialogs(), ui.application(), folders, subkeys, ui.printer(),
-                                           ql::KdfParams{}, &system});
+    ql::VaultServices services{registry, files,  shell,        screen,           clipboard, dde,     windows,
+                               keyNames, timers, ui.dialogs(), ui.application(), folders,   subkeys, ui.printer()};
+    services.system = &system;
+    services.calibrateKdf = true;
+    ql::TfrmMain frmMain(services);
     ui.createView(frmMain, true);
     shell.setOwner(ui.windowOf(frmMain));
     for (ql::ui::Form* dialog : std::initializer_list<ql::ui::Form*>{
              &frmMain.frmAddWebSite, &frmMain.frmOptions, &frmMain.frmBoth, &frmMain.frmGroup, &frmMain.frmRename,
-             &frmMain.frmReminder, &frmMain.frmExportNetscape})
+             &frmMain.frmReminder, &frmMain.frmExportNetscape, &frmMain.frmAddWebSite.frmGenerate})
         ui.createView(*dialog);
     if (frmMain.frmImport) {
         ui.createView(*frmMain.frmImport);

@@ -45,7 +45,8 @@ enum class Change {
     ReadOnly,
     PasswordChar,
     Columns,
-    TopMost
+    TopMost,
+    Mask // a list's masked column or its revealed row
 };
 
 // The kind of a control, by which a backend makes the view that draws it.

@@ -2,6 +2,7 @@
 // The Win32 backend provides the real ones; tests provide scripted ones.
 #pragma once
 
+#include <platform/capture_shield.h>
 #include <platform/keys.h>
 
 #include <cstdint>
@@ -94,6 +95,8 @@ public:
     virtual void beep() = 0;
     // Puts a form in front of every other window, above the always-on-top ones too when it is topmost.
     virtual void bringFormToFront(Form& form) = 0;
+    // Keeps a shown form out of screen captures and screen sharing, as far as the system can.
+    virtual CaptureShield shieldFromCapture(Form& form) = 0;
     // Global hot keys of the main window; a press reaches the main form's onHotKey. Registering
     // fails when another program holds the keys.
     virtual bool registerHotKey(int id, std::uint8_t key, unsigned modifiers) = 0;

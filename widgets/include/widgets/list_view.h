@@ -4,6 +4,7 @@
 #include "controls.h"
 #include "list_row.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,20 @@ public:
     void columnClicked(int column);
     void sortBy(int column, bool descending);
 
+    // A column whose texts are drawn as bullets (a password column), or -1. A row revealed draws its
+    // own text there. The rows keep their real texts; only what is drawn changes.
+    [[nodiscard]] int maskedColumn() const { return maskedColumn_; }
+    void setMaskedColumn(int column);
+    // The row whose masked text shows, by its content, so that it stays revealed as rows move; nullopt
+    // masks every row again.
+    void setRevealed(std::optional<Row> row);
+    [[nodiscard]] const std::optional<Row>& revealed() const { return revealed_; }
+    // What the view draws in a cell: its text, or bullets in the masked column (none for empty text,
+    // and always the same number, which tells nothing of the text's length).
+    [[nodiscard]] std::string_view shownText(int row, int column) const;
+    static constexpr std::string_view kMask =
+        "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";
+
     MenuItem* popupMenu = nullptr; // the context menu
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
@@ -101,6 +116,8 @@ private:
     std::vector<std::size_t> resort();
     std::vector<Item> rows_;
     int currentRow_ = -1;
+    int maskedColumn_ = -1;
+    std::optional<Row> revealed_;
     int clickedColumn_ = 0;
     int sortColumn_ = 0;
     bool descending_ = false;
