@@ -8,6 +8,8 @@
 #include "frm_group.h"
 #include "frm_import.h"
 #include "frm_options.h"
+#include <vault/browsers/browser_hosts.h>
+#include <vault/browsers/reply_parser.h>
 #include <vault/browsers/shortcut_text.h>
 #include <vault/core/bookmark.h>
 #include <vault/core/bookmark_list.h>
@@ -161,6 +163,11 @@ public:
     // Registers both hot keys from the settings' texts; tells the user which ones another program holds.
     void registerHotKeys();
     void unregisterHotKeys();
+    // The browsers' extensions reach the vault through its end of the session pipe; their pages are
+    // taken as a browser's answer to the capture is.
+    void attachPipe(PipeServer& pipe);
+    void takeBrowserPages();
+    [[nodiscard]] const BrowserHosts* browserHosts() const { return browserHosts_.get(); }
 
     // Import (frm_main_import.cpp): the toolbar button, the menu items and the dialog.
     ui::Button btnImport{"btnImport"};
@@ -242,6 +249,11 @@ private:
     SettingsStore settingsStore_;
     bool firstRunStored_ = false;
     bool capturing_ = false;
+    enum class CaptureOutcome { Added, Present };
+    // The duplicate test, the addition with its save and the confirmation, for one captured page.
+    CaptureOutcome addCapturedPage(const PageReply& page, const std::function<void(const std::string&)>& beforeTold);
+    std::unique_ptr<BrowserHosts> browserHosts_;
+    std::unique_ptr<ui::Timer> pipeTimer_;
     // The clipboard's sequence number just after the vault put bookmarks there.
     std::optional<std::uint32_t> ownClipboard_;
     // The hot keys of this run: the unhide key is registered; some key with a shortcut was refused.

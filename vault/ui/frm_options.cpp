@@ -87,6 +87,11 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
         top += 54;
     }
 
+    lblConnected.setBounds({20, top, 470, 18});
+    add(lblConnected);
+    setConnectedBrowsers({});
+    top += 26;
+
     // The buttons close the dialog, which is as high as its rows.
     const int buttonsTop = top + 8;
     makeDialog("Options", 514, buttonsTop + 42, ui::BorderStyle::DialogWithClose);
@@ -198,6 +203,13 @@ void TfrmOptions::btnOKClick() {
         if (folder->text().empty()) folder->setText(kNotFound);
     if (onOK) onOK();
     modalResult = ui::ModalResult::Ok;
+}
+
+void TfrmOptions::setConnectedBrowsers(const std::vector<std::string>& browsers) {
+    std::string text = "Connected browsers: ";
+    if (browsers.empty()) text += "none (add the Quillory extension to your browser; see Help)";
+    for (std::size_t i = 0; i < browsers.size(); ++i) text += (i > 0 ? ", " : "") + browsers[i];
+    lblConnected.setText(text);
 }
 
 } // namespace ql

@@ -1,6 +1,7 @@
 // The vault program: the real platform services and windows around the main window's model.
 #include <platform/win32/win32_folders.h>
 #include <platform/win32/win32_key_names.h>
+#include <platform/win32/win32_pipe.h>
 #include <vault/browsers/shortcut_text.h>
 #include <vault/core/settings.h>
 #include <vault/ui/frm_main.h>
@@ -34,6 +35,9 @@ int runVault(HINSTANCE instance) {
     ql::TfrmMain frmMain(ql::VaultServices{registry, files, shell, screen, clipboard, dde, windows, keyNames, timers,
                                            ui.dialogs(), ui.application(), folders, subkeys, ui.printer()});
     ui.createView(frmMain, true);
+    // The browsers' extensions reach this vault through the session pipe, one per user session.
+    ql::Win32PipeServer pipe(ql::currentSessionPipeName());
+    frmMain.attachPipe(pipe);
     shell.setOwner(ui.windowOf(frmMain));
     for (ql::ui::Form* dialog : std::initializer_list<ql::ui::Form*>{
              &frmMain.frmAddWebSite, &frmMain.frmOptions, &frmMain.frmBoth, &frmMain.frmGroup, &frmMain.frmRename,
