@@ -3,6 +3,9 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace ql {
 
 namespace {
@@ -10,18 +13,18 @@ namespace {
 constexpr DWORD kBufferSize = 64 * 1024;
 constexpr DWORD kWriteTimeoutMs = 5000; // a client that takes nothing for that long is dropped
 
-struct TokenUser {
+struct UserToken {
     std::vector<unsigned char> bytes;
     [[nodiscard]] PSID sid() const { return reinterpret_cast<const TOKEN_USER*>(bytes.data())->User.Sid; }
 };
 
-std::optional<TokenUser> tokenUser() {
+std::optional<UserToken> tokenUser() {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return std::nullopt;
     DWORD size = 0;
     GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    TokenUser user{std::vector<unsigned char>(size)};
-    const bool ok = size > 0 && GetTokenInformation(token, ::TokenUser, user.bytes.data(), size, &size);
+    UserToken user{std::vector<unsigned char>(size)};
+    const bool ok = size > 0 && GetTokenInformation(token, TokenUser, user.bytes.data(), size, &size);
     CloseHandle(token);
     if (!ok) return std::nullopt;
     return user;
@@ -72,7 +75,7 @@ bool writeAll(HANDLE handle, HANDLE done, const std::string& bytes, HANDLE stop,
 } // namespace
 
 std::string currentUserSid() {
-    const std::optional<TokenUser> user = tokenUser();
+    const std::optional<UserToken> user = tokenUser();
     return user ? sidText(user->sid()) : std::string();
 }
 
@@ -108,7 +111,9 @@ Win32PipeServer::Win32PipeServer(std::string name) : name_(std::move(name)) {
     descriptor_ = sd;
     stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     if (stop_ == nullptr) return;
-    // The first instance: refused when the name exists already, whoever made it.
+    // The first instance: refused when the name exists already, whoever made it. Wine ignores
+    // FILE_FLAG_FIRST_PIPE_INSTANCE, so a name that answers WaitNamedPipe is taken as held too.
+    if (WaitNamedPipeA(name_.c_str(), 1) || GetLastError() != ERROR_FILE_NOT_FOUND) return;
     const HANDLE first = newInstance(true);
     if (first == INVALID_HANDLE_VALUE) return;
     sddl_ = handleSddl(first);
@@ -271,10 +276,18 @@ bool Win32PipeClient::connect() {
     close();
     if (readDone_ == nullptr || writeDone_ == nullptr) return false;
     // Identification only: the server may learn who the client is, but never act as it.
-    const HANDLE pipe = CreateFileA(name_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+    HANDLE pipe = INVALID_HANDLE_VALUE;
+    // Busy: the vault is between one client and making the next instance (Wine's WaitNamedPipe may
+    // return at once then, so a short pause follows it).
+    for (int attempt = 0; attempt < 20 && pipe == INVALID_HANDLE_VALUE; ++attempt) {
+        pipe = CreateFileA(name_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OVERLAPPED | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
+        if (pipe != INVALID_HANDLE_VALUE) break;
+        if (GetLastError() != ERROR_PIPE_BUSY) return false;
+        if (!WaitNamedPipeA(name_.c_str(), 1000)) Sleep(25);
+    }
     if (pipe == INVALID_HANDLE_VALUE) return false;
-    const std::optional<TokenUser> user = tokenUser();
+    const std::optional<UserToken> user = tokenUser();
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR sd = nullptr;
     const bool ours = user &&
