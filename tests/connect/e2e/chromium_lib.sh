@@ -6,7 +6,7 @@ QL_CONNECT="${QL_VAULT%/vault/ui/win32/qlvault.exe}/connect/qlconnect.exe"
 readonly EXTENSION_ID=hkkleebikdcpglohpmdhaaccoahpnfin
 chromium_dir=$(mktemp -d)
 chromium_out="$chromium_dir/out"
-chromium_seen=0
+echo 0 >"$chromium_dir/seen" # lines read so far; in a file, as answers are read in subshells
 
 # The node modules: puppeteer-core at the version of the committed lock, no browser download.
 connect_node_modules() {
@@ -45,13 +45,13 @@ JSON
 
 # chromium_answer SECONDS: the next line that the driver prints.
 chromium_answer() {
-    local i
+    local i n seen
+    seen=$(<"$chromium_dir/seen")
     for ((i = 0; i < $1 * 10; i++)); do
-        local n
         n=$(wc -l <"$chromium_out")
-        if ((n > chromium_seen)); then
-            chromium_seen=$((chromium_seen + 1))
-            sed -n "${chromium_seen}p" "$chromium_out"
+        if ((n > seen)); then
+            echo $((seen + 1)) >"$chromium_dir/seen"
+            sed -n "$((seen + 1))p" "$chromium_out"
             return 0
         fi
         sleep 0.1
