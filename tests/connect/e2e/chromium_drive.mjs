@@ -5,7 +5,7 @@
 //                  shortcut call) and prints the host's answer
 //   raw JSON       posts JSON on the extension's port as an "add" and prints the answer that comes for it
 //   status         prints whether the host says a vault is connected
-//   open NAME      opens the page NAME (page or other) in the active tab
+//   open WHERE     opens page.html or other.html (a query may follow), or an address, in the active tab
 //   quit
 // Usage: node chromium_drive.mjs EXTENSION_DIR USER_DATA_DIR
 import http from "node:http";
@@ -18,7 +18,7 @@ const pages = {
   other: "<!doctype html><title>The other page</title><p>Another page.",
 };
 const server = http.createServer((req, res) => {
-  const name = req.url.replace(/^\/|\.html$/g, "");
+  const name = req.url.split("?")[0].replace(/^\/|\.html$/g, "");
   res.writeHead(pages[name] ? 200 : 404, { "content-type": "text/html; charset=utf-8" });
   res.end(pages[name] ?? "not here");
 });
@@ -78,9 +78,10 @@ for await (const line of rl) {
     } else if (command === "status") {
       say({ vault: await worker.evaluate(() => vaultConnected) });
     } else if (command === "open") {
-      await page.goto(base + rest[0] + ".html");
+      const url = rest[0].includes(":") ? rest[0] : base + rest[0];
+      await page.goto(url);
       await page.bringToFront();
-      say({ opened: base + rest[0] + ".html" });
+      say({ opened: url });
     } else if (command === "quit") {
       break;
     } else {
