@@ -31,7 +31,7 @@ void BrowserHosts::handle(const PipeEvent& e) {
         (void)pipe_->send(e.client, resultMessage(r->id, false, r->message));
         return;
     }
-    ExtensionMessage& m = std::get<ExtensionMessage>(read);
+    auto& m = std::get<ExtensionMessage>(read);
     switch (m.kind) {
     case ExtensionMessage::Kind::Hello:
         if (host != hosts_.end())

@@ -19,7 +19,7 @@
 namespace ql {
 
 // The largest message either side takes: the browsers' own limit on what a host sends them.
-inline constexpr std::size_t kFrameLimit = 1024 * 1024;
+inline constexpr std::size_t kFrameLimit = std::size_t{1024} * 1024;
 
 // The frame of one message: its length, then its bytes.
 [[nodiscard]] std::string frameMessage(std::string_view payload);
