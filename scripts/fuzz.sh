@@ -32,7 +32,7 @@ cmake --build "$build" -j "${QL_JOBS:-4}" --target aol_database_fuzz netscape_bo
   >/dev/null
 
 # fuzz NAME TARGET CORPUS MAX_LEN TIMEOUT: one target for its share of the time; the build above is not counted.
-share=$(( seconds / 3 > 0 ? seconds / 3 : 1 ))
+share=$(( seconds / 4 > 0 ? seconds / 4 : 1 ))
 fuzz() {
   echo "== $1: $share s"
   mkdir -p "$build/corpus-$3"
@@ -44,3 +44,4 @@ cd "$build"
 fuzz "AOL database" aol_database_fuzz aol 70000 1
 fuzz "bookmark file" netscape_bookmarks_fuzz netscape 8192 1
 fuzz "Chromium bookmarks" chromium_bookmarks_fuzz chromium 65536 2
+cmake --build "$build" -j "${QL_JOBS:-4}" --target host_messages_fuzz >/dev/null && echo "== browser host messages: $share s" && mkdir -p corpus-host && "$build/connect/host_messages_fuzz" -max_total_time="$share" -timeout=2 -rss_limit_mb=1024 -max_len=65536 -print_final_stats=1 corpus-host "$root/connect/fuzz_corpus"

@@ -6,6 +6,14 @@
 //   Start Menu\programs\Quillory (on request)            Quillory.lnk, qlhelp.lnk, ReadMe.lnk -> the three files,
 //                                                        Uninstall.lnk           -> Windows folder\unql.exe
 //   HKCU\Software\Korvath\Bookmarks                      "installdir"  the install folder as entered
+//   install folder                                       qlconnect.exe (the browsers' native messaging host),
+//                                                        com.korvath.quillory.json (its manifest for the Chromium
+//                                                        browsers), com.korvath.quillory.firefox.json (Firefox's),
+//                                                        quillory.xpi (the packed extension for Firefox)
+//   install folder\extension                             the unpacked extension (manifest.json, background.js, icons)
+//   HKLM\Software\<browser>\NativeMessagingHosts\com.korvath.quillory   default value: the host manifest's path,
+//       for Google\Chrome, Microsoft\Edge, Chromium, BraveSoftware\Brave-Browser, Vivaldi (the Chromium
+//       browsers' manifest) and Mozilla (Firefox's); per machine, since the installer runs elevated
 //   HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillory
 //       "Displayname" "Quillory", "UninstallString" the uninstaller, "DisplayIcon" the vault program,
 //       "DisplayVersion", "Publisher", "InstallLocation" the install folder, "NoModify" 1, "NoRepair" 1
@@ -25,6 +33,26 @@ inline constexpr const char* kVaultProgram = "qlvault.exe";
 inline constexpr const char* kHelpPage = "qlhelp.htm";
 inline constexpr const char* kReadme = "readme.txt";
 inline constexpr const char* kUninstaller = "unql.exe";
+// The browser connection: the host, its two manifests, the extension unpacked and packed.
+inline constexpr const char* kConnectProgram = "qlconnect.exe";
+inline constexpr const char* kHostManifest = "com.korvath.quillory.json";
+inline constexpr const char* kFirefoxHostManifest = "com.korvath.quillory.firefox.json";
+inline constexpr const char* kPackedExtension = "quillory.xpi";
+inline constexpr const char* kExtensionFolder = "extension";
+inline constexpr const char* kExtensionFiles[] = {"extension\\manifest.json", "extension\\background.js",
+                                                  "extension\\icon-16.png",   "extension\\icon-32.png",
+                                                  "extension\\icon-48.png",   "extension\\icon-128.png"};
+struct NativeHostKey {
+    const char* key; // under HKLM
+    bool firefox;    // Firefox's manifest, else the Chromium browsers'
+};
+inline constexpr NativeHostKey kNativeHostKeys[] = {
+    {"Software\\Google\\Chrome\\NativeMessagingHosts\\com.korvath.quillory", false},
+    {"Software\\Microsoft\\Edge\\NativeMessagingHosts\\com.korvath.quillory", false},
+    {"Software\\Chromium\\NativeMessagingHosts\\com.korvath.quillory", false},
+    {"Software\\BraveSoftware\\Brave-Browser\\NativeMessagingHosts\\com.korvath.quillory", false},
+    {"Software\\Vivaldi\\NativeMessagingHosts\\com.korvath.quillory", false},
+    {"Software\\Mozilla\\NativeMessagingHosts\\com.korvath.quillory", true}};
 inline constexpr const char* kDefaultInstallFolder = "C:\\Program Files\\Qlvault";
 inline constexpr const char* kInstallDirValue = "installdir";
 inline constexpr const char* kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quillory";

@@ -84,6 +84,9 @@ std::vector<Step> Installer::steps(const InstallChoices& choices, bool forgetOld
     }
     steps.push_back(
         {"create the folder " + install, [this, install] { return createFolderLevels(s_.files, install); }});
+    const std::string extension = join(install, layout::kExtensionFolder);
+    steps.push_back(
+        {"create the folder " + extension, [this, extension] { return createFolderLevels(s_.files, extension); }});
     // Each new file beside its place, under a name of its own: whatever had that name is replaced by
     // what is written, and what is written is read back.
     for (std::size_t i = 0; i < std::size(kPayload); ++i) {
@@ -123,6 +126,14 @@ std::vector<Step> Installer::steps(const InstallChoices& choices, bool forgetOld
                          uninstallsetup(install);
                          return true;
                      }});
+    // The browsers find the host through these keys; each names the manifest that allows the extension.
+    steps.push_back(
+        {"register the browser connection", [this, install] {
+             for (const layout::NativeHostKey& k : layout::kNativeHostKeys)
+                 s_.registry.openKey(RootKey::LocalMachine, k.key, true)
+                     ->writeString("", join(install, k.firefox ? layout::kFirefoxHostManifest : layout::kHostManifest));
+             return true;
+         }});
     shortcutSteps(choices, steps);
     if (forgetOldVault)
         steps.push_back({"delete the old password and bookmarks", [this] {

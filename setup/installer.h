@@ -64,7 +64,17 @@ struct PayloadFile {
 inline constexpr PayloadFile kPayload[] = {{layout::kVaultProgram, 101, false},
                                            {layout::kHelpPage, 102, false},
                                            {layout::kReadme, 103, false},
-                                           {layout::kUninstaller, 104, true}};
+                                           {layout::kUninstaller, 104, true},
+                                           {layout::kConnectProgram, 105, false},
+                                           {layout::kHostManifest, 106, false},
+                                           {layout::kFirefoxHostManifest, 107, false},
+                                           {layout::kPackedExtension, 108, false},
+                                           {layout::kExtensionFiles[0], 109, false},
+                                           {layout::kExtensionFiles[1], 110, false},
+                                           {layout::kExtensionFiles[2], 111, false},
+                                           {layout::kExtensionFiles[3], 112, false},
+                                           {layout::kExtensionFiles[4], 113, false},
+                                           {layout::kExtensionFiles[5], 114, false}};
 // The suffix of a carried file written beside its place, before it replaces the one there.
 inline constexpr const char* kNewFileSuffix = ".ql-new";
 

@@ -90,7 +90,16 @@ TEST_F(Installation, PutsTheFilesShortcutsAndEntriesInPlace) {
         EXPECT_EQ(files.contents(kFolder + "\\" + name), std::string(name) + "1") << name;
     EXPECT_EQ(files.contents("C:\\Windows\\unql.exe"), "unql.exe1");
     EXPECT_TRUE(files.below("C:\\Temp").empty()) << "nothing goes through the temporary folder";
-    EXPECT_EQ(files.below(kFolder).size(), 3u) << "no file under a new name is left";
+    // The extension's folder and the files of the payload but the uninstaller, none under a new name.
+    EXPECT_EQ(files.below(kFolder).size(), std::size(kPayload)) << "no file under a new name is left";
+    EXPECT_EQ(files.contents(kFolder + "\\qlconnect.exe"), "qlconnect.exe1");
+    EXPECT_EQ(files.contents(kFolder + "\\extension\\manifest.json"), "extension\\manifest.json1");
+    EXPECT_EQ(files.contents(kFolder + "\\quillory.xpi"), "quillory.xpi1");
+    // The host registered per machine for each browser, with the manifest that allows the extension.
+    for (const layout::NativeHostKey& k : layout::kNativeHostKeys)
+        EXPECT_EQ(registry.openKey(RootKey::LocalMachine, k.key, false)->readString(""),
+                  kFolder + (k.firefox ? "\\com.korvath.quillory.firefox.json" : "\\com.korvath.quillory.json"))
+            << k.key;
     EXPECT_FALSE(files.fileExists("C:\\Windows\\unql.exe.ql-new"));
 
     const std::string vault = kFolder + "\\qlvault.exe";

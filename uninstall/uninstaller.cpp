@@ -18,8 +18,10 @@ std::string uninstallErrorFor(const std::string& failed) {
 
 std::vector<std::string> Uninstaller::filesToRemove(const std::string& installFolder) {
     std::vector<std::string> paths;
-    for (const char* name : {layout::kVaultProgram, layout::kHelpPage, layout::kReadme})
+    for (const char* name : {layout::kVaultProgram, layout::kHelpPage, layout::kReadme, layout::kConnectProgram,
+                             layout::kHostManifest, layout::kFirefoxHostManifest, layout::kPackedExtension})
         paths.push_back(join(installFolder, name));
+    for (const char* name : layout::kExtensionFiles) paths.push_back(join(installFolder, name));
     const layout::ShellFolders shell = layout::getshellfolders(s_.registry);
     paths.push_back(join(shell.desktop, layout::kShortcut));
     for (const char* name :
@@ -42,7 +44,7 @@ std::optional<std::string> Uninstaller::getinstallpath() {
 std::vector<Step> Uninstaller::steps(const std::string& installFolder) {
     const std::vector<std::string> paths = filesToRemove(installFolder);
     std::vector<Step> steps;
-    steps.reserve(2 * paths.size() + 5);
+    steps.reserve(2 * paths.size() + 7);
     // Every file aside first, the vault program first: a failure moves them back, so that nothing is
     // gone until everything can go.
     for (const std::string& path : paths) steps.push_back(layout::moveAside(s_.files, path));
@@ -50,6 +52,11 @@ std::vector<Step> Uninstaller::steps(const std::string& installFolder) {
         const std::string aside = path + layout::kAsideSuffix;
         steps.push_back({"delete " + aside, [this, aside] { return layout::deleteIfThere(s_.files, aside); }});
     }
+    const std::string extension = join(installFolder, layout::kExtensionFolder);
+    steps.push_back({"remove the folder " + extension, [this, extension] {
+                         if (s_.files.folderExists(extension)) (void)s_.files.removeFolder(extension);
+                         return true;
+                     }});
     steps.push_back({"remove the folder " + installFolder, [this, installFolder] {
                          // No process may have the folder as its current one; it goes only when empty.
                          (void)s_.files.setCurrentFolder("C:\\");
@@ -59,6 +66,12 @@ std::vector<Step> Uninstaller::steps(const std::string& installFolder) {
     steps.push_back({"remove the Start menu folder", [this] {
                          const std::string group = layout::getshellfolders(s_.registry).programGroup();
                          if (s_.files.folderExists(group)) (void)s_.files.removeFolder(group + "\\");
+                         return true;
+                     }});
+    steps.push_back({"unregister the browser connection", [this] {
+                         for (const layout::NativeHostKey& k : layout::kNativeHostKeys)
+                             if (s_.registry.keyExists(RootKey::LocalMachine, k.key))
+                                 s_.registry.deleteKey(RootKey::LocalMachine, k.key);
                          return true;
                      }});
     steps.push_back({"clear the uninstall entry", [this] {

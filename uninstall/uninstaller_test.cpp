@@ -11,8 +11,10 @@ namespace {
 
 using setup::InstallMachine;
 using setup::InstallWorld;
+using setup::kPayload;
 using setup::kTestDesktop;
 using setup::kTestGroup;
+using setup::PayloadFile;
 
 const std::string kFolder = "C:\\Program Files\\Qlvault";
 
@@ -53,6 +55,8 @@ TEST_F(Uninstallation, LeavesNoProgramFileShortcutFolderOrUninstallValue) {
     EXPECT_TRUE(registry.valueNames(RootKey::LocalMachine, layout::kUninstallKey).empty());
     EXPECT_TRUE(files.fileExists("C:\\Windows\\unql.exe")) << "the uninstaller stays";
     EXPECT_TRUE(registry.keyExists(RootKey::CurrentUser, kProfileCacheKeyForTest));
+    for (const layout::NativeHostKey& k : layout::kNativeHostKeys)
+        EXPECT_FALSE(registry.keyExists(RootKey::LocalMachine, k.key)) << k.key << ": the browsers' host entry goes";
 }
 
 TEST_F(Uninstallation, KeepsTheUsersFilesAndWithThemTheFolder) {
@@ -109,8 +113,11 @@ TEST_F(Uninstallation, ASecondRunDeletesNothingAndEndsWithTheMessage) {
 }
 
 TEST_F(Uninstallation, AMissingInstallFolderStillClearsTheShortcutsAndTheEntry) {
-    for (const char* name : {"qlvault.exe", "qlhelp.htm", "readme.txt"})
-        ASSERT_TRUE(files.deleteFile(kFolder + "\\" + name));
+    for (const PayloadFile& file : kPayload) {
+        if (file.toWindowsFolder) continue;
+        ASSERT_TRUE(files.deleteFile(kFolder + "\\" + file.name)) << file.name;
+    }
+    ASSERT_TRUE(files.removeFolder(kFolder + "\\extension"));
     ASSERT_TRUE(files.removeFolder(kFolder));
     EXPECT_TRUE(uninstall());
     EXPECT_TRUE(dialogs.shown.empty());

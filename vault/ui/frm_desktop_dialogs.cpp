@@ -12,12 +12,34 @@ TfrmBoth::TfrmBoth() : ui::Form("frmBoth") {
     memNote.setBounds({12, 12, 440, 40});
     add(memNote);
     int top = 64;
-    for (ui::CheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3}) {
+    for (ui::CheckBox* box : rows()) {
         box->setBounds({20, top, 424, 22});
         add(*box);
         top += 30;
     }
+    for (ui::CheckBox* box : {&CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7, &CheckBox8, &CheckBox9})
+        box->setVisible(false);
     addOkCancel(btnOK, btnCancel, 284, 182);
+    layoutRows();
+}
+
+std::vector<ui::CheckBox*> TfrmBoth::rows() {
+    return {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7, &CheckBox8, &CheckBox9};
+}
+
+void TfrmBoth::layoutRows() {
+    // The three old rows keep their places; the browsers' visible rows follow them.
+    int top = 64 + 3 * 30;
+    for (ui::CheckBox* box : {&CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7, &CheckBox8, &CheckBox9}) {
+        if (!box->visible()) continue;
+        box->setPosition(20, top);
+        top += 30;
+    }
+    const int buttonsTop = top + 28;
+    btnOK.setPosition(btnOK.bounds().left, buttonsTop);
+    btnCancel.setPosition(btnCancel.bounds().left, buttonsTop);
+    designClientHeight = buttonsTop + 40;
+    setClientSize(ui::Size{464, designClientHeight});
 }
 
 TfrmReminder::TfrmReminder(Timers& timers, ui::Application& app)

@@ -9,6 +9,8 @@
 #include "frm_import.h"
 #include "frm_import_passwords.h"
 #include "frm_options.h"
+#include <vault/browsers/browser_hosts.h>
+#include <vault/browsers/reply_parser.h>
 #include <vault/browsers/shortcut_text.h>
 #include <vault/core/bookmark.h>
 #include <vault/core/bookmark_list.h>
@@ -174,6 +176,11 @@ public:
     // Registers both hot keys from the settings' texts; tells the user which ones another program holds.
     void registerHotKeys();
     void unregisterHotKeys();
+    // The browsers' extensions reach the vault through its end of the session pipe; their pages are
+    // taken as a browser's answer to the capture is.
+    void attachPipe(PipeServer& pipe);
+    void takeBrowserPages();
+    [[nodiscard]] const BrowserHosts* browserHosts() const { return browserHosts_.get(); }
 
     // Import (frm_main_import.cpp): the toolbar button, the menu items and the dialog.
     ui::Button btnImport{"btnImport"};
@@ -281,6 +288,11 @@ private:
     bool capturing_ = false;
     // What the vault put on the clipboard leaves it after a while, at the lock and at the end.
     ClipboardGuard clipboardGuard_;
+    enum class CaptureOutcome { Added, Present };
+    // The duplicate test, the addition with its save and the confirmation, for one captured page.
+    CaptureOutcome addCapturedPage(const PageReply& page, const std::function<void(const std::string&)>& beforeTold);
+    std::unique_ptr<BrowserHosts> browserHosts_;
+    std::unique_ptr<ui::Timer> pipeTimer_;
     // The hot keys of this run: the unhide key is registered; some key with a shortcut was refused.
     bool unhideKeyInForce_ = false;
     bool hotKeyRefused_ = false;

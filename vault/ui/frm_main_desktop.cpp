@@ -14,6 +14,8 @@ namespace {
 const char* const kTopic = "WWW_GetWindowInfo";
 const char* const kItem = "0xFFFFFFFF"; // the browser's window that is in front
 constexpr unsigned kDdeTimeoutMs = 10000;
+constexpr unsigned kBrowserTimeoutMs = 3000; // for every connected browser's answer together
+constexpr unsigned kPipeIntervalMs = 20;     // how often the browsers' pages are looked for
 
 } // namespace
 
@@ -118,16 +120,19 @@ void TfrmMain::WMHotKey(int id) {
 
 void TfrmMain::capture() {
     struct Source {
-        const char* name; // DDE service, or empty for the AOL window scan
+        const char* name; // DDE service, or empty for the AOL window scan and the connected browsers
         const char* failure;
         std::optional<PageReply> page;
         ui::CheckBox* box;
+        std::string browser; // a browser connected through the extension
     };
-    Source sources[] = {
-        {"Netscape", "Failure during DDE linkage with Netscape", std::nullopt, &frmBoth.CheckBox1},
-        {"IExplore", "Failure during DDE linkage with Internet Explorer", std::nullopt, &frmBoth.CheckBox2},
-        {"", "", std::nullopt, &frmBoth.CheckBox3}};
-    for (Source& s : {std::ref(sources[0]), std::ref(sources[1])}) {
+    const std::vector<ui::CheckBox*> boxes = frmBoth.rows();
+    std::vector<Source> sources = {
+        {"Netscape", "Failure during DDE linkage with Netscape", std::nullopt, boxes[0], {}},
+        {"IExplore", "Failure during DDE linkage with Internet Explorer", std::nullopt, boxes[1], {}},
+        {"", "", std::nullopt, boxes[2], {}}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        Source& s = sources[i];
         DdeClient::Reply reply = svc_.dde.request(s.name, kTopic, kItem, kDdeTimeoutMs);
         if (reply.failed)
             svc_.dialogs.message(ui::MessageKind::Plain, s.failure, ui::MessageButtons::Ok);
@@ -154,46 +159,118 @@ void TfrmMain::capture() {
     }
     if (!AOLAddress.empty()) sources[2].page = PageReply{AOLAddress, AOLAddress};
 
-    int withPage = 0;
-    for (const Source& s : sources) withPage += s.page.has_value();
-    std::vector<bool> chosen(3, true);
-    if (withPage >= 2) {
-        for (Source& s : sources) {
-            s.box->setChecked(false);
-            s.box->setVisible(false);
-            if (s.page) {
-                s.box->setCaption(s.page->address);
-                s.box->setVisible(true);
-            }
+    // Then each browser connected through the extension, named by it.
+    if (browserHosts_) {
+        std::size_t row = 3;
+        for (BrowserHosts::Tab& tab :
+             browserHosts_->activeTabs(kBrowserTimeoutMs, [this] { return svc_.timers.nowMs(); })) {
+            if (row >= boxes.size()) break;
+            std::optional<PageReply> page;
+            if (tab.page) page = PageReply{tab.page->address, tab.page->title};
+            sources.push_back({"", "", page, boxes[row++], tab.browser});
         }
-        if (svc_.dialogs.showModal(frmBoth) != ui::ModalResult::Ok) return;
-        for (int i = 0; i < 3; ++i) chosen[static_cast<std::size_t>(i)] = sources[i].box->checked();
     }
 
-    for (int i = 0; i < 3; ++i) {
-        const Source& s = sources[i];
-        if (!s.page || !chosen[static_cast<std::size_t>(i)]) continue;
-        bool present = false;
-        for (int r = 0; r < lvwBookmarks.rowCount() && !present; ++r)
-            present = equalIgnoringCase(lvwBookmarks.row(r)[0], s.page->address);
-        if (present) {
-            svc_.app.bringToFront();
-            ui::inform(svc_.dialogs, "This bookmark is already in your Quillory list.");
-        } else {
-            const Bookmark added{s.page->address, s.page->title, "", "",
-                                 comboGroup.itemIndex() == 1 ? std::string() : comboGroup.text()};
-            // The visible row is the master row's copy, group included, so that editing or
-            // removing it finds its master row.
-            MainView.add(added);
-            showAdded({lvwBookmarks.addRow(rowOf(added))});
-            saveAddedBookmark();
-            // Told once it is stored: a save that fails ends the capture with its own message instead.
-            if (settings.messages) {
-                svc_.app.bringToFront();
-                ui::inform(svc_.dialogs, s.page->address + " has been added to your Quillory.");
-            }
+    int withPage = 0;
+    for (const Source& s : sources) withPage += s.page.has_value();
+    std::vector<bool> chosen(sources.size(), true);
+    if (withPage >= 2) {
+        for (ui::CheckBox* box : boxes) {
+            box->setChecked(false);
+            box->setVisible(false);
         }
-        svc_.app.beep();
+        for (Source& s : sources) {
+            if (!s.page) continue;
+            s.box->setCaption(s.browser.empty() ? s.page->address : s.browser + ": " + s.page->address);
+            s.box->setVisible(true);
+        }
+        frmBoth.layoutRows();
+        if (svc_.dialogs.showModal(frmBoth) != ui::ModalResult::Ok) return;
+        for (std::size_t i = 0; i < sources.size(); ++i) chosen[i] = sources[i].box->checked();
+    }
+
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const Source& s = sources[i];
+        if (!s.page || !chosen[i]) continue;
+        (void)addCapturedPage(*s.page, {});
+    }
+}
+
+TfrmMain::CaptureOutcome TfrmMain::addCapturedPage(const PageReply& page,
+                                                   const std::function<void(const std::string&)>& beforeTold) {
+    bool present = false;
+    for (int r = 0; r < lvwBookmarks.rowCount() && !present; ++r)
+        present = equalIgnoringCase(lvwBookmarks.row(r)[0], page.address);
+    CaptureOutcome outcome = CaptureOutcome::Added;
+    if (present) {
+        const std::string text = "This bookmark is already in your Quillory list.";
+        if (beforeTold) beforeTold(text);
+        svc_.app.bringToFront();
+        ui::inform(svc_.dialogs, text);
+        outcome = CaptureOutcome::Present;
+    } else {
+        const Bookmark added{page.address, page.title, "", "",
+                             comboGroup.itemIndex() == 1 ? std::string() : comboGroup.text()};
+        // The visible row is the master row's copy, group included, so that editing or
+        // removing it finds its master row.
+        MainView.add(added);
+        showAdded({lvwBookmarks.addRow(rowOf(added))});
+        saveAddedBookmark();
+        // Told once it is stored: a save that fails ends the capture with its own message instead.
+        const std::string text = page.address + " has been added to your Quillory.";
+        if (beforeTold) beforeTold(text);
+        if (settings.messages) {
+            svc_.app.bringToFront();
+            ui::inform(svc_.dialogs, text);
+        }
+    }
+    svc_.app.beep();
+    return outcome;
+}
+
+void TfrmMain::attachPipe(PipeServer& pipe) {
+    browserHosts_ = std::make_unique<BrowserHosts>(&pipe);
+    if (!browserHosts_->listening()) return;
+    pipeTimer_ = std::make_unique<ui::Timer>(svc_.timers, kPipeIntervalMs);
+    pipeTimer_->onTimer = [this] { takeBrowserPages(); };
+    pipeTimer_->setEnabled(true);
+}
+
+// A page that a browser's button sent, taken as the capture hot key takes a browser's answer. While a
+// dialog of ours or a capture is up, pages wait, as hot keys do.
+void TfrmMain::takeBrowserPages() {
+    if (!browserHosts_) return;
+    browserHosts_->pump();
+    if (svc_.dialogs.modalDepth() > 0 || capturing_) return;
+    std::vector<BrowserHosts::Added> pages = browserHosts_->takeAdded();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const BrowserHosts::Added& p = pages[i];
+        if (!bookmarksLoaded()) {
+            browserHosts_->answer(p, false,
+                                  "Quillory is locked: enter your password in Quillory, then add the page again.");
+            if (i + 1 < pages.size()) continue;
+            svc_.dialogs.message(ui::MessageKind::Warning,
+                                 "You have not entered your password.\rYou must first enter the password before adding "
+                                 "new bookmark.\rClick OK and enter your password.",
+                                 ui::MessageButtons::Ok);
+            Activate1Click();
+            return;
+        }
+        capturing_ = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{capturing_};
+        bool answered = false;
+        try {
+            (void)addCapturedPage({p.page.address, p.page.title}, [&](const std::string& text) {
+                browserHosts_->answer(p, true, text);
+                answered = true;
+            });
+        } catch (const std::exception& e) {
+            if (!answered) browserHosts_->answer(p, false, std::string("Quillory could not add the page: ") + e.what());
+            throw;
+        }
     }
 }
 
@@ -258,6 +335,12 @@ void TfrmMain::btnOptionsClick() {
     shown.activateKey = stored.activateKey;
     shown.favoriteKey = stored.favoriteKey;
     frmOptions.setValues({shown, !settingsStore_.readStartupCommand().empty()}, svc_.keyNames);
+    std::vector<std::string> connected;
+    if (browserHosts_) {
+        browserHosts_->pump();
+        for (const BrowserHosts::Host& h : browserHosts_->hosts()) connected.push_back(h.browser);
+    }
+    frmOptions.setConnectedBrowsers(connected);
     const int fontBefore = settingsStore_.readFontSize();
 
     // While the dialog is open the hot keys are free, so that typing one into a hot-key field sets the

@@ -98,6 +98,11 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
         top += 54;
     }
 
+    lblConnected.setBounds({20, top, 470, 18});
+    add(lblConnected);
+    setConnectedBrowsers({});
+    top += 26;
+
     // The buttons close the dialog, which is as high as its rows.
     const int buttonsTop = top + 8;
     makeDialog("Options", 514, buttonsTop + 42, ui::BorderStyle::DialogWithClose);
@@ -229,6 +234,13 @@ std::optional<unsigned> TfrmOptions::clipboardSeconds() const {
     const auto seconds = static_cast<unsigned>(std::stoul(text));
     if (seconds < kClipboardSecondsMin || seconds > kClipboardSecondsMax) return std::nullopt;
     return seconds;
+}
+
+void TfrmOptions::setConnectedBrowsers(const std::vector<std::string>& browsers) {
+    std::string text = "Connected browsers: ";
+    if (browsers.empty()) text += "none (add the Quillory extension to your browser; see Help)";
+    for (std::size_t i = 0; i < browsers.size(); ++i) text += (i > 0 ? ", " : "") + browsers[i];
+    lblConnected.setText(text);
 }
 
 } // namespace ql

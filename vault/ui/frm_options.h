@@ -2,6 +2,9 @@
 // fills it, shows it and applies it.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <vault/browsers/shortcut_text.h>
 #include <vault/core/settings.h>
 
@@ -38,6 +41,8 @@ public:
         folderLuNSBkMks{"folderLuNSBkMks"};
     ui::Button btnBrowser{"btnBrowser"}, btnIEFavorites{"btnIEFavorites"}, btnNSBkMks{"btnNSBkMks"};
     ui::Button btnChangePassword{"btnChangePassword"}, btnOK{"btnOK"}, btnCancel{"btnCancel"};
+    ui::Label lblConnected{"lblConnected"}; // the browsers connected through the extension
+    void setConnectedBrowsers(const std::vector<std::string>& browsers);
 
     // Set by the main window.
     std::function<void(int size)> onFontSize;

@@ -98,6 +98,20 @@ for f in qlvault.exe qlhelp.htm readme.txt; do
 done
 cmp -s "$install_unix/qlvault.exe" "$QL_VAULT" || fail "the installed vault is not the one built"
 ok "the three files are in the install folder, the vault as built"
+for f in qlconnect.exe com.korvath.quillory.json com.korvath.quillory.firefox.json quillory.xpi extension/manifest.json \
+    extension/background.js extension/icon-48.png; do
+    [ -f "$install_unix/$f" ] || fail "$f is not in the install folder"
+done
+cmp -s "$install_unix/qlconnect.exe" "${QL_VAULT%/vault/ui/win32/qlvault.exe}/connect/qlconnect.exe" ||
+    fail "the installed qlconnect.exe is not the one built"
+unzip -l "$install_unix/quillory.xpi" | grep -q ' manifest.json$' || fail "the packed extension holds no manifest.json"
+for k in 'Google\Chrome' 'Microsoft\Edge' 'Chromium' 'BraveSoftware\Brave-Browser' 'Vivaldi'; do
+    check "$k finds the host" 'C:\Apps\Tools\Quillory\Vault\com.korvath.quillory.json' \
+        reg-read "HKLM\Software\\$k\NativeMessagingHosts\com.korvath.quillory" ""
+done
+check "Firefox finds the host" 'C:\Apps\Tools\Quillory\Vault\com.korvath.quillory.firefox.json' \
+    reg-read 'HKLM\Software\Mozilla\NativeMessagingHosts\com.korvath.quillory' ""
+ok "the browser connection is installed: the host, its manifests, the extension unpacked and packed, the browsers' keys"
 [ -f "$WINEPREFIX/drive_c/windows/unql.exe" ] && ok "unql.exe is in the Windows folder" || fail "no unql.exe in the Windows folder"
 for f in qlvault.exe qlhelp.htm readme.txt unql.exe; do
     [ -e "$USER_DIR/Temp/$f" ] && fail "$f was left in the temporary folder"

@@ -58,6 +58,10 @@ wait_gone "$unql_pid" 20 "unql.exe"
 
 for f in qlvault.exe qlhelp.htm readme.txt; do [ -e "$install_unix/$f" ] && fail "$f is left"; done
 ok "no program file is left"
+for f in qlconnect.exe com.korvath.quillory.json quillory.xpi extension; do [ -e "$install_unix/$f" ] && fail "$f is left"; done
+must_not "Chrome's host entry is gone" reg-read 'HKLM\Software\Google\Chrome\NativeMessagingHosts\com.korvath.quillory' ""
+must_not "Firefox's host entry is gone" reg-read 'HKLM\Software\Mozilla\NativeMessagingHosts\com.korvath.quillory' ""
+ok "the browser connection is gone: its files and the browsers' keys"
 [ "$(cat "$install_unix/notes.txt" 2>/dev/null)" == "my own notes" ] && ok "the user's file stays, and its folder" ||
     fail "the user's file is gone"
 [ -e "$HOME/Quillory.lnk" ] && fail "the desktop shortcut is left"

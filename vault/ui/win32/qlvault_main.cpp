@@ -2,6 +2,7 @@
 #include <platform/win32/system_folders_win32.h>
 #include <platform/win32/win32_folders.h>
 #include <platform/win32/win32_key_names.h>
+#include <platform/win32/win32_pipe.h>
 #include <vault/browsers/shortcut_text.h>
 #include <vault/core/settings.h>
 #include <vault/ui/frm_main.h>
@@ -39,6 +40,9 @@ int runVault(HINSTANCE instance) {
     services.calibrateKdf = true;
     ql::TfrmMain frmMain(services);
     ui.createView(frmMain, true);
+    // The browsers' extensions reach this vault through the session pipe, one per user session.
+    ql::Win32PipeServer pipe(ql::currentSessionPipeName());
+    frmMain.attachPipe(pipe);
     shell.setOwner(ui.windowOf(frmMain));
     for (ql::ui::Form* dialog : std::initializer_list<ql::ui::Form*>{
              &frmMain.frmAddWebSite, &frmMain.frmOptions, &frmMain.frmBoth, &frmMain.frmGroup, &frmMain.frmRename,
