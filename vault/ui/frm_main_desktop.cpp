@@ -173,10 +173,7 @@ void TfrmMain::capture() {
     for (int i = 0; i < 3; ++i) {
         const Source& s = sources[i];
         if (!s.page || !chosen[static_cast<std::size_t>(i)]) continue;
-        bool present = false;
-        for (int r = 0; r < lvwBookmarks.rowCount() && !present; ++r)
-            present = equalIgnoringCase(lvwBookmarks.row(r)[0], s.page->address);
-        if (present) {
+        if (captureDuplicate(s.page->address)) {
             svc_.app.bringToFront();
             ui::inform(svc_.dialogs, "This bookmark is already in your Quillory list.");
         } else {
