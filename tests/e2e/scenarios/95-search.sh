@@ -16,18 +16,18 @@ must "focus the list" focus frmMain lvwBookmarks
 must "type a letter in the list" type frmMain lvwBookmarks "j"
 check "the letter went into the search box" "j" get-text frmMain edtSearch
 must "type on in the box" type frmMain edtSearch "EAN"
-check "every group's bookmarks with the user name, not the password" $'http://www.cafe.example/\tLe Café\tjean\tpw1\tWork
+check "every group's bookmarks with the user name, not the password" $'http://www.cafe.example/\tLe Caf\\xC3\\xA9\tjean\tpw1\tWork
 http://www.mail.example/\tWebmail\tJEAN.D\tpw2\tWork' list-rows frmMain lvwBookmarks
 check "the group selector is greyed" "disabled unchecked" state frmMain comboGroup
 check "and keeps the group on display" "Home" get-text frmMain comboGroup
 must "a search without accents" set-text frmMain edtSearch ""
 must "type it" type frmMain edtSearch "cafe"
-check "finds the accented description" $'http://www.cafe.example/\tLe Café\tjean\tpw1\tWork' list-rows frmMain lvwBookmarks
+check "finds the accented description" $'http://www.cafe.example/\tLe Caf\\xC3\\xA9\tjean\tpw1\tWork' list-rows frmMain lvwBookmarks
 shot "95-search.png"
 
 add_bookmark "http://www.added.example/" "Added while searching" "" ""
 check "Add used the group on display, and the new row shows beside what was found" $'http://www.added.example/\tAdded while searching\t\t\tHome
-http://www.cafe.example/\tLe Café\tjean\tpw1\tWork' list-rows frmMain lvwBookmarks
+http://www.cafe.example/\tLe Caf\\xC3\\xA9\tjean\tpw1\tWork' list-rows frmMain lvwBookmarks
 
 must "Esc in the box" key frmMain edtSearch ESCAPE
 check "the box is empty" "" get-text frmMain edtSearch

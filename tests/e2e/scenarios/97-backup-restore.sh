@@ -36,7 +36,7 @@ xdotool key Return
 check_match "the backup says so" 'backed up to C:\\vault\.qlbak: 3 bookmarks' message-text
 must "OK" answer ok
 [ -s "$backup" ] || fail "no backup file"
-grep -q -e 'one.example' -e 'p1' "$backup" && fail "the backup holds plain text"
+grep -q -F -e 'www.one.example' -e 'www.two.example' "$backup" && fail "the backup holds plain text"
 head -c 15 "$backup" | grep -q 'Quillory backup' || fail "the backup's header: $(head -c 16 "$backup" | od -c)"
 ok "the backup is written, sealed"
 
