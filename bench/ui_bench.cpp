@@ -1,7 +1,7 @@
 // ui_bench: the main window with 10,000 bookmarks, timed through the vault's own code: refilling the
-// visible list from the group selector, sorting it by a column, adding a bookmark (the add dialog's
-// OK and the store write it runs), moving a group through the clipboard, pasting a copy block of
-// 10,000 bookmarks and, on Windows, capturing the browsers' pages over DDE.
+// visible list from the group selector, a keystroke in the search box, sorting it by a column, adding a bookmark (the
+// add dialog's OK and the store write it runs), moving a group through the clipboard, pasting a copy block of 10,000
+// bookmarks and, on Windows, capturing the browsers' pages over DDE.
 //
 // The window comes up as the program brings it up: the store is written first (10,000 bookmarks in
 // six groups, under a verifier of a known password), then the vault starts, reads it and logs in
@@ -295,6 +295,55 @@ void checkSorted(const ui::ListView& list, int column, bool descending) {
         if (descending ? lessIgnoringCase(a, b) : lessIgnoringCase(b, a))
             fail("the list is not sorted by column " + std::to_string(column) + " at row " + std::to_string(i));
     }
+}
+
+// ---- Search ----
+
+// A keystroke in the search box against a refill of the same rows, in the same run: each keystroke
+// refilters all 10,000 bookmarks from their folded texts (folded once, at the first search).
+void benchSearch(Vault& v) {
+    TfrmMain& f = *v.form;
+    v.select("<All>");
+    v.pump();
+    const auto refill = [&] {
+        v.pump();
+        return millisecondsOf([&] {
+            f.comboGroupChange(false);
+            v.redraw();
+        });
+    };
+    const auto keystroke = [&](const char* typed, std::size_t expected) {
+        v.pump();
+        const double t = millisecondsOf([&] {
+            f.edtSearch.textFromView(typed);
+            v.redraw();
+        });
+        if (expected && static_cast<std::size_t>(f.lvwBookmarks.rowCount()) != expected)
+            fail(std::string("the search for ") + typed + " showed " + std::to_string(f.lvwBookmarks.rowCount()) +
+                 " rows instead of " + std::to_string(expected));
+        return t;
+    };
+    const double first = keystroke("w", 0); // folds every bookmark
+    std::vector<double> refills, all, few;
+    std::size_t found = 0;
+    for (int run = 0; run < gRuns; ++run) {
+        // Both find every bookmark (each address begins with "https://www."), so each keystroke refills
+        // the list with the rows of a refill for <All>.
+        all.push_back(keystroke(run % 2 ? "www" : "ww", kBookmarks));
+        all.push_back(keystroke(run % 2 ? "https" : "http", kBookmarks));
+        few.push_back(keystroke(run % 2 ? "bench.user" : "bench.use", 0));
+        found = static_cast<std::size_t>(f.lvwBookmarks.rowCount());
+        f.clearSearch();
+        refills.push_back(refill());
+    }
+    std::printf("\nSearch: a keystroke in the search box over %s bookmarks (median of %d)\n", count(kBookmarks).c_str(),
+                gRuns);
+    line("first keystroke, folding every bookmark", ms(first));
+    line("refill for <All> (" + count(kBookmarks) + " rows)", ms(median(refills)));
+    line("keystroke finding all " + count(kBookmarks) + " rows", ms(median(all)));
+    line("keystroke finding " + count(found) + " rows", ms(median(few)));
+    line("keystroke / refill of the same rows", ratio(median(all) / median(refills)), "<= 1.25 x",
+         median(all) <= 1.25 * median(refills));
 }
 
 // ---- Refill and sort ----
@@ -999,6 +1048,7 @@ int run(bool overwriteVault) {
         return 0;
     }
     const double refill = benchLists(v);
+    benchSearch(v);
     if (gListsOnly) return 0;
     benchLogIn(v, logIns, parts, refill);
     benchAdd(v, verifier.key, contents);

@@ -335,6 +335,7 @@ void Form::pressDefault() {
 }
 
 void Form::pressCancel() {
+    if (onEscape && onEscape()) return;
     if (Button* b = findButton(*this, false)) b->click();
 }
 

@@ -97,5 +97,37 @@ TEST(Text, InvalidUtf8ReadsAsLatin1) {
     EXPECT_EQ(cps, (std::vector<char32_t>{'a', 0xFF, 0xC3}));
 }
 
+// A search folds both sides once and compares bytes: texts that differ only in case or in the accents
+// of Latin letters fold alike, others do not.
+TEST(Text, SearchFoldIgnoresCaseAndAccents) {
+    struct Case {
+        const char *a, *b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"Café", "CAFE", true},
+        {"crème brûlée", "CREME BRULEE", true},
+        {"Ångström", "angstrom", true},
+        {"Čeština", "cestina", true},
+        {"Łódź", "łódź", true},
+        {"naïve", "NAIVE", true},
+        {"Ελληνικά", "ΕΛΛΗΝΙΚΆ", true},
+        {"москва", "МОСКВА", true},
+        {"http://www.Example.com/", "HTTP://WWW.EXAMPLE.COM/", true},
+        {"中文", "中文", true},
+        {"cafe", "cafd", false},
+        {"bank", "bunk", false},
+        {"", "", true},
+    };
+    using Fold = std::string (*)(std::string_view);
+    const std::pair<const char*, Fold> folds[] = {{"system", &foldForSearch},
+                                                  {"portable", &portable_text::foldedForSearch}};
+    for (const auto& [name, fold] : folds)
+        for (const Case& c : cases) EXPECT_EQ(fold(c.a) == fold(c.b), c.same) << name << ": " << c.a << " / " << c.b;
+    // A folded word is found inside a folded text, as the search looks for it.
+    for (const auto& [name, fold] : folds)
+        EXPECT_NE(fold("Le Café de Flore, Paris").find(fold("cafe de")), std::string::npos) << name;
+}
+
 } // namespace
 } // namespace ql

@@ -134,6 +134,21 @@ std::string upperCased(std::string_view text) {
     return out;
 }
 
+std::string foldedForSearch(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) { // the common case, without decoding
+            out += static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte);
+            ++i;
+            continue;
+        }
+        appendUtf8(out, base(nextCodePoint(text, i)));
+    }
+    return out;
+}
+
 std::string sortKeyIgnoringCase(std::string_view text) {
     // The code points of each pass as three bytes each, counted from one, and a pass ended by three
     // zeros, which a shorter text reaches first: byte order is then compareIgnoringCase's order.

@@ -8,6 +8,7 @@ int compareIgnoringCase(std::string_view a, std::string_view b) { return portabl
 void appendSortKeyIgnoringCase(std::string& out, std::string_view text) {
     out += portable_text::sortKeyIgnoringCase(text);
 }
+std::string foldForSearch(std::string_view text) { return portable_text::foldedForSearch(text); }
 std::string systemCodePageToUtf8(std::string_view bytes) { return portable_text::windows1252ToUtf8(bytes); }
 std::string utf8ToSystemCodePage(std::string_view text) { return portable_text::utf8ToWindows1252(text); }
 

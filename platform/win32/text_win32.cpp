@@ -6,6 +6,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 namespace ql {
 namespace win32 {
 
@@ -92,6 +94,34 @@ void appendSortKeyIgnoringCase(std::string& out, std::string_view text) {
         return;
     }
     out.resize(start + static_cast<std::size_t>(n - 1)); // the key ends in a zero, which is left off
+}
+
+std::string foldForSearch(std::string_view text) {
+    // ASCII folds to its upper case in the invariant locale: no call to the system is needed, which
+    // matters when every bookmark of a large vault is folded.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+        return out;
+    }
+    const std::wstring wide = win32::widen(text);
+    // Decomposed, each accent becomes a combining mark of its own (U+0300 to U+036F), which goes.
+    const DWORD foldFlags = MAP_COMPOSITE | MAP_FOLDCZONE;
+    const int units = FoldStringW(foldFlags, wide.data(), static_cast<int>(wide.size()), nullptr, 0);
+    if (units <= 0) return portable_text::foldedForSearch(text); // not expected; a fold all the same
+    std::wstring decomposed(static_cast<std::size_t>(units), L'\0');
+    if (FoldStringW(foldFlags, wide.data(), static_cast<int>(wide.size()), decomposed.data(), units) <= 0)
+        return portable_text::foldedForSearch(text);
+    std::erase_if(decomposed, [](wchar_t c) { return c >= 0x300 && c <= 0x36F; });
+    if (decomposed.empty()) return {};
+    std::wstring upper(decomposed.size() * 2, L'\0');
+    const int n =
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, decomposed.data(), static_cast<int>(decomposed.size()),
+                      upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0);
+    if (n <= 0) return portable_text::foldedForSearch(text);
+    upper.resize(static_cast<std::size_t>(n));
+    return win32::narrow(upper);
 }
 
 std::string systemCodePageToUtf8(std::string_view bytes) {

@@ -15,6 +15,7 @@ bool BookmarkList::replace(const Bookmark& before, Bookmark after) {
     const auto at = find(before);
     if (!at) return false;
     items_[*at] = std::move(after);
+    if (*at < folded_.size()) folded_[*at].clear();
     return true;
 }
 
@@ -22,10 +23,22 @@ bool BookmarkList::remove(const Bookmark& b) {
     const auto at = find(b);
     if (!at) return false;
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*at));
+    if (*at < folded_.size()) folded_.erase(folded_.begin() + static_cast<std::ptrdiff_t>(*at));
     return true;
 }
 
-std::size_t BookmarkList::removeAllMatches(const Bookmark& b) { return std::erase(items_, b); }
+std::size_t BookmarkList::removeAllMatches(const Bookmark& b) {
+    folded_.clear();
+    return std::erase(items_, b);
+}
+
+void BookmarkList::forEachMatching(const SearchQuery& query, const std::function<void(const Bookmark&)>& visit) const {
+    folded_.resize(items_.size());
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (folded_[i].empty()) folded_[i] = foldedSearchText(items_[i]);
+        if (query.matches(folded_[i])) visit(items_[i]);
+    }
+}
 
 void BookmarkList::forEachInGroup(std::string_view shown, const std::function<void(const Bookmark&)>& visit) const {
     const bool all = shown == kAllGroups, blank = shown == kDefaultGroup;
@@ -37,6 +50,7 @@ void BookmarkList::forEachInGroup(std::string_view shown, const std::function<vo
 }
 
 std::size_t BookmarkList::renameGroup(std::string_view old, const std::string& name) {
+    folded_.clear();
     std::size_t renamed = 0;
     for (Bookmark& b : items_)
         if (b.group == old) {
@@ -47,6 +61,7 @@ std::size_t BookmarkList::renameGroup(std::string_view old, const std::string& n
 }
 
 std::size_t BookmarkList::removeGroup(std::string_view group) {
+    folded_.clear();
     return std::erase_if(items_, [&](const Bookmark& b) { return b.group == group; });
 }
 
@@ -65,6 +80,7 @@ using BookmarkRefs = std::unordered_set<const Bookmark*, PointeeHash, PointeeEqu
 
 void BookmarkList::pasteCut(const std::vector<Bookmark>& pasted, const std::vector<Bookmark>& sources,
                             std::optional<Bookmark> (*reform)(const Bookmark&)) {
+    folded_.clear();
     const auto holds = [&](const BookmarkRefs& set, const Bookmark& b) {
         const std::optional<Bookmark> formed = reform(b);
         return set.count(formed ? &*formed : &b) > 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bookmark.h"
+#include "bookmark_search.h"
 
 #include <functional>
 #include <optional>
@@ -29,7 +30,10 @@ public:
     [[nodiscard]] bool empty() const { return items_.empty(); }
     [[nodiscard]] const Bookmark& operator[](std::size_t i) const { return items_[i]; }
 
-    void assign(std::vector<Bookmark> bookmarks) { items_ = std::move(bookmarks); }
+    void assign(std::vector<Bookmark> bookmarks) {
+        items_ = std::move(bookmarks);
+        folded_.clear();
+    }
     void add(Bookmark b) { items_.push_back(std::move(b)); }
     void reserve(std::size_t n) { items_.reserve(n); }
     [[nodiscard]] std::optional<std::size_t> find(const Bookmark& b) const;
@@ -44,6 +48,9 @@ public:
     // bookmarks (so "<All>" shows one of group "<All>" twice), "<Default>" those whose group is blank
     // (up to three blanks, compared as unsigned bytes).
     void forEachInGroup(std::string_view shown, const std::function<void(const Bookmark&)>& visit) const;
+    // Hands visit every bookmark that the search finds, in the list's order, across all groups. Each
+    // bookmark's searched text is folded the first time it is searched after it was loaded or changed.
+    void forEachMatching(const SearchQuery& query, const std::function<void(const Bookmark&)>& visit) const;
     std::size_t renameGroup(std::string_view old, const std::string& name);
     std::size_t removeGroup(std::string_view group);
 
@@ -57,6 +64,10 @@ public:
 
 private:
     std::vector<Bookmark> items_;
+    // The folded search text of items_[i], in step with items_ up to its own size; an empty text is one
+    // not folded yet (a folded text is never empty: it holds the fields' ends). Bookmarks after its end
+    // were added since the last search.
+    mutable std::vector<std::string> folded_;
 };
 
 } // namespace ql

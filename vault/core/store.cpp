@@ -162,6 +162,7 @@ void BookmarkStore::completeSwap() {
         reg_.deleteKey(RootKey::CurrentUser, live);
         reg_.renameKey(RootKey::CurrentUser, staged, lastName(live));
     }
+    applyRestoredSettings();
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, true);
     if (auto verifier = vault->readString(kPasswordNewValue)) {
         vault->writeString(kPasswordValue, *verifier);
@@ -178,7 +179,96 @@ void BookmarkStore::recoverInterruptedSave() {
         return;
     }
     for (const std::string& live : {kBookmarks, kGroups}) reg_.deleteKey(RootKey::CurrentUser, live + kStagingSuffix);
+    reg_.deleteKey(RootKey::CurrentUser, kVault + "\\" + kRestoreStagingSubkey);
     if (vault->readString(kPasswordNewValue)) vault->deleteValue(kPasswordNewValue);
+}
+
+namespace {
+
+// Values of the vault key that are not settings of the vault: the verifier, a save's marks, and the
+// install folder, which the installer writes for this machine.
+bool isVaultSetting(const std::string& name) {
+    for (const char* other : {kPasswordValue, kPasswordNewValue, kSaveCommittedValue, "Installdir"})
+        if (equalIgnoringCase(name, other)) return false;
+    return true;
+}
+
+} // namespace
+
+void BookmarkStore::applyRestoredSettings() {
+    const std::string staging = kVault + "\\" + kRestoreStagingSubkey;
+    auto staged = reg_.openKey(RootKey::CurrentUser, staging, false);
+    if (!staged) return;
+    std::vector<StoredSetting> settings;
+    staged->forEachValue([&](const std::string& name, const std::optional<std::string>& text) {
+        settings.push_back({name, text, 0});
+    });
+    for (StoredSetting& setting : settings)
+        if (!setting.text) setting.number = staged->readDword(setting.name).value_or(0);
+    auto vault = reg_.openKey(RootKey::CurrentUser, kVault, true);
+    for (const StoredSetting& setting : settings) {
+        if (setting.name == kLastGroupValue)
+            reg_.openKey(RootKey::CurrentUser, kZovKey, true)->writeString(kLastGroupValue, setting.text.value_or(""));
+        else if (setting.text)
+            vault->writeString(setting.name, *setting.text);
+        else
+            vault->writeDword(setting.name, setting.number);
+    }
+    reg_.deleteKey(RootKey::CurrentUser, staging);
+}
+
+StoreSnapshot BookmarkStore::snapshot() {
+    recoverInterruptedSave();
+    StoreSnapshot out;
+    out.verifier = readVerifier();
+    StoredValues values = readStoredValues();
+    if (values.failure) throw RegistryError(*values.failure);
+    out.bookmarks = std::move(values.bookmarks);
+    out.groups = std::move(values.groups);
+    auto zov = reg_.openKey(RootKey::CurrentUser, kZovKey, false);
+    out.lastGroup = (zov ? zov->readString(kLastGroupValue) : std::nullopt).value_or("");
+    auto vault = reg_.openKey(RootKey::CurrentUser, kVault, true);
+    std::vector<StoredSetting> listed;
+    vault->forEachValue([&](const std::string& name, const std::optional<std::string>& text) {
+        if (isVaultSetting(name)) listed.push_back({name, text, 0});
+    });
+    // A value that is neither text nor a number is no setting of the vault's, and stays out.
+    for (StoredSetting& setting : listed) {
+        if (!setting.text) {
+            std::optional<std::uint32_t> number = vault->readDword(setting.name);
+            if (!number) continue;
+            setting.number = *number;
+        }
+        out.settings.push_back(std::move(setting));
+    }
+    return out;
+}
+
+void BookmarkStore::restoreSnapshot(const StoreSnapshot& snapshot, bool* committed) {
+    recoverInterruptedSave();
+    auto vault = reg_.openKey(RootKey::CurrentUser, kVault, true);
+    vault->writeString(kPasswordNewValue, snapshot.verifier);
+    {
+        auto staged = reg_.openKey(RootKey::CurrentUser, kVault + "\\" + kRestoreStagingSubkey, true);
+        for (const StoredSetting& setting : snapshot.settings) {
+            if (!isVaultSetting(setting.name) || setting.name == kLastGroupValue) continue;
+            if (setting.text)
+                staged->writeString(setting.name, *setting.text);
+            else
+                staged->writeDword(setting.name, setting.number);
+        }
+        // Always written: a last group sealed under the old key would not open under the new one.
+        staged->writeString(kLastGroupValue, snapshot.lastGroup);
+    }
+    for (const auto& [live, values] :
+         {std::pair{&kBookmarks, &snapshot.bookmarks}, std::pair{&kGroups, &snapshot.groups}}) {
+        auto k = reg_.openKey(RootKey::CurrentUser, *live + kStagingSuffix, true);
+        for (const StoredValue& v : *values) k->writeString(v.name, v.data);
+        k->flush(); // the whole hive: the verifier and the staged settings too
+    }
+    vault->writeDword(kSaveCommittedValue, 1);
+    if (committed) *committed = true;
+    completeSwap();
 }
 
 std::string BookmarkStore::readVerifier() {

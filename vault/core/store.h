@@ -17,8 +17,10 @@
 //   2. set "SaveCommitted" = 1 in the vault key: from here on the new store (and its verifier) is the store;
 //   3. replace each live key by its ".new" twin (delete, rename), move "PasswordNew" to "Password",
 //      delete "SaveCommitted".
-// Step 3 can run again from any point. At start-up a committed save is completed and an
-// uncommitted one is thrown away, so a load sees the old store or the new one, whole.
+// Step 3 can run again from any point. A restore (restoreSnapshot) is such a save of values as they
+// were stored, with the settings and the last group staged in "Restore.new", which step 3 copies
+// into the vault key (and "Lug" into "Software\zov") before it clears the mark. At start-up a committed save is
+// completed and an uncommitted one is thrown away, so a load sees the old store or the new one, whole.
 //
 // A first run that finds stored values without a verifier copies them aside before it stores anything,
 // into "Software\Korvath\Bookmarks\Set aside N" (N the first number free): its subkeys "Bookmarks" and
@@ -61,6 +63,26 @@ struct StoredValues {
     std::vector<StoredValue> groups;
     // Set when the listing did not see every value; what it saw before is kept.
     std::optional<std::string> failure;
+};
+
+// A setting of the vault key as stored: text, or a number (REG_DWORD).
+struct StoredSetting {
+    std::string name;
+    std::optional<std::string> text; // nullopt: a number
+    std::uint32_t number = 0;
+    bool operator==(const StoredSetting&) const = default;
+};
+
+// The whole vault as stored, sealed values untouched: what a backup holds and a restore writes back.
+struct StoreSnapshot {
+    std::string verifier;
+    std::vector<StoredValue> bookmarks; // in enumeration order
+    std::vector<StoredValue> groups;
+    std::string lastGroup; // sealed as stored; empty when there is none
+    // Every value of the vault key but the verifier, the marks of a save and the install folder,
+    // which belongs to the machine and not to the vault.
+    std::vector<StoredSetting> settings;
+    bool operator==(const StoreSnapshot&) const = default;
 };
 
 struct LoadResult {
@@ -116,6 +138,13 @@ public:
     // Returns the name of the key that holds them, "Set aside N".
     [[nodiscard]] std::optional<std::string> setAsideStoredValues();
 
+    // The store as it stands, after an interrupted save was completed or discarded. Throws
+    // RegistryError when it cannot be read whole.
+    [[nodiscard]] StoreSnapshot snapshot();
+    // Puts a snapshot in the store's place through the steps of a save: the old store stays whole until
+    // the commit mark (*committed set then), and from it on the snapshot is the store.
+    void restoreSnapshot(const StoreSnapshot& snapshot, bool* committed = nullptr);
+
     // A seam for tests: when set, called on the sealing thread before each value of a save is sealed,
     // with its place in the save (the bookmarks, then the groups); what it throws fails the save.
     std::function<void(std::size_t)> beforeSeal;
@@ -124,6 +153,8 @@ private:
     using BookmarkOpener = std::function<std::optional<Bookmark>(const std::string&)>;
     using GroupOpener = std::function<std::optional<std::string>(const std::string&)>;
     void completeSwap();
+    // Step 3 of a restore: the staged settings and last group into their places, then the staging key goes.
+    void applyRestoredSettings();
     // Reads the bookmark and group values, each through open (nullopt: cannot be read, kept as stored).
     LoadResult loadWith(const BookmarkOpener& openBookmark, const GroupOpener& openGroup);
     static LoadResult openWith(StoredValues values, const BookmarkOpener& openBookmark, const GroupOpener& openGroup);

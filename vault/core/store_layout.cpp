@@ -19,6 +19,7 @@ void forgetVault(Registry& registry, ForgetScope scope) {
         subkeys.push_back(vault + "\\" + sub);
         subkeys.push_back(vault + "\\" + sub + kStagingSuffix);
     }
+    subkeys.push_back(vault + "\\" + kRestoreStagingSubkey);
     // The keys set aside are numbered from 1 without a gap (the first number free is taken): the last
     // goes first, so that what a failure leaves is numbered without a gap too.
     int setAside = 0;

@@ -18,6 +18,8 @@ inline constexpr const char* kSaveCommittedValue = "SaveCommitted"; // 1 once a 
 inline constexpr const char* kBookmarksSubkey = "Bookmarks";
 inline constexpr const char* kGroupsSubkey = "Groups";
 inline constexpr const char* kStagingSuffix = ".new";
+// Subkey of the vault key that a restore stages its settings and last group in, applied with its swap.
+inline constexpr const char* kRestoreStagingSubkey = "Restore.new";
 // "Set aside " N: the values a first run found without a verifier.
 inline constexpr const char* kSetAsidePrefix = "Set aside ";
 // The value names' prefixes ("Favorite" N, "Group" N), which are also the kinds the values are sealed as.

@@ -1,5 +1,7 @@
 #include "vault_session.h"
 
+#include "backup.h"
+
 #include <future>
 #include <utility>
 
@@ -197,6 +199,41 @@ void VaultSession::adopt(NewVerifier& next) {
     verifier_ = next.text;
     key_ = std::move(next.key);
     legacy_.reset(); // next may live in it: touched no more
+}
+
+std::string VaultSession::backup(std::uint64_t createdUtc) {
+    if (!key_ || legacy_)
+        throw std::runtime_error("The vault can be backed up once it is open and saved in its current form.");
+    VaultBackup b;
+    b.createdUtc = createdUtc;
+    b.store = store_.snapshot();
+    // A save of another run may have changed the password since this one began.
+    if (b.store.verifier != verifier_)
+        throw std::runtime_error(
+            "The vault's password was changed outside this run: close Quillory and start it again.");
+    return writeBackup(b, *key_);
+}
+
+VaultSession::Loaded VaultSession::restore(const StoreSnapshot& snapshot, VaultKey key) {
+    bool committed = false;
+    const auto takeBackup = [&] {
+        verifier_ = snapshot.verifier;
+        key_ = std::move(key);
+        legacy_.reset();
+        prefetched_.reset();
+        keptBookmarks_.clear();
+        keptGroups_.clear();
+        inStep_ = false;
+        state_ = State::Closed;
+    };
+    try {
+        store_.restoreSnapshot(snapshot, &committed);
+    } catch (...) {
+        if (committed) takeBackup();
+        throw;
+    }
+    takeBackup();
+    return load();
 }
 
 std::optional<std::string> VaultSession::lastGroup() {

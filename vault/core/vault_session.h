@@ -76,6 +76,15 @@ public:
     // The new verifier with the whole store under its key, in one save.
     void changePassword(const std::string& newPassword, StoreContents contents);
 
+    // A backup of the store as it is stored (backup.h), made at createdUtc (seconds since 1970, UTC),
+    // under the key in force. Throws before the store is open in the current form.
+    [[nodiscard]] std::string backup(std::uint64_t createdUtc);
+    // Puts a backup's store in the place of this one in one committed save (the old store stays whole
+    // until the commit mark), takes the backup's verifier and key (from the commit mark on, even when a
+    // later step fails) and loads the store again. A failure after the commit mark leaves the session
+    // closed, so that the lists shown, which are the old store's, are never saved over the new one.
+    [[nodiscard]] Loaded restore(const StoreSnapshot& snapshot, VaultKey key);
+
     // The last group on display, sealed under the key in force; nothing without a key.
     [[nodiscard]] std::optional<std::string> lastGroup();
     void setLastGroup(const std::string& group);

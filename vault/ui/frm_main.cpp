@@ -126,19 +126,29 @@ TfrmMain::TfrmMain(VaultServices services)
     comboGroup.onChange = [this] { comboGroupChange(true); };
     pnlToolbar.add(lblGroup);
     pnlToolbar.add(comboGroup);
+    layoutSearch();
 
     lvwBookmarks.columns = {
         {"Web Site", 280}, {"Description", 250}, {"User Name", 95}, {"Password", 90}, {"Group", 100}};
     lvwBookmarks.sorted = true;
     lvwBookmarks.boldHeader = true;
     lvwBookmarks.fitColumns = true;
-    lvwBookmarks.setBounds({0, 42, 784, 399});
+    lvwBookmarks.setBounds({0, pnlToolbar.bounds().height, 784, 441 - pnlToolbar.bounds().height});
     lvwBookmarks.anchors = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom;
     lvwBookmarks.onClick = [this] { lvwBookmarksClick(); };
     lvwBookmarks.onSelectionChanged = [this] { lvwBookmarksClick(); };
     lvwBookmarks.onKeyDown = [this](int key) { lvwBookmarksKeyDown(key); };
     lvwBookmarks.onDoubleClick = [this] { lvwBookmarksDblClick(); };
     lvwBookmarks.popupMenu = &PopupMenu2;
+    lvwBookmarks.onCharacter = [this](char) {
+        setFocus(edtSearch); // the character itself goes on to the box, where it starts the search
+        return true;
+    };
+    onEscape = [this] {
+        if (!searching_ && edtSearch.text().empty()) return false;
+        clearSearch();
+        return true;
+    };
 
     // The panel comes last so that it stands in front of the toolbar.
     add(pnlToolbar);
@@ -182,6 +192,9 @@ void TfrmMain::buildMenu() {
     file.add("&Options...", "Options1", [this] { btnOptionsClick(); });
     file.add("&Hide", "Hide1", [this] { btnHideClick(); });
     file.separator();
+    file.add("&Back Up Vault...", "BackUpVault1", [this] { BackUpVault1Click(); });
+    file.add("&Restore Vault...", "RestoreVault1", [this] { RestoreVault1Click(); });
+    file.separator();
     file.add("E&xit", "Exit1", [this] { close(); });
 
     auto fontSizes = [this](ui::MenuItem& parent, const std::string& suffix) {
@@ -201,6 +214,8 @@ void TfrmMain::buildMenu() {
     bookmarks.add("&Add", "AddBookmark1", [this] { btnAddClick(); });
     bookmarks.add("&Edit", "EditBookmark1", [this] { btnEditClick(); });
     bookmarks.add("&Remove", "RemoveBookmark1", [this] { btnRemoveClick(); });
+    bookmarks.separator();
+    bookmarks.add("&Find", "Find1", [this] { Find1Click(); }).shortcut = "Ctrl+F";
 
     ui::MenuItem& groups = menu.add("&Groups", "Groups1");
     groups.add("&Add", "AddGroup1", [this] { btnAddGroupClick(); });

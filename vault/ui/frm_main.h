@@ -88,6 +88,9 @@ public:
     ui::Button btnHelp{"btnHelp"};
     ui::Label lblGroup{"lblGroup"};
     ui::ComboBox comboGroup{"comboGroup"};
+    // The search box, under the toolbar's buttons: the list shows what it finds in every group.
+    ui::Label lblSearch{"lblSearch"};
+    ui::Edit edtSearch{"edtSearch"};
     ui::ListView lvwBookmarks{"lvwBookmarks"};
     BookmarkList MainView;                     // the hidden master list: every bookmark, in stored order
     ui::MenuItem PopupMenu2{"", "PopupMenu2"}; // the visible list's context menu
@@ -164,6 +167,17 @@ public:
     void Edit4Click();
     void PopupMenu2Popup();
 
+    // The search (frm_main_lists.cpp). While it is in force the list shows what the search box finds
+    // across every group; the group selector is greyed and keeps the group on display, which Add,
+    // paste and a capture still use, and which Esc gives back.
+    [[nodiscard]] bool searching() const { return searching_; }
+    void Find1Click();      // Ctrl+F: the focus to the search box
+    void edtSearchChange(); // every keystroke in the search box
+    void clearSearch();     // Esc
+    // Whether a captured page is in the vault already: in the list on display, or, while a search is
+    // in force, anywhere in the vault.
+    [[nodiscard]] bool captureDuplicate(const std::string& address) const;
+
     // Hot keys, the tray icon, capture of the browser's page, opening bookmarks, options.
     void WMHotKey(int id);
     void AddBookmark1Click() { WMHotKey(1); }
@@ -188,6 +202,10 @@ public:
     ui::Label lblOneMoment{"lblOneMoment"};
     std::unique_ptr<TfrmImport> frmImport;
     void btnImportClick();
+
+    // Backup and restore of the vault (frm_main_backup.cpp).
+    void BackUpVault1Click();
+    void RestoreVault1Click();
 
     // Clipboard transfer.
     void Copy1Click();
@@ -285,6 +303,11 @@ private:
     VaultSession vault_;
     SettingsStore settingsStore_;
     bool firstRunStored_ = false;
+    bool searching_ = false;
+    std::string backupFileName_; // the backup last written or read
+    // Ends the search without touching the box's text, and shows the group on display.
+    void endSearch(bool recordLastGroup);
+    void layoutSearch();
     bool capturing_ = false;
     // What the vault put on the clipboard leaves it after a while, at the lock and at the end.
     ClipboardGuard clipboardGuard_;

@@ -198,9 +198,7 @@ void TfrmMain::capture() {
 
 TfrmMain::CaptureOutcome TfrmMain::addCapturedPage(const PageReply& page,
                                                    const std::function<void(const std::string&)>& beforeTold) {
-    bool present = false;
-    for (int r = 0; r < lvwBookmarks.rowCount() && !present; ++r)
-        present = equalIgnoringCase(lvwBookmarks.row(r)[0], page.address);
+    const bool present = captureDuplicate(page.address);
     CaptureOutcome outcome = CaptureOutcome::Added;
     if (present) {
         const std::string text = "This bookmark is already in your Quillory list.";

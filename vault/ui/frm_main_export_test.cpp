@@ -80,8 +80,9 @@ TEST_F(Export, TheButtonsAndMenusReachTheExports) {
     EXPECT_EQ(captions(*form->menu.find("Export2")), exportItems);
     EXPECT_EQ(captions(*form->PopupMenu2.find("Export1")), exportItems);
     EXPECT_EQ(captions(*form->menu.find("File1")),
-              (std::vector<std::string>{"&Options...", "&Hide", "-", "Import Pass&words...", "Export Passwo&rds...",
-                                        "-", "&Print", "Print &Setup", "Printer &Font Setup", "-", "E&xit"}));
+              (std::vector<std::string>{"&Options...", "&Hide", "-", "&Back Up Vault...", "&Restore Vault...", "-",
+                                        "Import Pass&words...", "Export Passwo&rds...", "-", "&Print", "Print &Setup",
+                                        "Printer &Font Setup", "-", "E&xit"}));
     for (const char* name :
          {"Print1", "Print2", "Print3", "PrintSetup1", "PrinterSetup1", "PrinterFont1", "PrinterFontSetup1", "HTML1",
           "HTML2", "HTML3", "Excel3", "DocumentFile1", "AnyBrowser1", "AnyBrowser2", "AnyBrowser3"}) {
@@ -95,7 +96,8 @@ TEST_F(Export, TheButtonsAndMenusReachTheExports) {
     std::vector<std::string> order;
     for (const ui::Control* c : form->pnlToolbar.children()) order.push_back(c->name());
     EXPECT_EQ(order, (std::vector<std::string>{"btnAdd", "btnEdit", "btnRemove", "btnImport", "btnExport", "btnPrint",
-                                               "btnHide", "btnOptions", "btnHelp", "lblGroup", "comboGroup"}))
+                                               "btnHide", "btnOptions", "btnHelp", "lblGroup", "comboGroup",
+                                               "lblSearch", "edtSearch"}))
         << "the tab order";
     // The nine toolbar buttons stay clear of the group label also at the smallest width.
     const int shrink = 784 - TfrmMain::kFullViewMinClient.width;

@@ -1,6 +1,10 @@
-// The main window's lists and groups: the filter, adding, editing and removing bookmarks and
-// groups, selection and keys, and the list font size.
+// The main window's lists and groups: the filter, the search, adding, editing and removing bookmarks
+// and groups, selection and keys, and the list font size.
 #include "frm_main.h"
+
+#include <vault/core/bookmark_search.h>
+
+#include <platform/text.h>
 
 #include <algorithm>
 
@@ -21,15 +25,82 @@ void TfrmMain::checkFontSizeItems() {
 }
 
 void TfrmMain::comboGroupChange(bool recordLastGroup) {
-    const std::string& shown = comboGroup.text();
+    // A group chosen (by the user, or by a group's operation) ends a search; a refill of what is on
+    // display (after a load, a paste) keeps it.
+    if (searching_ && recordLastGroup) {
+        edtSearch.setText("");
+        endSearch(true);
+        return;
+    }
     // Straight from the master list into rows: a copy of 10,000 bookmarks between would cost time, and
     // memory that the heap keeps once it is freed.
     std::vector<ui::ListView::Row> rows;
     rows.reserve(MainView.all().size());
-    MainView.forEachInGroup(shown, [&rows](const Bookmark& b) { rows.push_back(rowOf(b)); });
+    const auto take = [&rows](const Bookmark& b) { rows.push_back(rowOf(b)); };
+    if (searching_)
+        MainView.forEachMatching(SearchQuery(edtSearch.text()), take);
+    else
+        MainView.forEachInGroup(comboGroup.text(), take);
     lvwBookmarks.setRows(std::move(rows));
     lvwBookmarksClick(); // the refill cleared the selection
-    if (recordLastGroup) vault_.setLastGroup(shown);
+    if (recordLastGroup) vault_.setLastGroup(comboGroup.text());
+}
+
+void TfrmMain::layoutSearch() {
+    // A second row of the toolbar, as wide as the window.
+    lblSearch.setText("Sea&rch:"); // Alt+R
+    lblSearch.mnemonic = true;
+    lblSearch.setBounds({8, 46, 50, 16});
+    edtSearch.setBounds({60, 42, 716, 23});
+    edtSearch.anchors = AnchorLeft | AnchorTop | AnchorRight;
+    edtSearch.hint = "Find bookmarks in every group by address, description, user name or group (Ctrl+F; Esc "
+                     "shows the group again)";
+    edtSearch.onChange = [this] { edtSearchChange(); };
+    pnlToolbar.add(lblSearch);
+    pnlToolbar.add(edtSearch);
+    const ui::Rect bar = pnlToolbar.bounds();
+    pnlToolbar.setBounds({bar.left, bar.top, bar.width, 72});
+}
+
+void TfrmMain::Find1Click() {
+    if (pnlPassword.visible()) return;
+    setFocus(edtSearch);
+}
+
+void TfrmMain::edtSearchChange() {
+    if (pnlPassword.visible()) return;
+    if (SearchQuery(edtSearch.text()).empty()) {
+        if (searching_) endSearch(false);
+        return;
+    }
+    if (!searching_) {
+        searching_ = true;
+        comboGroup.setEnabled(false); // the group on display is not what the list shows now
+    }
+    comboGroupChange(false);
+    if (lvwBookmarks.rowCount() > 0) lvwBookmarks.selectOnly(0);
+    lvwBookmarksClick();
+}
+
+void TfrmMain::endSearch(bool recordLastGroup) {
+    searching_ = false;
+    comboGroup.setEnabled(true);
+    comboGroupChange(recordLastGroup);
+}
+
+void TfrmMain::clearSearch() {
+    edtSearch.setText("");
+    if (searching_) endSearch(false);
+    focusList();
+}
+
+bool TfrmMain::captureDuplicate(const std::string& address) const {
+    if (searching_)
+        return std::any_of(MainView.all().begin(), MainView.all().end(),
+                           [&](const Bookmark& b) { return equalIgnoringCase(b.site, address); });
+    for (int r = 0; r < lvwBookmarks.rowCount(); ++r)
+        if (equalIgnoringCase(lvwBookmarks.row(r)[0], address)) return true;
+    return false;
 }
 
 int TfrmMain::lastusedgroup() {

@@ -132,6 +132,16 @@ LRESULT CALLBACK ListViewView::listMessages(HWND hwnd, UINT msg, WPARAM wParam, 
         if (!view.fitting_ && (code == HDN_ENDTRACKA || code == HDN_ENDTRACKW)) view.takeShares();
         return result;
     }
+    if (msg == WM_CHAR && view.list_.onCharacter && wParam > ' ' && wParam < 0x7F) {
+        // ASCII only: the list's window takes characters as code-page bytes, and a character of
+        // several UTF-8 bytes would arrive at the new focus cut in pieces.
+        bool taken = false;
+        view.ui_.guarded([&] { taken = view.list_.onCharacter(static_cast<char>(wParam)); });
+        if (taken) {
+            if (HWND focus = GetFocus(); focus && focus != hwnd) SendMessageA(focus, WM_CHAR, wParam, lParam);
+            return 0;
+        }
+    }
     if (!view.list_.checkBoxes) return DefSubclassProc(hwnd, msg, wParam, lParam);
     switch (msg) {
     case WM_LBUTTONDOWN:

@@ -27,6 +27,12 @@ void appendSortKeyIgnoringCase(std::string& out, std::string_view text);
     return key;
 }
 
+// The text as a search compares it, without regard to case or accents: "Café" and "CAFE" fold to the
+// same bytes. On Windows the system's mappings (FoldString decomposes, the accents go, LCMapStringEx
+// upper-cases, in the invariant locale so that the user's language never changes a match); natively
+// the portable twin. Fold each text once and compare the folded forms as bytes.
+[[nodiscard]] std::string foldForSearch(std::string_view text);
+
 // Bytes in the system's ANSI code page (old stores, DDE text, files without a byte-order mark),
 // which GetACP no longer reports once a program declares UTF-8, to UTF-8 and back. Natively the
 // system code page is taken to be Windows-1252. A character the code page lacks becomes "?".
@@ -44,6 +50,8 @@ namespace portable_text {
 // Upper-cased code point by code point: texts equal ignoring case have the same one (a key for the
 // in-memory twins' names, which ignore case as the system's do).
 [[nodiscard]] std::string upperCased(std::string_view text);
+// Upper-cased with the accents of Latin letters taken off, as foldForSearch.
+[[nodiscard]] std::string foldedForSearch(std::string_view text);
 [[nodiscard]] std::string windows1252ToUtf8(std::string_view bytes);
 [[nodiscard]] std::string utf8ToWindows1252(std::string_view text);
 // Decodes one code point at pos and advances pos; an invalid byte reads as itself (Latin-1).

@@ -102,6 +102,10 @@ public:
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
     std::function<void(int virtualKey)> onKeyDown;
+    // A printable ASCII character typed in the list. True when the handler took it and moved the focus
+    // elsewhere: the view then hands the character on to the control that has the focus now, instead
+    // of the list's own search for a row by its first letters.
+    std::function<bool(char typed)> onCharacter;
     std::function<void()> onSelectionChanged;
     std::function<void(int row)> onItemChecked;
 

@@ -124,6 +124,8 @@ public:
     std::function<void()> onClose;
     std::function<void()> onMinimize;
     std::function<void(int id)> onHotKey;
+    // Esc, before the cancel button is looked for: true when the form took it.
+    std::function<bool()> onEscape;
 
 private:
     std::string caption_;
