@@ -80,8 +80,8 @@ TEST_F(Export, TheButtonsAndMenusReachTheExports) {
     EXPECT_EQ(captions(*form->menu.find("Export2")), exportItems);
     EXPECT_EQ(captions(*form->PopupMenu2.find("Export1")), exportItems);
     EXPECT_EQ(captions(*form->menu.find("File1")),
-              (std::vector<std::string>{"&Options...", "&Hide", "-", "&Back Up Vault...", "&Restore Vault...", "-",
-                                        "Import Pass&words...", "Export Passwo&rds...", "-", "&Print", "Print &Setup",
+              (std::vector<std::string>{"&Options...", "&Hide", "-", "Import Pass&words...", "Export Passwo&rds...",
+                                        "-", "&Back Up Vault...", "&Restore Vault...", "-", "&Print", "Print &Setup",
                                         "Printer &Font Setup", "-", "E&xit"}));
     for (const char* name :
          {"Print1", "Print2", "Print3", "PrintSetup1", "PrinterSetup1", "PrinterFont1", "PrinterFontSetup1", "HTML1",
