@@ -9,10 +9,10 @@ namespace ql {
 namespace {
 
 // The vault key's settings, in the order Options writes them. A text that is empty or missing keeps
-// its default when keepDefault is set; a flag that is missing or not a number always does.
+// its default when keepDefault is set; a flag or number that is missing or not a number always does.
 struct Setting {
     const char* name;
-    std::variant<std::string VaultSettings::*, bool VaultSettings::*> member;
+    std::variant<std::string VaultSettings::*, bool VaultSettings::*, unsigned VaultSettings::*> member;
     bool writtenByOptions = true;
     bool keepDefault = false;
 };
@@ -27,6 +27,7 @@ const Setting kSettings[] = {
     {"Icon", &VaultSettings::icon},
     {"KeepPass", &VaultSettings::keepPass},
     {"ShowUser", &VaultSettings::showUser},
+    {"IdleLock", &VaultSettings::idleLockMinutes},
     {"Installdir", &VaultSettings::installDir, false},
     {"LoginDefault", &VaultSettings::defaultLoginPassword, false, true},
 };
@@ -48,7 +49,10 @@ VaultSettings SettingsStore::readAll() {
             std::string value = readText(vault.get(), setting.name);
             if (!value.empty() || !setting.keepDefault) s.*(*text) = std::move(value);
         } else if (auto value = vault ? vault->readDword(setting.name) : std::nullopt) {
-            s.*std::get<bool VaultSettings::*>(setting.member) = *value != 0;
+            if (const auto* flag = std::get_if<bool VaultSettings::*>(&setting.member))
+                s.*(*flag) = *value != 0;
+            else
+                s.*std::get<unsigned VaultSettings::*>(setting.member) = *value;
         }
     }
 
@@ -72,8 +76,10 @@ void SettingsStore::writeAll(const VaultSettings& s) {
         if (!setting.writtenByOptions) continue;
         if (const auto* text = std::get_if<std::string VaultSettings::*>(&setting.member))
             vault->writeString(setting.name, s.*(*text));
+        else if (const auto* flag = std::get_if<bool VaultSettings::*>(&setting.member))
+            vault->writeDword(setting.name, s.*(*flag));
         else
-            vault->writeDword(setting.name, s.*std::get<bool VaultSettings::*>(setting.member));
+            vault->writeDword(setting.name, s.*std::get<unsigned VaultSettings::*>(setting.member));
     }
 }
 

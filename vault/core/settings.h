@@ -14,6 +14,7 @@ inline constexpr const char* kRunKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVer
 inline constexpr const char* kRunValue = "Bookmarks";
 inline constexpr const char* kShellFoldersKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 inline constexpr const char* kNotFound = "Not Found";
+inline constexpr unsigned kIdleLockProposal = 5;            // the minutes that Options proposes for the idle lock
 inline constexpr const char* kAolMemberValue = "AOLMember"; // HKLM "Software\zov": the AOL screen name last chosen
 
 // The main window's copies of the settings, read at start-up.
@@ -29,6 +30,8 @@ struct VaultSettings {
     bool icon = false;
     bool keepPass = true;
     bool showUser = true;
+    // "IdleLock", a number (REG_DWORD): lock after this many minutes without input to the system; 0 is off.
+    unsigned idleLockMinutes = 0;
     // Typed when the login field is left empty. Kept as a setting ("LoginDefault") rather than in code.
     std::string defaultLoginPassword = "gate951";
 };

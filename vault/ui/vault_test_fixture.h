@@ -4,6 +4,7 @@
 #include "frm_main.h"
 #include "frm_password.h"
 
+#include <platform/memory/input_idle_memory.h>
 #include <platform/memory/memory_folders.h>
 #include <platform/memory/memory_registry.h>
 #include <platform/memory/memory_services.h>
@@ -26,7 +27,7 @@ protected:
         app.args = std::move(args);
         auto form = std::make_unique<TfrmMain>(VaultServices{reg, files, shell, screen, clipboard, dde, windows,
                                                              keyNames, timers, dialogs, app, folders, subkeys, printer,
-                                                             KdfParams{64, 1, 1}});
+                                                             KdfParams{64, 1, 1}, &idle});
         timers.advance(500); // Timer3: initprogram
         return form;
     }
@@ -105,6 +106,7 @@ protected:
     MemoryFolders folders;
     MemoryRegistrySubkeys subkeys{reg};
     ui::ScriptedPrinter printer;
+    ManualInputIdle idle;
 };
 
 } // namespace ql

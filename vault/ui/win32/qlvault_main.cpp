@@ -1,4 +1,5 @@
 // The vault program: the real platform services and windows around the main window's model.
+#include <platform/win32/input_idle_win32.h>
 #include <platform/win32/win32_folders.h>
 #include <platform/win32/win32_key_names.h>
 #include <vault/browsers/shortcut_text.h>
@@ -28,11 +29,26 @@ int runVault(HINSTANCE instance) {
     ql::Win32Timers timers;
     ql::Win32Folders folders;
     ql::Win32RegistrySubkeys subkeys;
+    ql::Win32InputIdle inputIdle;
     ql::ui::Win32Ui ui(instance, "Quillory");
     timers.guard = [&ui](const std::function<void()>& fn) { ql::ui::runGuarded(ui.dialogs(), fn); };
 
-    ql::TfrmMain frmMain(ql::VaultServices{registry, files, shell, screen, clipboard, dde, windows, keyNames, timers,
-                                           ui.dialogs(), ui.application(), folders, subkeys, ui.printer()});
+    ql::TfrmMain frmMain(ql::VaultServices{registry,
+                                           files,
+                                           shell,
+                                           screen,
+                                           clipboard,
+                                           dde,
+                                           windows,
+                                           keyNames,
+                                           timers,
+                                           ui.dialogs(),
+                                           ui.application(),
+                                           folders,
+                                           subkeys,
+                                           ui.printer(),
+                                           {},
+                                           &inputIdle});
     ui.createView(frmMain, true);
     shell.setOwner(ui.windowOf(frmMain));
     for (ql::ui::Form* dialog : std::initializer_list<ql::ui::Form*>{

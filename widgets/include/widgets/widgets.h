@@ -124,6 +124,9 @@ public:
     std::function<void()> onClose;
     std::function<void()> onMinimize;
     std::function<void(int id)> onHotKey;
+    // The main form only: Windows locked the session, switched user (the console or remote session
+    // disconnected), logged off, or is about to sleep.
+    std::function<void()> onSessionLock;
 
 private:
     std::string caption_;
