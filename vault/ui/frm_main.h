@@ -49,11 +49,12 @@ struct VaultServices {
     Timers& timers;
     ui::Dialogs& dialogs;
     ui::Application& app;
-    Folders& folders;               // the browsers' bookmark files and favorites, the exported files
-    RegistrySubkeys& subkeys;       // the browsers' profiles in the registry, for the import
-    ui::Printer& printer;           // the printed list
-    KdfParams kdf{};                // tests use smaller ones
-    InputIdle* inputIdle = nullptr; // the system's time without input, for the idle lock; none: no idle lock
+    Folders& folders;         // the browsers' bookmark files and favorites, the exported files
+    RegistrySubkeys& subkeys; // the browsers' profiles in the registry, for the import
+    ui::Printer& printer;     // the printed list
+    KdfParams kdf{};          // tests use smaller ones
+    // The system's time without input, for the idle lock; without it there is no idle lock.
+    InputIdle* inputIdle = nullptr;
 };
 
 class TfrmMain : public ui::Form {

@@ -33,22 +33,10 @@ int runVault(HINSTANCE instance) {
     ql::ui::Win32Ui ui(instance, "Quillory");
     timers.guard = [&ui](const std::function<void()>& fn) { ql::ui::runGuarded(ui.dialogs(), fn); };
 
-    ql::TfrmMain frmMain(ql::VaultServices{registry,
-                                           files,
-                                           shell,
-                                           screen,
-                                           clipboard,
-                                           dde,
-                                           windows,
-                                           keyNames,
-                                           timers,
-                                           ui.dialogs(),
-                                           ui.application(),
-                                           folders,
-                                           subkeys,
-                                           ui.printer(),
-                                           {},
-                                           &inputIdle});
+    ql::VaultServices services{registry, files,  shell,        screen,           clipboard, dde,     windows,
+                               keyNames, timers, ui.dialogs(), ui.application(), folders,   subkeys, ui.printer()};
+    services.inputIdle = &inputIdle;
+    ql::TfrmMain frmMain(services);
     ui.createView(frmMain, true);
     shell.setOwner(ui.windowOf(frmMain));
     for (ql::ui::Form* dialog : std::initializer_list<ql::ui::Form*>{
