@@ -49,10 +49,11 @@ VaultSettings SettingsStore::readAll() {
             std::string value = readText(vault.get(), setting.name);
             if (!value.empty() || !setting.keepDefault) s.*(*text) = std::move(value);
         } else if (auto value = vault ? vault->readDword(setting.name) : std::nullopt) {
+            const std::uint32_t number = value.value_or(0); // GCC at -Os takes *value here for uninitialised
             if (const auto* flag = std::get_if<bool VaultSettings::*>(&setting.member))
-                s.*(*flag) = *value != 0;
+                s.*(*flag) = number != 0;
             else
-                s.*std::get<unsigned VaultSettings::*>(setting.member) = *value;
+                s.*std::get<unsigned VaultSettings::*>(setting.member) = number;
         }
     }
 
