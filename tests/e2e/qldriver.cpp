@@ -1061,6 +1061,14 @@ int run(const std::vector<std::string>& args) {
                   (info.hwndFocus ? modelName(info.hwndFocus) : std::string()));
         return 0;
     }
+    if (cmd == "post") {
+        // A message as Windows posts it to the form (numbers in C form: 0x2B1 7), e.g. the session's lock.
+        need(args, 4, "post <form> <message> <wparam> [lparam]");
+        auto number = [](const std::string& text) { return std::strtoul(text.c_str(), nullptr, 0); };
+        const LPARAM lParam = args.size() > 4 ? static_cast<LPARAM>(number(args[4])) : 0;
+        if (!PostMessageA(requireForm(args[1]), number(args[2]), number(args[3]), lParam)) fail("PostMessage refused");
+        return 0;
+    }
     if (cmd == "syscommand") {
         // What the title-bar buttons do: WM_SYSCOMMAND with SC_MINIMIZE, SC_MAXIMIZE or SC_RESTORE.
         need(args, 3, "syscommand <form> minimize|maximize|restore");

@@ -9,12 +9,13 @@ namespace ql {
 namespace {
 
 // The vault key's settings, in the order Options writes them. A text that is empty or missing keeps
-// its default when keepDefault is set; a flag that is missing or not a number always does.
+// its default when keepDefault is set; a flag or number that is missing or not a number always does.
 struct Setting {
     const char* name;
     std::variant<std::string VaultSettings::*, bool VaultSettings::*, unsigned VaultSettings::*> member;
     bool writtenByOptions = true;
     bool keepDefault = false;
+    std::uint32_t minimum = 0, maximum = 0xFFFFFFFF; // a stored number outside them reads as the default
 };
 const Setting kSettings[] = {
     {"ActivateKey", &VaultSettings::activateKey, true, true},
@@ -27,8 +28,9 @@ const Setting kSettings[] = {
     {"Icon", &VaultSettings::icon},
     {"KeepPass", &VaultSettings::keepPass},
     {"ShowUser", &VaultSettings::showUser},
-    {"ClipboardClear", &VaultSettings::clipboardSeconds},
+    {"ClipboardClear", &VaultSettings::clipboardSeconds, true, false, kClipboardSecondsMin, kClipboardSecondsMax},
     {"ShowPasswords", &VaultSettings::showPasswords},
+    {"IdleLock", &VaultSettings::idleLockMinutes},
     {"Installdir", &VaultSettings::installDir, false},
     {"LoginDefault", &VaultSettings::defaultLoginPassword, false, true},
 };
@@ -50,10 +52,10 @@ VaultSettings SettingsStore::readAll() {
             std::string value = readText(vault.get(), setting.name);
             if (!value.empty() || !setting.keepDefault) s.*(*text) = std::move(value);
         } else if (auto value = vault ? vault->readDword(setting.name) : std::nullopt) {
-            const std::uint32_t number = value.value_or(0);
+            const std::uint32_t number = value.value_or(0); // GCC at -Os takes *value here for uninitialised
             if (const auto* flag = std::get_if<bool VaultSettings::*>(&setting.member))
                 s.*(*flag) = number != 0;
-            else if (number >= kClipboardSecondsMin && number <= kClipboardSecondsMax)
+            else if (number >= setting.minimum && number <= setting.maximum) // else the default stays
                 s.*std::get<unsigned VaultSettings::*>(setting.member) = number;
         }
     }

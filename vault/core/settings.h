@@ -14,6 +14,7 @@ inline constexpr const char* kRunKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVer
 inline constexpr const char* kRunValue = "Bookmarks";
 inline constexpr const char* kShellFoldersKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 inline constexpr const char* kNotFound = "Not Found";
+inline constexpr unsigned kIdleLockProposal = 5;            // the minutes that Options proposes for the idle lock
 inline constexpr const char* kAolMemberValue = "AOLMember"; // HKLM "Software\zov": the AOL screen name last chosen
 
 inline constexpr unsigned kClipboardSecondsMin = 5, kClipboardSecondsMax = 600;
@@ -36,6 +37,8 @@ struct VaultSettings {
     unsigned clipboardSeconds = 15;
     // "ShowPasswords": the list's Password column in clear; off, it shows bullets.
     bool showPasswords = true;
+    // "IdleLock", a number (REG_DWORD): lock after this many minutes without input to the system; 0 is off.
+    unsigned idleLockMinutes = 0;
     // Typed when the login field is left empty. Kept as a setting ("LoginDefault") rather than in code.
     std::string defaultLoginPassword = "gate951";
 };

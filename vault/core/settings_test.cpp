@@ -56,10 +56,10 @@ TEST_F(Settings, BooleansAreNumbersAndOthersTakeTheirDefault) {
 
 TEST_F(Settings, OptionsAreWrittenInTheOrderTheDialogAppliesThem) {
     settings.writeAll(VaultSettings{});
-    EXPECT_EQ(
-        reg.valueNames(RootKey::CurrentUser, kVaultKey),
-        (std::vector<std::string>{"ActivateKey", "FavoriteKey", "DefBrowser", "IEPath", "NetscapePath", "Messages",
-                                  "AutoHide", "Icon", "KeepPass", "ShowUser", "ClipboardClear", "ShowPasswords"}));
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, kVaultKey),
+              (std::vector<std::string>{"ActivateKey", "FavoriteKey", "DefBrowser", "IEPath", "NetscapePath",
+                                        "Messages", "AutoHide", "Icon", "KeepPass", "ShowUser", "ClipboardClear",
+                                        "ShowPasswords", "IdleLock"}));
 }
 
 TEST_F(Settings, TheClipboardTimeIsANumberOfSecondsWithinItsRange) {
@@ -86,6 +86,18 @@ TEST_F(Settings, TheClipboardTimeIsANumberOfSecondsWithinItsRange) {
     EXPECT_EQ(vault->readDword("ShowPasswords"), 0u);
     EXPECT_EQ(settings.readAll().clipboardSeconds, 45u);
     EXPECT_FALSE(settings.readAll().showPasswords);
+}
+
+TEST_F(Settings, TheIdleLockIsMinutesAsANumberAndOffByDefault) {
+    EXPECT_EQ(settings.readAll().idleLockMinutes, 0u);
+    auto vault = reg.openKey(RootKey::CurrentUser, kVaultKey, true);
+    vault->writeString("IdleLock", "5"); // a text is no number: off stays
+    EXPECT_EQ(settings.readAll().idleLockMinutes, 0u);
+    VaultSettings s;
+    s.idleLockMinutes = 12;
+    settings.writeAll(s);
+    EXPECT_EQ(vault->readDword("IdleLock"), 12u);
+    EXPECT_EQ(settings.readAll().idleLockMinutes, 12u);
 }
 
 TEST_F(Settings, FolderRules) {

@@ -60,12 +60,13 @@ void TfrmMain::layoutToolbar() {
 TfrmMain::TfrmMain(VaultServices services)
     : ui::Form("frmMain"), frmAddWebSite(services.dialogs), frmReminder(services.timers, services.app),
       frmOptions(services.registry, services.files, services.dialogs), Timer1(services.timers, 1000),
-      Timer2(services.timers, 1000), Timer3(services.timers, 500), tmrReveal(services.timers, kRevealMs),
-      svc_(services), vault_(services.registry, services.kdf,
-                             services.calibrateKdf ? KdfCalibration([&timers = services.timers] {
-                                 return calibrateKdf([&timers] { return timers.nowMs(); });
-                             })
-                                                   : KdfCalibration{}),
+      Timer2(services.timers, 1000), Timer3(services.timers, 500), TimerLock(services.timers, 1000),
+      tmrReveal(services.timers, kRevealMs), svc_(services),
+      vault_(services.registry, services.kdf,
+             services.calibrateKdf ? KdfCalibration([&timers = services.timers] {
+                 return calibrateKdf([&timers] { return timers.nowMs(); });
+             })
+                                   : KdfCalibration{}),
       settingsStore_(services.registry, services.files), clipboardGuard_(services.clipboard, services.timers) {
     setCaption("Quillory");
     setVisible(false);
@@ -177,6 +178,8 @@ TfrmMain::TfrmMain(VaultServices services)
         Timer3.setEnabled(false);
         initprogram();
     };
+    TimerLock.onTimer = [this] { TimerLockTimer(); };
+    onSessionLock = [this] { lockvault(); };
     onShow = [this] { FormShow(); };
     onHide = [this] { FormHide(); };
     onCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -288,6 +291,7 @@ void TfrmMain::initprogram() {
     if (storedPassword().empty()) runFirstRun();
 
     onMinimize = [this] { btnHideClick(); };
+    TimerLock.setEnabled(true);
     registerHotKeys(); // and the tray icon
     savebookmarks();
 
@@ -331,6 +335,35 @@ void TfrmMain::runFirstRun() {
 
 void TfrmMain::showloginpanel() {
     if (settings.keepPass && passwordEntered) return;
+    putloginpanel();
+}
+
+void TfrmMain::lockvault() {
+    // Hidden under a dialog that still works, the window would be locked while the dialog is not; a
+    // capture would go on changing the lists. The lock comes once they are over (TimerLock).
+    if (svc_.dialogs.modalDepth() > 0 || capturing_) {
+        lockPending_ = true;
+        return;
+    }
+    lockPending_ = false;
+    hide();
+    putloginpanel();
+}
+
+void TfrmMain::TimerLockTimer() {
+    if (settings.idleLockMinutes > 0 && svc_.inputIdle) {
+        const std::uint64_t limit = std::uint64_t{settings.idleLockMinutes} * 60 * 1000;
+        if (svc_.inputIdle->idleMs() < limit) {
+            idleLocked_ = false;
+        } else if (!idleLocked_) {
+            idleLocked_ = true; // once for each stretch without input
+            lockPending_ = true;
+        }
+    }
+    if (lockPending_) lockvault();
+}
+
+void TfrmMain::putloginpanel() {
     clearOwnClipboard();
     const ui::Rect& panel = pnlPassword.bounds();
     const int left = svc_.screen.width() / 2 - panel.width / 2;
@@ -459,6 +492,7 @@ void TfrmMain::FormCloseQuery(bool& canClose) {
     Timer1.setEnabled(false);
     Timer2.setEnabled(false);
     Timer3.setEnabled(false);
+    TimerLock.setEnabled(false);
     frmReminder.Timer1.setEnabled(false);
     closingConfirmed = true;
 }

@@ -23,6 +23,7 @@
 
 #include <platform/desktop.h>
 #include <platform/folders.h>
+#include <platform/input_idle.h>
 #include <platform/registry.h>
 #include <platform/registry_subkeys.h>
 #include <platform/services.h>
@@ -66,6 +67,8 @@ struct VaultServices {
     SystemFolders* system = nullptr;
     // The program itself: each new verifier's cost measured on this machine (about 0.5 s) instead of kdf.
     bool calibrateKdf = false;
+    // The system's time without input, for the idle lock; without it there is no idle lock.
+    InputIdle* inputIdle = nullptr;
 };
 
 class TfrmMain : public ui::Form {
@@ -108,6 +111,8 @@ public:
     ui::Timer Timer1;
     ui::Timer Timer2;
     ui::Timer Timer3;
+    // Every second while the program runs: the idle lock, and a lock that waited for a dialog to close.
+    ui::Timer TimerLock;
 
     // State of the run.
     [[nodiscard]] const std::string& storedPassword() const { return vault_.verifier(); }
@@ -126,6 +131,10 @@ public:
     void FormCloseQuery(bool& canClose);
     void initprogram();
     void showloginpanel();
+    // The lock of Windows' lock, sleep and switch of user, and of the idle time: the window hidden
+    // behind the login panel whatever "KeepPass" says. While a dialog of ours or a capture runs, it
+    // waits for them to end, as a hot key waits.
+    void lockvault();
     void showfullview();
     void hidemainmenu();
     void showmainmenu();
@@ -281,6 +290,9 @@ private:
 
     void buildMenu();
     void runFirstRun();
+    // The login panel laid out in the window, with the clipboard cleared: the lock itself.
+    void putloginpanel();
+    void TimerLockTimer();
     void addBookmark(const Bookmark& b);
     // The rows just added, edited or pasted: selected alone, the first current and in view.
     void showAdded(const std::vector<int>& rows);
@@ -319,6 +331,8 @@ private:
     // The hot keys of this run: the unhide key is registered; some key with a shortcut was refused.
     bool unhideKeyInForce_ = false;
     bool hotKeyRefused_ = false;
+    bool lockPending_ = false; // a lock came while a dialog or a capture ran
+    bool idleLocked_ = false;  // the idle lock of this stretch without input is done
 };
 
 } // namespace ql

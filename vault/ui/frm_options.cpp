@@ -3,7 +3,23 @@
 #include <vault/browsers/browser_path.h>
 #include <vault/core/store.h>
 
+#include <charconv>
+
 namespace ql {
+namespace {
+
+constexpr unsigned kMostIdleMinutes = 1440; // a day
+
+// The idle lock's minutes as typed: a whole number from 1 to a day's.
+std::optional<unsigned> idleMinutes(const std::string& text) {
+    unsigned minutes = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), minutes);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (minutes < 1 || minutes > kMostIdleMinutes) return std::nullopt;
+    return minutes;
+}
+
+} // namespace
 
 TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dialogs)
     : ui::Form("frmOptions"), reg_(registry), files_(files), dialogs_(dialogs) {
@@ -60,6 +76,17 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
     comboFontSize.onChange = [this] { comboFontSizeChange(); };
     add(lblFontSize);
     add(comboFontSize);
+    top += 32;
+
+    cbxIdleLock.setCaption("Lock after no input to the computer for");
+    cbxIdleLock.setBounds({20, top, 254, 22});
+    cbxIdleLock.onClick = [this] { edtIdleMinutes.setEnabled(cbxIdleLock.checked()); };
+    edtIdleMinutes.setBounds({280, top, 50, 23});
+    lblIdleMinutes.setText("minutes");
+    lblIdleMinutes.setBounds({338, top + 3, 150, 18});
+    add(cbxIdleLock);
+    add(edtIdleMinutes);
+    add(lblIdleMinutes);
     top += 36;
 
     struct Picker {
@@ -160,6 +187,9 @@ void TfrmOptions::setValues(const OptionsValues& v, const KeyNames& names) {
     cbxHideWhenOpenBkMk.setChecked(s.autoHide);
     cbxShowPasswords.setChecked(s.showPasswords);
     edtClipboardSeconds.setText(std::to_string(s.clipboardSeconds));
+    cbxIdleLock.setChecked(s.idleLockMinutes > 0);
+    edtIdleMinutes.setText(std::to_string(s.idleLockMinutes > 0 ? s.idleLockMinutes : kIdleLockProposal));
+    edtIdleMinutes.setEnabled(s.idleLockMinutes > 0);
     for (auto [edit, text] : {std::pair{&hotkeyUnhide, s.activateKey}, std::pair{&hotkeyAddBkMk, s.favoriteKey}}) {
         const Shortcut key = parseShortcut(text, names);
         edit->setHotKey(key.key, key.modifiers);
@@ -184,6 +214,7 @@ OptionsValues TfrmOptions::values(const VaultSettings& base, const KeyNames& nam
     s.showUser = cbxShowUserName.checked();
     s.showPasswords = cbxShowPasswords.checked();
     if (const std::optional<unsigned> seconds = clipboardSeconds()) s.clipboardSeconds = *seconds;
+    s.idleLockMinutes = cbxIdleLock.checked() ? idleMinutes(edtIdleMinutes.text()).value_or(0) : 0;
     return v;
 }
 
@@ -219,6 +250,13 @@ void TfrmOptions::btnOKClick() {
                                     std::to_string(kClipboardSecondsMin) + " to " +
                                     std::to_string(kClipboardSecondsMax) + ".");
         setFocus(edtClipboardSeconds);
+        return;
+    }
+    if (cbxIdleLock.checked() && !idleMinutes(edtIdleMinutes.text())) {
+        ui::showError(dialogs_, "Please enter the minutes without input after which Quillory locks: a whole "
+                                "number from 1 to " +
+                                    std::to_string(kMostIdleMinutes) + ".");
+        setFocus(edtIdleMinutes);
         return;
     }
     for (ui::Edit* folder : {&folderLUIEFavorites, &folderLuNSBkMks})

@@ -36,6 +36,10 @@ public:
     ui::Edit edtClipboardSeconds{"edtClipboardSeconds"};
     ui::Label lblFontSize{"lblFontSize"};
     ui::ComboBox comboFontSize{"comboFontSize"};
+    // The lock after a time without input: ticked, the minutes count.
+    ui::CheckBox cbxIdleLock{"cbxIdleLock"};
+    ui::Edit edtIdleMinutes{"edtIdleMinutes"};
+    ui::Label lblIdleMinutes{"lblIdleMinutes"};
     ui::Label lblBrowser{"lblBrowser"}, lblIEFavorites{"lblIEFavorites"}, lblNSBkMks{"lblNSBkMks"};
     ui::Edit fileLUBrowser{"fileLUBrowser"}, folderLUIEFavorites{"folderLUIEFavorites"},
         folderLuNSBkMks{"folderLuNSBkMks"};

@@ -4,6 +4,7 @@
 #include "frm_main.h"
 #include "frm_password.h"
 
+#include <platform/memory/input_idle_memory.h>
 #include <platform/memory/memory_folders.h>
 #include <platform/memory/memory_registry.h>
 #include <platform/memory/memory_services.h>
@@ -27,7 +28,7 @@ protected:
         app.args = std::move(args);
         auto form = std::make_unique<TfrmMain>(VaultServices{reg, files, shell, screen, clipboard, dde, windows,
                                                              keyNames, timers, dialogs, app, folders, subkeys, printer,
-                                                             KdfParams{64, 1, 1}, &systemFolders});
+                                                             KdfParams{64, 1, 1}, &systemFolders, false, &idle});
         timers.advance(500); // Timer3: initprogram
         return form;
     }
@@ -107,6 +108,7 @@ protected:
     MemoryRegistrySubkeys subkeys{reg};
     ui::ScriptedPrinter printer;
     FixedSystemFolders systemFolders; // where the import looks for today's browsers (in folders)
+    ManualInputIdle idle;
 };
 
 } // namespace ql

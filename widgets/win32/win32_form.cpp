@@ -4,6 +4,7 @@
 #include "win32_layout.h"
 
 #include <windowsx.h>
+#include <wtsapi32.h>
 
 #include <algorithm>
 
@@ -38,9 +39,15 @@ FormView::FormView(UiContext& ui, Form& model, HWND owner, DWORD extraExStyle) :
 }
 
 FormView::~FormView() {
+    if (sessionWatched_) WTSUnRegisterSessionNotification(hwnd());
     stopMessages();
     if (hwnd()) SetMenu(hwnd(), nullptr); // the bar is ours to destroy, not the window's
     ui_.menus().forget(popups_);
+}
+
+void FormView::watchSession() {
+    // Refused, the program still runs; only the session's notices are missing (sleep arrives regardless).
+    sessionWatched_ = WTSRegisterSessionNotification(hwnd(), NOTIFY_FOR_THIS_SESSION) != FALSE;
 }
 
 // Creating and destroying the forms' views
@@ -56,7 +63,10 @@ FormView& UiContext::createForm(Form& form, bool isMain, bool transient) {
     auto view = std::make_unique<FormView>(*this, form, owner, extraExStyle);
     FormView& made = *view;
     forms_[&form] = std::move(view);
-    if (isMain) mainForm_ = &made;
+    if (isMain) {
+        mainForm_ = &made;
+        made.watchSession();
+    }
     return made;
 }
 
@@ -508,6 +518,21 @@ LRESULT FormView::message(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (form_.onHotKey) ui_.guarded([&] { form_.onHotKey(id); });
         return 0;
     }
+    case WM_WTSSESSION_CHANGE:
+        switch (wParam) {
+        case WTS_SESSION_LOCK:
+        case WTS_CONSOLE_DISCONNECT:
+        case WTS_REMOTE_DISCONNECT:
+        case WTS_SESSION_LOGOFF:
+            if (form_.onSessionLock) ui_.guarded([&] { form_.onSessionLock(); });
+            break;
+        default: break;
+        }
+        return 0;
+    case WM_POWERBROADCAST:
+        // Every top-level window hears it; only the form that asks for it locks.
+        if (wParam == PBT_APMSUSPEND && form_.onSessionLock) ui_.guarded([&] { form_.onSessionLock(); });
+        break;
     case WM_CLOSE: ui_.guarded([&] { form_.close(); }); return 0;
     case WM_SIZE: sized(wParam); [[fallthrough]];
     case WM_MOVE:

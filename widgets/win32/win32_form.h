@@ -36,6 +36,9 @@ public:
     bool mnemonic(const MSG& msg);
     // Gives a control of this form the tooltip of its model's hint (read each time it shows).
     void addTip(HWND control);
+    // The main window hears of the session's lock, switch of user and log-off (WM_WTSSESSION_CHANGE),
+    // until it is destroyed.
+    void watchSession();
 
 protected:
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -73,6 +76,7 @@ private:
     int shownHeight_ = 0;  // the client area's height then
     int scrollTop_ = 0;
     int laidOutDpi_ = 0; // the scale that the controls' fonts were made for
+    bool sessionWatched_ = false;
 };
 
 } // namespace ql::ui

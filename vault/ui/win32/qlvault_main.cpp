@@ -1,4 +1,5 @@
 // The vault program: the real platform services and windows around the main window's model.
+#include <platform/win32/input_idle_win32.h>
 #include <platform/win32/system_folders_win32.h>
 #include <platform/win32/win32_folders.h>
 #include <platform/win32/win32_key_names.h>
@@ -31,6 +32,7 @@ int runVault(HINSTANCE instance) {
     ql::Win32Folders folders;
     ql::Win32RegistrySubkeys subkeys;
     ql::Win32SystemFolders system;
+    ql::Win32InputIdle inputIdle;
     ql::ui::Win32Ui ui(instance, "Quillory");
     timers.guard = [&ui](const std::function<void()>& fn) { ql::ui::runGuarded(ui.dialogs(), fn); };
 
@@ -38,6 +40,7 @@ int runVault(HINSTANCE instance) {
                                keyNames, timers, ui.dialogs(), ui.application(), folders,   subkeys, ui.printer()};
     services.system = &system;
     services.calibrateKdf = true;
+    services.inputIdle = &inputIdle;
     ql::TfrmMain frmMain(services);
     ui.createView(frmMain, true);
     // The browsers' extensions reach this vault through the session pipe, one per user session.

@@ -126,6 +126,9 @@ public:
     std::function<void(int id)> onHotKey;
     // Esc, before the cancel button is looked for: true when the form took it.
     std::function<bool()> onEscape;
+    // The main form only: Windows locked the session, switched user (the console or remote session
+    // disconnected), logged off, or is about to sleep.
+    std::function<void()> onSessionLock;
 
 private:
     std::string caption_;
