@@ -9,6 +9,9 @@ namespace ql {
 namespace {
 
 constexpr unsigned kMostIdleMinutes = 1440; // a day
+// Wide enough for the check boxes in two columns and each picker on one line, narrow enough to be twice
+// as wide on a screen of 1366 at twice the scale.
+constexpr int kOptionsWidth = 640;
 
 // The idle lock's minutes as typed: a whole number from 1 to a day's.
 std::optional<unsigned> idleMinutes(const std::string& text) {
@@ -29,7 +32,7 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
     lblTitle.setText("Quillory Configuration");
     lblTitle.setFont({"", 14, true, false});
     lblTitle.align = ui::Align::Center;
-    lblTitle.setBounds({0, 10, 514, 28});
+    lblTitle.setBounds({0, 10, kOptionsWidth, 28});
     add(lblTitle);
 
     int top = 52;
@@ -44,6 +47,7 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
         top += 32;
     }
     top += 4;
+    int column = 0;
     for (auto [box, text] : {std::pair{&cbxLoadOnStartup, "Automatically start when Windows loads:"},
                              std::pair{&cbxConfirmBkMkAdd, "Show confirmation when a bookmark is added"},
                              std::pair{&cbxHideWhenOpenBkMk, "Automatically hide after opening bookmark"},
@@ -51,11 +55,14 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
                              std::pair{&cbxRememberPassword, "Remember Password for current session "},
                              std::pair{&cbxShowUserName, "Show User Name/Password when opening site"},
                              std::pair{&cbxShowPasswords, "Show pass&words in the list"}}) {
+        // Two columns: the first four down the left, the rest down the right.
+        const int row = column < 4 ? column : column - 4;
         box->setCaption(text);
-        box->setBounds({20, top, 470, 22});
+        box->setBounds({column < 4 ? 20 : 326, top + row * 26, 296, 22});
         add(*box);
-        top += 26;
+        ++column;
     }
+    top += 4 * 26;
     lblClipboardSeconds.setText("&Clear copied passwords from the clipboard after");
     lblClipboardSeconds.mnemonic = true;
     lblClipboardSeconds.setBounds({20, top + 5, 300, 18});
@@ -103,10 +110,10 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
           Picker{lblNSBkMks, "Location of &Netscape Bookmarks:", folderLuNSBkMks, btnNSBkMks, true}}) {
         p.label.setText(p.text);
         p.label.mnemonic = true;
-        p.label.setBounds({20, top, 470, 18});
-        p.edit.setBounds({20, top + 20, 436, 23});
+        p.label.setBounds({20, top + 3, 226, 18});
+        p.edit.setBounds({250, top, 340, 23});
         p.button.setCaption("...");
-        p.button.setBounds({462, top + 19, 32, 25});
+        p.button.setBounds({596, top - 1, 32, 25});
         ui::Edit* edit = &p.edit;
         const bool folder = p.folder;
         std::string title; // the label without its mnemonic mark and colon
@@ -122,17 +129,17 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
         add(p.label);
         add(p.edit);
         add(p.button);
-        top += 54;
+        top += 32;
     }
 
-    lblConnected.setBounds({20, top, 470, 18});
+    lblConnected.setBounds({20, top + 4, 600, 18});
     add(lblConnected);
     setConnectedBrowsers({});
     top += 26;
 
     // The buttons close the dialog, which is as high as its rows.
     const int buttonsTop = top + 8;
-    makeDialog("Options", 514, buttonsTop + 42, ui::BorderStyle::DialogWithClose);
+    makeDialog("Options", kOptionsWidth, buttonsTop + 42, ui::BorderStyle::DialogWithClose);
     btnChangePassword.setCaption("Change Password");
     btnChangePassword.setBounds({20, buttonsTop, 130, 28});
     btnChangePassword.onClick = [this] {
@@ -140,11 +147,11 @@ TfrmOptions::TfrmOptions(Registry& registry, FileSystem& files, ui::Dialogs& dia
     };
     btnOK.setCaption("OK");
     btnOK.isDefault = true;
-    btnOK.setBounds({330, buttonsTop, 78, 28});
+    btnOK.setBounds({kOptionsWidth - 184, buttonsTop, 78, 28});
     btnOK.onClick = [this] { btnOKClick(); };
     btnCancel.setCaption("Cancel");
     btnCancel.isCancel = true;
-    btnCancel.setBounds({416, buttonsTop, 78, 28});
+    btnCancel.setBounds({kOptionsWidth - 98, buttonsTop, 78, 28});
     btnCancel.onClick = [this] { modalResult = ui::ModalResult::Cancel; };
     add(btnChangePassword);
     add(btnOK);

@@ -8,16 +8,21 @@ chromium_dir=$(mktemp -d)
 chromium_out="$chromium_dir/out"
 echo 0 >"$chromium_dir/seen" # lines read so far; in a file, as answers are read in subshells
 
-# The node modules: puppeteer-core at the version of the committed lock, no browser download.
+# The node modules: puppeteer-core at the version of the committed lock, no browser download. Scenarios
+# run side by side share the folder, so one installs it while the others wait on its lock.
 connect_node_modules() {
     local dir="$connect_root/build/connect-node"
-    if ! cmp -s "$connect_root/tests/connect/e2e/package-lock.json" "$dir/package-lock.json" ||
-        [ ! -d "$dir/node_modules/puppeteer-core" ]; then
-        mkdir -p "$dir"
-        cp "$connect_root/tests/connect/e2e/package.json" "$connect_root/tests/connect/e2e/package-lock.json" "$dir/"
-        (cd "$dir" && npm ci --no-audit --no-fund >/dev/null 2>&1) || fail "npm ci of puppeteer-core failed"
-    fi
-    cp "$connect_root/tests/connect/e2e/chromium_drive.mjs" "$dir/"
+    mkdir -p "$dir"
+    (
+        flock 9
+        if ! cmp -s "$connect_root/tests/connect/e2e/package-lock.json" "$dir/package-lock.json" ||
+            [ ! -d "$dir/node_modules/puppeteer-core" ]; then
+            rm -rf "$dir/node_modules" "$dir/package-lock.json"
+            cp "$connect_root/tests/connect/e2e/package.json" "$connect_root/tests/connect/e2e/package-lock.json" "$dir/"
+            (cd "$dir" && npm ci --no-audit --no-fund >/dev/null 2>&1) || exit 1
+        fi
+        cp "$connect_root/tests/connect/e2e/chromium_drive.mjs" "$dir/"
+    ) 9>"$dir.lock" || fail "npm ci of puppeteer-core failed"
 }
 
 # Starts Chromium with the extension; returns once its page is open.

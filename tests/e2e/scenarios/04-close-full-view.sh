@@ -22,7 +22,7 @@ check "in the full view" "$FULL_VIEW_RECT" rect frmMain
 vault_running || fail "the program ended after No"
 ok "the program runs on"
 
-check "the File menu" $'Options...\nHide\n-\nPrint\nPrint Setup\nPrinter Font Setup\n-\nExit' menu-items frmMain File
+check "the File menu" $'Options...\nHide\n-\nImport Passwords...\nExport Passwords...\n-\nBack Up Vault...\nRestore Vault...\n-\nPrint\nPrint Setup\nPrinter Font Setup\n-\nExit' menu-items frmMain File
 must "File > Exit" menu frmMain "File/Exit"
 check "the question again" "$CLOSE_FROM_FULL_VIEW" message-text
 must "answer Yes" answer yes
