@@ -26,7 +26,14 @@ for ((t = 1; t <= trials; t++)); do
     done
     if ((t > 1)); then
         got=$(head -n1 "$out")
+        # Its first line can still be on its way when the wait above saw the process end or time run out.
+        for ((i = 0; i < 100; i++)); do
+            [ -n "$got" ] && break
+            sleep 0.05
+            got=$(head -n1 "$out")
+        done
         if [[ "$got" != whole* ]]; then
+            [ -n "$got" ] || got="no answer yet [$(tr '\n' ' ' <"$out")], the wait ended after $i tries"
             kill -0 "$pid" 2>/dev/null || { wait "$pid"; got+=" (exit status $?: $(cat "$out"))"; }
             fail "trial $((t - 1)): the file is not whole after the kill: $got (left by the kill: $left)"
         fi
