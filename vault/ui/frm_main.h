@@ -194,6 +194,8 @@ public:
     void KVTrayIconDblClick() { Activate1Click(); }
     void Quit1Click() { close(); }
     void capture();
+    // A capture before the login: the warning, then the login panel.
+    void askPasswordBeforeCapture();
     void lvwBookmarksDblClick();
     void btnOptionsClick();
     // Registers both hot keys from the settings' texts; tells the user which ones another program holds.

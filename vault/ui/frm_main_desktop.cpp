@@ -11,6 +11,18 @@
 namespace ql {
 namespace {
 
+// Marks a capture as running for the life of a scope, so that another one waits.
+class CaptureScope {
+public:
+    explicit CaptureScope(bool& running) : running_(running) { running_ = true; }
+    ~CaptureScope() { running_ = false; }
+    CaptureScope(const CaptureScope&) = delete;
+    CaptureScope& operator=(const CaptureScope&) = delete;
+
+private:
+    bool& running_;
+};
+
 const char* const kTopic = "WWW_GetWindowInfo";
 const char* const kItem = "0xFFFFFFFF"; // the browser's window that is in front
 constexpr unsigned kDdeTimeoutMs = 10000;
@@ -103,19 +115,19 @@ void TfrmMain::WMHotKey(int id) {
         return;
     }
     if (!bookmarksLoaded()) {
-        svc_.dialogs.message(ui::MessageKind::Warning,
-                             "You have not entered your password.\rYou must first enter the password before adding new "
-                             "bookmark.\rClick OK and enter your password.",
-                             ui::MessageButtons::Ok);
-        Activate1Click();
+        askPasswordBeforeCapture();
         return;
     }
-    capturing_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{capturing_};
+    const CaptureScope scope(capturing_);
     capture();
+}
+
+void TfrmMain::askPasswordBeforeCapture() {
+    svc_.dialogs.message(ui::MessageKind::Warning,
+                         "You have not entered your password.\rYou must first enter the password before adding new "
+                         "bookmark.\rClick OK and enter your password.",
+                         ui::MessageButtons::Ok);
+    Activate1Click();
 }
 
 void TfrmMain::capture() {
@@ -247,18 +259,10 @@ void TfrmMain::takeBrowserPages() {
             browserHosts_->answer(p, false,
                                   "Quillory is locked: enter your password in Quillory, then add the page again.");
             if (i + 1 < pages.size()) continue;
-            svc_.dialogs.message(ui::MessageKind::Warning,
-                                 "You have not entered your password.\rYou must first enter the password before adding "
-                                 "new bookmark.\rClick OK and enter your password.",
-                                 ui::MessageButtons::Ok);
-            Activate1Click();
+            askPasswordBeforeCapture();
             return;
         }
-        capturing_ = true;
-        struct Done {
-            bool& flag;
-            ~Done() { flag = false; }
-        } done{capturing_};
+        const CaptureScope scope(capturing_);
         bool answered = false;
         try {
             (void)addCapturedPage({p.page.address, p.page.title}, [&](const std::string& text) {
