@@ -1,13 +1,10 @@
 #include "frm_import_passwords.h"
+#include "message_text.h"
 
 #include <vault/core/bookmark_list.h>
 
 namespace ql {
 namespace {
-
-std::string counted(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 std::string summaryText(const PasswordPlan& plan) {
     std::string text;

@@ -1,6 +1,7 @@
 // Backup and restore of the whole vault: one file written beside the old one and put in its place,
 // and a restore that shows what the backup holds and replaces the store in one committed save.
 #include "frm_main.h"
+#include "message_text.h"
 
 #include "frm_restore.h"
 
@@ -12,10 +13,6 @@ namespace ql {
 namespace {
 
 const char* const kBackupFilter = "Quillory Backups (*.qlbak)|*.qlbak|All Files (*.*)|*.*";
-
-std::string plural(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 std::string lastName(const std::string& path) { return path.substr(path.find_last_of("\\/") + 1); }
 
@@ -41,7 +38,7 @@ void TfrmMain::BackUpVault1Click() {
         return;
     }
     ui::inform(svc_.dialogs, "Your vault was backed up to " + *path + ": " +
-                                 plural(MainView.size(), "bookmark", "bookmarks") +
+                                 counted(MainView.size(), "bookmark", "bookmarks") +
                                  ".\r\rThe backup opens only with the vault's password of today.");
 }
 
@@ -71,8 +68,8 @@ void TfrmMain::RestoreVault1Click() {
     backupFileName_ = *path;
     const BackupSummary summary = summarize(backup->contents(), *key);
     std::string holds =
-        plural(summary.bookmarks, "bookmark", "bookmarks") + " in " + plural(summary.groups, "group", "groups");
-    if (summary.unreadable) holds += ", and " + plural(summary.unreadable, "value", "values") + " it cannot read";
+        counted(summary.bookmarks, "bookmark", "bookmarks") + " in " + counted(summary.groups, "group", "groups");
+    if (summary.unreadable) holds += ", and " + counted(summary.unreadable, "value", "values") + " it cannot read";
     const std::string when = backupTimeText(backup->contents().createdUtc);
     if (!ui::confirm(svc_.dialogs, "The backup of " + when + " holds " + holds +
                                        ".\r\rRestoring it replaces every bookmark, group and setting of your vault, "
@@ -112,7 +109,7 @@ void TfrmMain::RestoreVault1Click() {
     unregisterHotKeys();
     registerHotKeys();
     ui::inform(svc_.dialogs, "Your vault was restored from the backup of " + when + ": " +
-                                 plural(MainView.size(), "bookmark", "bookmarks") +
+                                 counted(MainView.size(), "bookmark", "bookmarks") +
                                  ".\r\rThe vault's password is now the backup's password: use it from now on.");
 }
 

@@ -1,6 +1,7 @@
 // The main window's password files: a browser's exported passwords brought into the vault, and the
 // vault's passwords written as a file that the browsers import.
 #include "frm_main.h"
+#include "message_text.h"
 #include <vault/passwords/password_csv.h>
 
 #include <algorithm>
@@ -9,10 +10,6 @@ namespace ql {
 namespace {
 
 const char* const kPasswordFiles = "Password Files (*.csv)|*.csv|All Files (*.*)|*.*";
-
-std::string counted(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 } // namespace
 
