@@ -644,6 +644,20 @@ void benchLogIn(Vault& v, const std::vector<double>& logIns, const std::vector<L
     line("  the rest: the lists, the full view", ms(logIn - median(checks) - median(loads)));
 }
 
+// The store's values of these bookmarks as the store writes them: their names and sealed texts.
+std::pair<std::vector<std::string>, std::vector<std::string>> sealedValues(const VaultKey& key,
+                                                                           const StoreContents& c) {
+    std::vector<std::string> names, sealed;
+    ValueCipher cipher(key);
+    for (std::size_t i = 0; i < c.bookmarks.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Favorite%05zu", i);
+        names.push_back(name);
+        sealed.push_back(cipher.seal("Favorite", recordText(c.bookmarks[i])));
+    }
+    return {std::move(names), std::move(sealed)};
+}
+
 // ---- Adding one bookmark ----
 
 void benchAdd(Vault& v, const VaultKey& key, const StoreContents& c) {
@@ -662,16 +676,7 @@ void benchAdd(Vault& v, const VaultKey& key, const StoreContents& c) {
     };
 #ifdef _WIN32
     // The bare baseline: the store's 10,000 values, sealed, written one by one into a fresh key.
-    std::vector<std::string> names, sealed;
-    {
-        ValueCipher cipher(key);
-        for (std::size_t i = 0; i < c.bookmarks.size(); ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "Favorite%05zu", i);
-            names.push_back(name);
-            sealed.push_back(cipher.seal("Favorite", recordText(c.bookmarks[i])));
-        }
-    }
+    const auto [names, sealed] = sealedValues(key, c);
     std::vector<double> bare;
 #else
     (void)key;
@@ -791,16 +796,7 @@ double bareWrites(Vault& v, const std::vector<std::string>& names, const std::ve
 // its whole save of 20,000.
 void benchPasteCopy(Vault& v, const VaultKey& key, const StoreContents& c) {
     TfrmMain& f = *v.form;
-    std::vector<std::string> names, sealed;
-    {
-        ValueCipher cipher(key);
-        for (std::size_t i = 0; i < c.bookmarks.size(); ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "Favorite%05zu", i);
-            names.push_back(name);
-            sealed.push_back(cipher.seal("Favorite", recordText(c.bookmarks[i])));
-        }
-    }
+    const auto [names, sealed] = sealedValues(key, c);
     if (!v.svc.clipboard.setText(copyBlock(c.bookmarks))) fail("the clipboard did not take the copy block");
     const int runs = std::min(gRuns, 5);
     auto paste = [&](std::size_t had) {
