@@ -28,9 +28,9 @@ std::vector<ui::CheckBox*> TfrmBoth::rows() {
 }
 
 void TfrmBoth::layoutRows() {
-    // The three old rows keep their places; the browsers' visible rows follow them.
-    int top = 64 + 3 * 30;
-    for (ui::CheckBox* box : {&CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7, &CheckBox8, &CheckBox9}) {
+    // The visible rows stand one under another, so a source without a page leaves no gap.
+    int top = 64;
+    for (ui::CheckBox* box : rows()) {
         if (!box->visible()) continue;
         box->setPosition(20, top);
         top += 30;

@@ -101,6 +101,20 @@ TEST_F(Desktop, SeveralBrowsersGoThroughTheChooser) {
     EXPECT_EQ(app.beeps, 3) << "a cancelled chooser makes no sound";
 }
 
+TEST_F(Desktop, TheChooserStacksTheRowsOfTheSourcesWithAPage) {
+    // Netscape and AOL answer, Internet Explorer does not: the AOL row moves up into the free place.
+    dde.servers["Netscape"].reply = "\"http://netscape/\",\"N\"";
+    windows.windows = {{"America  Online", {"Keyword", "aol://1"}}};
+    tick({}, false);
+    form->WMHotKey(1);
+    ASSERT_EQ(dialogs.modalCaptions.back(), "Select Bookmark to Add");
+    const TfrmBoth& both = form->frmBoth;
+    EXPECT_FALSE(both.CheckBox2.visible());
+    EXPECT_EQ(both.CheckBox3.bounds().top, both.CheckBox1.bounds().top + 30);
+    EXPECT_EQ(both.btnOK.bounds().top, both.CheckBox3.bounds().top + 28 + 30);
+    EXPECT_EQ(both.designClientHeight, both.btnOK.bounds().top + 40);
+}
+
 TEST_F(Desktop, TheAolAddressIsTheTextAfterKeywordOrTheFirstWebAddress) {
     struct Case {
         std::vector<std::string> texts;
