@@ -21,15 +21,17 @@ start_pages() {
     printf '<!doctype html><title>A third page</title><p>The chooser'"'"'s page.\n' >"$firefox_dir/pages/third.html"
     python3 -u -m http.server 0 --bind 127.0.0.1 -d "$firefox_dir/pages" >"$firefox_dir/pages.log" 2>&1 &
     pages_pid=$!
-    for ((i = 0; i < 100 && -z "$port"; i++)); do
+    for ((i = 0; i < 100; i++)); do
         port=$(sed -n 's/^Serving HTTP on 127.0.0.1 port \([0-9]*\).*/\1/p' "$firefox_dir/pages.log")
-        [ -z "$port" ] && sleep 0.1
+        [ -n "$port" ] && break
+        sleep 0.1
     done
     [ -n "$port" ] || fail "the page server did not start: $(cat "$firefox_dir/pages.log")"
     base="http://127.0.0.1:$port/"
 }
 
-# Starts Firefox with the add-on; prints the driver's report of the installs.
+# Starts Firefox with the add-on; prints the driver's report of the installs. Not in a subshell: it sets
+# base and pages_pid.
 start_firefox() {
     [ -f "$QL_CONNECT" ] || fail "qlconnect.exe is not built: $QL_CONNECT"
     [ -f "$QL_XPI" ] || fail "quillory.xpi is not built: $QL_XPI"

@@ -53,7 +53,8 @@ python3 "$connect_root/setup/pack_xpi.py" "$firefox_dir/again.xpi" "$firefox_dir
 cmp "$QL_XPI" "$firefox_dir/again.xpi" || fail "quillory.xpi packed again from the same files differs"
 ok "quillory.xpi holds exactly the extension's files and is packed the same again from them"
 
-report=$(start_firefox) || fail "Firefox did not start with the add-on: $report"
+start_firefox >"$firefox_dir/report" || fail "Firefox did not start with the add-on: $(cat "$firefox_dir/report")"
+report=$(<"$firefox_dir/report")
 echo "firefox: $report"
 [[ $(json '["signed_only"][1]' <<<"$report") == *ERROR_SIGNEDSTATE_REQUIRED* ]] ||
     fail "the unsigned add-on was not refused as a lasting add-on: $report"
@@ -107,8 +108,9 @@ ok "the toolbar button added the other page"
 firefox shortcut >/dev/null || fail "cannot press the shortcut"
 check "already there" "This bookmark is already in your Quillory list." message-text
 must "dismiss it" answer ok
+# The add-on shows an answer that is no refusal only in a notification; its button keeps its title.
 answer=$(firefox result 30) || fail "no answer to the second action: $answer"
-[[ "$answer" == *'already in your Quillory list'* ]] || fail "the second answer: $answer"
+[ "$(json '["ok"]' <<<"$answer")" == True ] || fail "the second answer: $answer"
 check_sealed_values "$BOOKMARKS_KEY" Favorite 3
 ok "the same page again is answered: already in your Quillory list"
 
