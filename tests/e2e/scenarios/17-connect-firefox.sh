@@ -145,6 +145,9 @@ for row in "page.html"$'\t'"Firefox test page" "other.html"$'\t'"The other Firef
 done
 ok "after a restart the three pages are listed with their addresses and titles"
 
+host=$(pgrep -af "$firefox_dir" | grep -v -e firefox-esr -e http.server) ||
+    fail "no host of this Firefox is running: $(pgrep -af "$firefox_dir")"
+[[ "$host" == *qlconnect.exe* ]] || fail "the host is not qlconnect.exe: $host"
 answer=$(firefox quit) || fail "Firefox did not end through Marionette:Quit: $answer"
 rm -f "$firefox_dir/firefox.pid"
 kill "$pages_pid" 2>/dev/null
