@@ -33,7 +33,8 @@ from marionette import Marionette, MarionetteError  # noqa: E402
 
 ADDON = "quillory@korvath.com"
 PENDING = "Quillory test: waiting for the answer"
-START_TIMEOUT = 60
+START_TIMEOUT = 60  # seconds for Firefox to listen on its Marionette port
+QUIT_TIMEOUT = 10
 
 # Chrome-context scripts. The add-on's action as the browser holds it for the front window.
 ACTION = """
@@ -103,9 +104,9 @@ def alive(pid):
         return True
 
 
-def session(folder, pid=None):
+def session(folder, pid=None, timeout=START_TIMEOUT):
     pid = pid or state(folder, "firefox.pid")
-    marionette = Marionette(state(folder, "marionette.port"), START_TIMEOUT, lambda: alive(pid))
+    marionette = Marionette(state(folder, "marionette.port"), timeout, lambda: alive(pid))
     marionette.command("WebDriver:NewSession", {"capabilities": {}})
     return marionette
 
@@ -224,13 +225,18 @@ def kill(folder):
 
 def quit_firefox(folder):
     pid = state(folder, "firefox.pid")
-    marionette = session(folder)
+    asked = False
     try:
-        marionette.command("Marionette:Quit", {"flags": ["eAttemptQuit"]})
-    except (ConnectionError, MarionetteError):
-        pass  # it may close the connection before it answers
-    marionette.close()
-    end = time.monotonic() + 30
+        marionette = session(folder, pid, QUIT_TIMEOUT)
+        try:
+            marionette.command("Marionette:Quit", {"flags": ["eAttemptQuit"]})
+        except (ConnectionError, MarionetteError):
+            pass  # it may close the connection before it answers
+        asked = True
+        marionette.close()
+    except (OSError, MarionetteError):
+        pass  # no Marionette to ask: killed below
+    end = time.monotonic() + (30 if asked else 0)
     while alive(pid) and time.monotonic() < end:
         time.sleep(0.1)
     ended = not alive(pid)
