@@ -11,14 +11,17 @@
                                          {"ok": ..., "message": ...}
     firefox_drive.py open DIR URL        opens URL in the tab
     firefox_drive.py quit DIR            Marionette:Quit; Firefox killed when it has not ended within 30 s
+                                         (at once when Marionette does not answer)
     firefox_drive.py kill DIR            kills what is left of Firefox (its process group)
 
 Each command but kill is one Marionette session and prints one JSON line. The shortcut and the button
 both run the add-on's addToQuillory(), which ends by showing the host's answer: the button's title is
-the message (badge "!") on a refusal, "Add to Quillory" (no badge) when the page was added. So before
-each action the title is set to a mark of the test's own, and "result" waits until it has changed.
-Firefox keeps the background of a Manifest V3 add-on in a process of its own, out of Marionette's reach,
-so addToQuillory() itself cannot be called from here; the shortcut and the button are what a user has.
+the message (badge "!") on a refusal, "Add to Quillory" (no badge) on any other answer (page added, or
+already there; that message goes only to a notification). So before each action the title is set to a
+mark of the test's own, and "result" waits until it has changed. Firefox keeps the background of an
+add-on in a process of its own, which Marionette cannot reach, so addToQuillory() itself cannot be
+called from here; the shortcut and the button are what a user has. Reaching the browser's own side
+(the chrome context) needs Firefox started with -remote-allow-system-access.
 """
 import json
 import os

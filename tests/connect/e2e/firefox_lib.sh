@@ -59,8 +59,8 @@ PY
 # firefox COMMAND [ARG]: one command of the driver; its JSON answer is printed.
 firefox() { "${firefox_drive[@]}" "$1" "$firefox_dir" "${@:2}" 2>>"$QL_VAULT_LOG"; }
 
-# json FIELD: the field of the JSON on standard input, as Python prints it.
-json() { python3 -c 'import json, sys; v = json.load(sys.stdin); print(eval("v" + sys.argv[1]))' "$1"; }
+# field PATH: the value at PATH (["a"][0]) of the JSON on standard input, as Python prints it.
+field() { python3 -c 'import json, sys; v = json.load(sys.stdin); print(eval("v" + sys.argv[1]))' "$1"; }
 
 # Ends Firefox through Marionette (killed when that fails), then the page server.
 stop_firefox() {

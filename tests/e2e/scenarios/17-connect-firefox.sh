@@ -56,20 +56,20 @@ ok "quillory.xpi holds exactly the extension's files and is packed the same agai
 start_firefox >"$firefox_dir/report" || fail "Firefox did not start with the add-on: $(cat "$firefox_dir/report")"
 report=$(<"$firefox_dir/report")
 echo "firefox: $report"
-[[ $(json '["signed_only"][1]' <<<"$report") == *ERROR_SIGNEDSTATE_REQUIRED* ]] ||
+[[ $(field '["signed_only"][1]' <<<"$report") == *ERROR_SIGNEDSTATE_REQUIRED* ]] ||
     fail "the unsigned add-on was not refused as a lasting add-on: $report"
-[ "$(json '["unsigned_allowed"]' <<<"$report")" == "[True, '$GECKO_ID']" ] ||
+[ "$(field '["unsigned_allowed"]' <<<"$report")" == "[True, '$GECKO_ID']" ] ||
     fail "with xpinstall.signatures.required off the add-on was not installed: $report"
 ok "unsigned, quillory.xpi is refused while signatures are required and installed once they are not"
-[ "$(json '["temporary"]' <<<"$report")" == "[True, '$GECKO_ID']" ] || fail "the temporary install: $report"
-[ "$(json '["shortcut"]' <<<"$report")" == "{'key': 'Q', 'modifiers': 'alt,shift'}" ] ||
+[ "$(field '["temporary"]' <<<"$report")" == "[True, '$GECKO_ID']" ] || fail "the temporary install: $report"
+[ "$(field '["shortcut"]' <<<"$report")" == "{'key': 'Q', 'modifiers': 'alt,shift'}" ] ||
     fail "Firefox did not take the shortcut Alt+Shift+Q: $report"
-[ "$(json '["title"]' <<<"$report")" == "Firefox test page" ] || fail "the page did not open: $report"
+[ "$(field '["title"]' <<<"$report")" == "Firefox test page" ] || fail "the page did not open: $report"
 ok "quillory.xpi installed as a temporary add-on through Marionette, its shortcut Alt+Shift+Q, the page open"
 
 firefox shortcut >/dev/null || fail "cannot press the shortcut"
 answer=$(firefox result 30) || fail "no answer to the shortcut without a vault: $answer"
-[[ $(json '["ok"]' <<<"$answer") == False && "$answer" == *'Quillory is not running.'* ]] ||
+[[ $(field '["ok"]' <<<"$answer") == False && "$answer" == *'Quillory is not running.'* ]] ||
     fail "without a vault the add-on is not told so: $answer"
 ok "without a vault the shortcut is answered: Quillory is not running"
 
@@ -92,7 +92,7 @@ firefox shortcut >/dev/null || fail "cannot press the shortcut"
 check "the shortcut's confirmation" "${base}page.html has been added to your Quillory." message-text
 must "dismiss it" answer ok
 answer=$(firefox result 30) || fail "no answer to the shortcut: $answer"
-[ "$(json '["ok"]' <<<"$answer")" == True ] || fail "the shortcut's answer: $answer"
+[ "$(field '["ok"]' <<<"$answer")" == True ] || fail "the shortcut's answer: $answer"
 check_sealed_values "$BOOKMARKS_KEY" Favorite 2
 ok "the shortcut added the page"
 
@@ -101,7 +101,7 @@ firefox button >/dev/null || fail "cannot click the button"
 check "the button's confirmation" "${base}other.html has been added to your Quillory." message-text
 must "dismiss it" answer ok
 answer=$(firefox result 30) || fail "no answer to the button: $answer"
-[ "$(json '["ok"]' <<<"$answer")" == True ] || fail "the button's answer: $answer"
+[ "$(field '["ok"]' <<<"$answer")" == True ] || fail "the button's answer: $answer"
 check_sealed_values "$BOOKMARKS_KEY" Favorite 3
 ok "the toolbar button added the other page"
 
@@ -110,7 +110,7 @@ check "already there" "This bookmark is already in your Quillory list." message-
 must "dismiss it" answer ok
 # The add-on shows an answer that is no refusal only in a notification; its button keeps its title.
 answer=$(firefox result 30) || fail "no answer to the second action: $answer"
-[ "$(json '["ok"]' <<<"$answer")" == True ] || fail "the second answer: $answer"
+[ "$(field '["ok"]' <<<"$answer")" == True ] || fail "the second answer: $answer"
 check_sealed_values "$BOOKMARKS_KEY" Favorite 3
 ok "the same page again is answered: already in your Quillory list"
 
