@@ -88,8 +88,10 @@ done
 [ "$connected" == "Connected browsers: Firefox" ] || fail "Options does not show Firefox connected: $connected"
 ok "Options shows: Connected browsers: Firefox"
 
+t0=$(date +%s%N)
 firefox shortcut >/dev/null || fail "cannot press the shortcut"
 check "the shortcut's confirmation" "${base}page.html has been added to your Quillory." message-text
+echo "time: the shortcut (the driver's Marionette session included) to the confirmation on screen $((($(date +%s%N) - t0) / 1000000)) ms"
 must "dismiss it" answer ok
 answer=$(firefox result 30) || fail "no answer to the shortcut: $answer"
 [ "$(field '["ok"]' <<<"$answer")" == True ] || fail "the shortcut's answer: $answer"
