@@ -105,6 +105,8 @@ done
 cmp -s "$install_unix/qlconnect.exe" "${QL_VAULT%/vault/ui/win32/qlvault.exe}/connect/qlconnect.exe" ||
     fail "the installed qlconnect.exe is not the one built"
 unzip -l "$install_unix/quillory.xpi" | grep -q ' manifest.json$' || fail "the packed extension holds no manifest.json"
+cmp -s "$install_unix/quillory.xpi" "${QL_VAULT%/vault/ui/win32/qlvault.exe}/browser/quillory.xpi" ||
+    fail "the installed quillory.xpi is not the one built"
 for k in 'Google\Chrome' 'Microsoft\Edge' 'Chromium' 'BraveSoftware\Brave-Browser' 'Vivaldi'; do
     check "$k finds the host" 'C:\Apps\Tools\Quillory\Vault\com.korvath.quillory.json' \
         reg-read "HKLM\Software\\$k\NativeMessagingHosts\com.korvath.quillory" ""
