@@ -8,7 +8,7 @@ packages=(
   libgcrypt-mingw-w64-dev libgpg-error-mingw-w64-dev
   wine wine32:i386 wine64 xvfb xauth xdotool imagemagick x11-utils fonts-wine fonts-liberation fonts-wqy-microhei
   zlib1g-dev libz-mingw-w64-dev nlohmann-json3-dev clang-14 libclang-rt-14-dev clang-format clang-tidy
-  libreoffice-calc libreoffice-writer python3-xlrd python3-openpyxl buku
+  libreoffice-calc libreoffice-writer python3 python3-xlrd python3-openpyxl
   cups printer-driver-cups-pdf libcups2:i386 poppler-utils
   firefox-esr chromium
 )
