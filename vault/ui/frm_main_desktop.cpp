@@ -114,7 +114,9 @@ void TfrmMain::WMHotKey(int id) {
         }
         return;
     }
-    if (!bookmarksLoaded()) {
+    // Locked, a capture goes into the inbox when the vault has its key pair; a vault that never had
+    // one (never unlocked by this version) still asks for the password first.
+    if (!bookmarksLoaded() && !lockedCaptureReady()) {
         askPasswordBeforeCapture();
         return;
     }
@@ -210,6 +212,7 @@ void TfrmMain::capture() {
 
 TfrmMain::CaptureOutcome TfrmMain::addCapturedPage(const PageReply& page,
                                                    const std::function<void(const std::string&)>& beforeTold) {
+    if (!bookmarksLoaded()) return depositLockedPage(page, beforeTold);
     const bool present = captureDuplicate(page.address);
     CaptureOutcome outcome = CaptureOutcome::Added;
     if (present) {
@@ -255,7 +258,7 @@ void TfrmMain::takeBrowserPages() {
     std::vector<BrowserHosts::Added> pages = browserHosts_->takeAdded();
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const BrowserHosts::Added& p = pages[i];
-        if (!bookmarksLoaded()) {
+        if (!bookmarksLoaded() && !lockedCaptureReady()) {
             browserHosts_->answer(p, false,
                                   "Quillory is locked: enter your password in Quillory, then add the page again.");
             if (i + 1 < pages.size()) continue;
