@@ -260,7 +260,7 @@ bool x25519Raw(const unsigned char* scalar, const unsigned char* u, unsigned cha
 
 void hkdfInto(std::string_view ikm, std::string_view salt, std::string_view info, unsigned char* out,
               std::size_t length) {
-    if (length > 255 * 32) throw std::invalid_argument("HKDF: output too long");
+    if (length > std::size_t{255} * 32) throw std::invalid_argument("HKDF: output too long");
     SecureBytes prk(32);
     const std::string zeros(32, '\0'); // an absent salt is a block of zeros
     const std::string_view s = salt.empty() ? std::string_view(zeros) : salt;

@@ -109,7 +109,7 @@ std::optional<VaultKey> CaptureInbox::privateHalf(const VaultKey& key, const Cap
     VaultKey out;
     std::memcpy(out.data(), plain->data(), VaultKey::kSize);
     volatile char* wipe = plain->data(); // the plain private half goes at once
-    for (std::size_t i = 0; i < plain->size(); ++i) wipe[i] = 0;
+    for (std::size_t i = 0; i < VaultKey::kSize; ++i) wipe[i] = 0;
     std::optional<std::string> pub = capturePublicKey(out);
     if (!pub || base64Encode(*pub) != pair.publicKey) return std::nullopt;
     return out;

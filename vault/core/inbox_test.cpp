@@ -137,8 +137,8 @@ TEST_F(Inbox, DamagedValuesAreReportedAndTheOthersStillOpen) {
     ASSERT_EQ(opened.pages.size(), 2u);
     EXPECT_EQ(opened.pages[0].page.address, "http://one.example/");
     EXPECT_EQ(opened.pages[1].page.address, "http://two.example/");
-    EXPECT_EQ(opened.damaged, (std::vector<std::string>{"Page00001", "Page00002", "Page00003", "Page00004",
-                                                        "Page00005", "Page00006", "Page00007"}));
+    EXPECT_EQ(opened.damaged, (std::vector<std::string>{"Page00001", "Page00002", "Page00003", "Page00004", "Page00005",
+                                                        "Page00006", "Page00007"}));
 
     // Removal takes what was read; a page that arrived since stays.
     ASSERT_EQ(inbox.deposit({"http://late.example/", "Late", std::nullopt}), CaptureInbox::Deposit::Stored);
@@ -156,7 +156,8 @@ TEST_F(Inbox, TheInboxHoldsAtMostItsLimit) {
     NewVerifier v = makeVerifier("pw", kFast);
     ASSERT_TRUE(inbox.ensureKeyPair(v.key));
     for (std::size_t i = 0; i < kInboxLimit; ++i)
-        ASSERT_EQ(inbox.deposit({"http://p" + std::to_string(i) + "/", "", std::nullopt}), CaptureInbox::Deposit::Stored);
+        ASSERT_EQ(inbox.deposit({"http://p" + std::to_string(i) + "/", "", std::nullopt}),
+                  CaptureInbox::Deposit::Stored);
     const std::size_t writes = reg.writes();
     EXPECT_EQ(inbox.deposit({"http://one.more/", "", std::nullopt}), CaptureInbox::Deposit::Full);
     EXPECT_EQ(reg.writes(), writes) << "nothing written";
@@ -331,8 +332,8 @@ TEST(InboxCandidates, TheDuplicateTestLooksAtTheWholeVaultAndTheGroupStaysWhenIt
     const struct {
         bool present;
         const char* group;
-    } expected[] = {{true, "Work"}, {false, "Work"}, {true, "Shown"}, {false, "Shown"}, {false, "<Default>"},
-                    {false, ""}};
+    } expected[] = {{true, "Work"},   {false, "Work"},      {true, "Shown"},
+                    {false, "Shown"}, {false, "<Default>"}, {false, ""}};
     for (std::size_t i = 0; i < c.size(); ++i) {
         EXPECT_EQ(c[i].name, pages[i].name);
         EXPECT_EQ(c[i].present, expected[i].present) << i;

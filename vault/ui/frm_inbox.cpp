@@ -38,6 +38,7 @@ std::optional<std::vector<bool>> askInboxPages(ui::Dialogs& dialogs, TfrmInbox& 
                                                const std::vector<InboxCandidate>& candidates) {
     std::size_t present = 0;
     std::vector<ui::ListView::Row> rows;
+    rows.reserve(candidates.size());
     for (const InboxCandidate& c : candidates) {
         const Bookmark& b = c.bookmark;
         rows.push_back({b.site, b.description, b.group.empty() ? std::string(kDefaultGroup) : b.group,
@@ -53,6 +54,7 @@ std::optional<std::vector<bool>> askInboxPages(ui::Dialogs& dialogs, TfrmInbox& 
         dialog.lvwPages.setChecked(static_cast<int>(i), !candidates[i].present);
     if (dialogs.showModal(dialog) != ui::ModalResult::Ok) return std::nullopt;
     std::vector<bool> keep;
+    keep.reserve(candidates.size());
     for (int i = 0; i < dialog.lvwPages.rowCount(); ++i) keep.push_back(dialog.lvwPages.isChecked(i));
     return keep;
 }
