@@ -86,8 +86,11 @@ TEST_F(Connected, AlsoWhileHiddenAndWithoutConfirmationWhenTheyAreOff) {
     EXPECT_EQ(answersTo(c).back()["ok"], true);
 }
 
+// A vault without a capture key pair (never unlocked by this version); with one, the page waits in the
+// inbox (the next test).
 TEST_F(Connected, BeforeThePasswordThePageIsRefusedAndThePasswordAskedFor) {
     form.reset();
+    reg.deleteKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Capture");
     std::unique_ptr<TfrmMain> locked = start();
     ASSERT_FALSE(locked->bookmarksLoaded());
     locked->attachPipe(pipe);
@@ -100,6 +103,23 @@ TEST_F(Connected, BeforeThePasswordThePageIsRefusedAndThePasswordAskedFor) {
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown.back().text.rfind("You have not entered your password.", 0), 0u);
     EXPECT_TRUE(locked->pnlPassword.visible());
+}
+
+TEST_F(Connected, WhileLockedThePageWaitsInTheInboxAndTheBrowserIsToldSo) {
+    form.reset();
+    std::unique_ptr<TfrmMain> locked = start();
+    ASSERT_FALSE(locked->bookmarksLoaded());
+    locked->attachPipe(pipe);
+    const int c = browser("Chromium");
+    add(c, "1", "https://locked.example/", "Locked");
+    const std::string waits =
+        "https://locked.example/ will be added to your Quillory when you next enter your password.";
+    ASSERT_FALSE(answersTo(c).empty());
+    EXPECT_EQ(answersTo(c).back(), (Json{{"type", "result"}, {"id", "1"}, {"ok", true}, {"message", waits}}));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, waits);
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Inbox").size(), 1u);
+    EXPECT_FALSE(locked->bookmarksLoaded());
 }
 
 TEST_F(Connected, RefusedPagesAddNothingAndSayWhy) {
