@@ -354,3 +354,34 @@ TEST(InboxPageText, ReadsBackEveryFieldAndRefusesWhatIsNoPage) {
 
 } // namespace
 } // namespace ql
+
+namespace ql {
+namespace {
+
+TEST_F(Inbox, ForgettingTheVaultForgetsThePairAndTheInbox) {
+    auto s = firstRunThenRestart();
+    ASSERT_EQ(inbox.deposit({"http://a/", "", std::nullopt}), CaptureInbox::Deposit::Stored);
+    reg.openKey(RootKey::CurrentUser, kInboxPath + ".new", true)->writeString("Page00000", "staged");
+    forgetVault(reg, ForgetScope::SealedValues);
+    for (const std::string& path : {kInboxPath, kCapturePath, kInboxPath + ".new"})
+        EXPECT_FALSE(reg.keyExists(RootKey::CurrentUser, path)) << path;
+    EXPECT_FALSE(inbox.canSeal());
+}
+
+TEST_F(Inbox, ABackupWithHalfAPairIsDamaged) {
+    NewVerifier v = makeVerifier("pw", kFast);
+    VaultBackup b;
+    b.store.verifier = v.text;
+    for (std::uint8_t half : {std::uint8_t{0x80}, std::uint8_t{0x81}}) {
+        b.laterRecords = {{half, "one half"}};
+        EXPECT_THROW(SealedBackup{writeBackup(b, v.key)}, BackupError) << int{half};
+    }
+    b.laterRecords = {{0x80, "public"}, {0x81, "private"}, {0x80, "public again"}};
+    EXPECT_THROW(SealedBackup{writeBackup(b, v.key)}, BackupError) << "a second public half";
+    b.laterRecords = {{0x80, "public"}, {0x81, "private"}};
+    const SealedBackup whole(writeBackup(b, v.key));
+    EXPECT_EQ(whole.contents().store.captureKey, (CaptureKeyValues{"public", "private"}));
+}
+
+} // namespace
+} // namespace ql
