@@ -1,6 +1,7 @@
 // Capture while the vault is locked: the page waits sealed in the inbox, and the next unlock lists it
 // for the user to keep or drop.
 #include "frm_inbox.h"
+#include "frm_options.h"
 #include "vault_test_fixture.h"
 
 #include <vault/core/inbox.h>
@@ -199,6 +200,47 @@ TEST_F(LockedCapture, AVaultWithoutAKeyPairAsksForThePasswordUntilItsFirstUnlock
     form->hide();
     capture("http://y/,y");
     EXPECT_EQ(inboxNames().size(), 1u);
+}
+
+// The change of password in Options re-seals the pair's private half: pages that waited before it, and
+// pages captured after it, open with the new password.
+TEST_F(LockedCapture, PagesWaitingAcrossAChangeOfPasswordOpenWithTheNewOne) {
+    capture("http://before.example/,Before");
+    Seen later;
+    answerInbox(later, std::nullopt);
+    login();
+    ASSERT_EQ(later.rows.size(), 1u);
+    dialogs.modalScripts.push_back([](ui::Form& f) {
+        auto& o = dynamic_cast<TfrmOptions&>(f);
+        o.btnChangePassword.click();
+        o.btnCancel.click();
+    });
+    dialogs.modalScripts.push_back([](ui::Form& f) {
+        auto& d = dynamic_cast<TfrmPassword&>(f);
+        d.edtCurrent.setText("secret1");
+        d.edtPassword.setText("newpass1");
+        d.edtPassConfirm.setText("newpass1");
+        d.btnOK.click();
+    });
+    form->btnOptionsClick();
+    ASSERT_EQ(dialogs.shown.back().kind, MessageKind::Information) << dialogs.shown.back().text;
+
+    form.reset();
+    form = start();
+    timers.advance(1000);
+    form->hide();
+    capture("http://after.example/,After");
+    dialogs.shown.clear();
+    Seen both;
+    answerInbox(both, std::vector<bool>{true, true});
+    login("newpass1");
+    EXPECT_TRUE(dialogs.shown.empty()) << "no page is damaged: "
+                                       << (dialogs.shown.empty() ? "" : dialogs.shown[0].text);
+    ASSERT_EQ(both.rows.size(), 2u);
+    EXPECT_EQ(both.rows[0][0], "http://before.example/");
+    EXPECT_EQ(both.rows[1][0], "http://after.example/");
+    EXPECT_EQ(form->masterBookmarks().size(), sample.size() + 2);
+    EXPECT_TRUE(inboxNames().empty());
 }
 
 } // namespace
