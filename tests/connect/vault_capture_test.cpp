@@ -1,5 +1,6 @@
 // The vault's side of the browsers' extension: a page from a browser's button is taken as a browser's
 // answer to the capture is, and the capture hot key asks the connected browsers too.
+#include <vault/core/inbox.h>
 #include <vault/ui/desktop_test_fixture.h>
 
 #include <memory_pipe.h>
@@ -120,6 +121,14 @@ TEST_F(Connected, WhileLockedThePageWaitsInTheInboxAndTheBrowserIsToldSo) {
     EXPECT_EQ(dialogs.shown[0].text, waits);
     EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Inbox").size(), 1u);
     EXPECT_FALSE(locked->bookmarksLoaded());
+
+    // A full inbox takes no more, and the browser hears that the page was not taken.
+    auto inbox = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Inbox", true);
+    for (std::size_t i = 1; i < kInboxLimit; ++i) inbox->writeString("Filler" + std::to_string(i), "x");
+    add(c, "2", "https://one.more/", "More");
+    EXPECT_EQ(answersTo(c).back()["ok"], false);
+    EXPECT_EQ(answersTo(c).back()["message"].get<std::string>().rfind("Quillory is locked, and 1000 pages wait", 0),
+              0u);
 }
 
 TEST_F(Connected, RefusedPagesAddNothingAndSayWhy) {

@@ -10,8 +10,9 @@ namespace ql {
 
 bool TfrmMain::lockedCaptureReady() { return CaptureInbox(svc_.registry).canSeal(); }
 
-TfrmMain::CaptureOutcome TfrmMain::depositLockedPage(const PageReply& page,
-                                                     const std::function<void(const std::string&)>& beforeTold) {
+TfrmMain::CaptureOutcome
+TfrmMain::depositLockedPage(const PageReply& page,
+                            const std::function<void(const std::string&, bool taken)>& beforeTold) {
     // The group on display when the vault locked, when this run has shown one; otherwise the unlock
     // puts the page in the group it shows, which is the last one on display.
     std::optional<std::string> group;
@@ -20,7 +21,7 @@ TfrmMain::CaptureOutcome TfrmMain::depositLockedPage(const PageReply& page,
     switch (CaptureInbox(svc_.registry).deposit({page.address, page.title, group})) {
     case CaptureInbox::Deposit::Stored: {
         const std::string text = page.address + " will be added to your Quillory when you next enter your password.";
-        if (beforeTold) beforeTold(text);
+        if (beforeTold) beforeTold(text, true);
         if (settings.messages) {
             svc_.app.bringToFront();
             ui::inform(svc_.dialogs, text);
@@ -32,14 +33,14 @@ TfrmMain::CaptureOutcome TfrmMain::depositLockedPage(const PageReply& page,
         const std::string text = "Quillory is locked, and " + counted(kInboxLimit, "page waits", "pages wait") +
                                  " for your password already. Enter your password to add them, then add this "
                                  "page again.";
-        if (beforeTold) beforeTold(text);
+        if (beforeTold) beforeTold(text, false);
         svc_.app.bringToFront();
         svc_.dialogs.message(ui::MessageKind::Warning, text, ui::MessageButtons::Ok);
         return CaptureOutcome::Refused;
     }
     case CaptureInbox::Deposit::NoKey: break;
     }
-    if (beforeTold) beforeTold("Quillory is locked: enter your password in Quillory, then add the page again.");
+    if (beforeTold) beforeTold("Quillory is locked: enter your password in Quillory, then add the page again.", false);
     askPasswordBeforeCapture();
     return CaptureOutcome::Refused;
 }

@@ -243,5 +243,23 @@ TEST_F(LockedCapture, PagesWaitingAcrossAChangeOfPasswordOpenWithTheNewOne) {
     EXPECT_TRUE(inboxNames().empty());
 }
 
+TEST_F(LockedCapture, ThePagesChosenInTheChooserEachWait) {
+    dde.servers["Netscape"].reply = "http://ns.example/,NS";
+    dde.servers["IExplore"].reply = "http://ie.example/,IE";
+    dialogs.modalScripts.push_back([](ui::Form& f) {
+        auto& chooser = dynamic_cast<TfrmBoth&>(f);
+        chooser.CheckBox1.checkedFromView(true);
+        chooser.CheckBox2.checkedFromView(true);
+        chooser.btnOK.click();
+    });
+    form->WMHotKey(1);
+    EXPECT_EQ(dialogs.modalCaptions.back(), "Select Bookmark to Add");
+    EXPECT_EQ(dialogs.texts(),
+              (std::vector<std::string>{
+                  "http://ns.example/ will be added to your Quillory when you next enter your password.",
+                  "http://ie.example/ will be added to your Quillory when you next enter your password."}));
+    EXPECT_EQ(inboxNames().size(), 2u);
+}
+
 } // namespace
 } // namespace ql
