@@ -1,5 +1,6 @@
 // The vault's side of the browsers' extension: a page from a browser's button is taken as a browser's
 // answer to the capture is, and the capture hot key asks the connected browsers too.
+#include <vault/core/inbox.h>
 #include <vault/ui/desktop_test_fixture.h>
 
 #include <memory_pipe.h>
@@ -86,8 +87,11 @@ TEST_F(Connected, AlsoWhileHiddenAndWithoutConfirmationWhenTheyAreOff) {
     EXPECT_EQ(answersTo(c).back()["ok"], true);
 }
 
+// A vault without a capture key pair (never unlocked by this version); with one, the page waits in the
+// inbox (the next test).
 TEST_F(Connected, BeforeThePasswordThePageIsRefusedAndThePasswordAskedFor) {
     form.reset();
+    reg.deleteKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Capture");
     std::unique_ptr<TfrmMain> locked = start();
     ASSERT_FALSE(locked->bookmarksLoaded());
     locked->attachPipe(pipe);
@@ -100,6 +104,31 @@ TEST_F(Connected, BeforeThePasswordThePageIsRefusedAndThePasswordAskedFor) {
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.shown.back().text.rfind("You have not entered your password.", 0), 0u);
     EXPECT_TRUE(locked->pnlPassword.visible());
+}
+
+TEST_F(Connected, WhileLockedThePageWaitsInTheInboxAndTheBrowserIsToldSo) {
+    form.reset();
+    std::unique_ptr<TfrmMain> locked = start();
+    ASSERT_FALSE(locked->bookmarksLoaded());
+    locked->attachPipe(pipe);
+    const int c = browser("Chromium");
+    add(c, "1", "https://locked.example/", "Locked");
+    const std::string waits =
+        "https://locked.example/ will be added to your Quillory when you next enter your password.";
+    ASSERT_FALSE(answersTo(c).empty());
+    EXPECT_EQ(answersTo(c).back(), (Json{{"type", "result"}, {"id", "1"}, {"ok", true}, {"message", waits}}));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, waits);
+    EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Inbox").size(), 1u);
+    EXPECT_FALSE(locked->bookmarksLoaded());
+
+    // A full inbox takes no more, and the browser hears that the page was not taken.
+    auto inbox = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Inbox", true);
+    for (std::size_t i = 1; i < kInboxLimit; ++i) inbox->writeString("Filler" + std::to_string(i), "x");
+    add(c, "2", "https://one.more/", "More");
+    EXPECT_EQ(answersTo(c).back()["ok"], false);
+    EXPECT_EQ(answersTo(c).back()["message"].get<std::string>().rfind("Quillory is locked, and 1000 pages wait", 0),
+              0u);
 }
 
 TEST_F(Connected, RefusedPagesAddNothingAndSayWhy) {

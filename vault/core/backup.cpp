@@ -14,7 +14,7 @@ constexpr std::string_view kMagic{"Quillory backup\x1A", 16};
 constexpr std::uint16_t kVersion = 1;
 constexpr std::uint8_t kCreated = 0x01, kVerifier = 0x02, kBookmarkRecord = 0x03, kGroupRecord = 0x04,
                        kLastGroup = 0x05, kTextSetting = 0x06, kNumberSetting = 0x07, kFirstLaterKind = 0x80,
-                       kCheck = 0xFF;
+                       kCapturePublic = 0x80, kCapturePrivate = 0x81, kInboxRecord = 0x82, kCheck = 0xFF;
 constexpr std::size_t kMacSize = 32;
 // Far above any vault; a larger file is not read into memory.
 constexpr std::size_t kLargestFile = 256u << 20;
@@ -120,6 +120,11 @@ std::string writeBackup(const VaultBackup& backup, const VaultKey& key) {
             putRecord(out, kNumberSetting, named(setting.name, number));
         }
     }
+    if (s.captureKey) {
+        putRecord(out, kCapturePublic, s.captureKey->publicKey);
+        putRecord(out, kCapturePrivate, s.captureKey->sealedPrivate);
+    }
+    for (const StoredValue& v : s.inbox) putRecord(out, kInboxRecord, named(v.name, v.data));
     for (const BackupRecord& r : backup.laterRecords) putRecord(out, r.kind, r.data);
     const std::string mac = backupMac(key, out);
     putRecord(out, kCheck, mac);
@@ -133,6 +138,7 @@ SealedBackup::SealedBackup(std::string file) : file_(std::move(file)) {
     if (getLE(f, kMagic.size(), 2) != kVersion) throw BackupError(kLater);
     std::size_t at = kMagic.size() + 2;
     bool haveCreated = false, haveVerifier = false, haveLastGroup = false;
+    std::optional<std::string> capturePublic, capturePrivate;
     StoreSnapshot& s = contents_.store;
     for (;;) {
         if (f.size() - at < 5) throw BackupError(kDamaged);
@@ -141,7 +147,10 @@ SealedBackup::SealedBackup(std::string file) : file_(std::move(file)) {
         if (length > f.size() - at - 5) throw BackupError(kDamaged);
         const std::string_view data = f.substr(at + 5, length);
         if (kind == kCheck) {
-            if (length != kMacSize || at + 5 + length != f.size() || !haveVerifier) throw BackupError(kDamaged);
+            if (length != kMacSize || at + 5 + length != f.size() || !haveVerifier ||
+                capturePublic.has_value() != capturePrivate.has_value())
+                throw BackupError(kDamaged);
+            if (capturePublic) s.captureKey = CaptureKeyValues{*capturePublic, *capturePrivate};
             signedSize_ = at;
             mac_ = data;
             return;
@@ -181,6 +190,17 @@ SealedBackup::SealedBackup(std::string file) : file_(std::move(file)) {
                 if (rest.size() != 4) throw BackupError(kDamaged);
                 s.settings.push_back({std::move(name), std::nullopt, static_cast<std::uint32_t>(getLE(rest, 0, 4))});
             }
+            break;
+        case kCapturePublic:
+        case kCapturePrivate: {
+            std::optional<std::string>& half = kind == kCapturePublic ? capturePublic : capturePrivate;
+            if (half || data.empty()) throw BackupError(kDamaged);
+            half = std::string(data);
+            break;
+        }
+        case kInboxRecord:
+            if (!splitNamed(data, name, rest) || name.empty()) throw BackupError(kDamaged);
+            s.inbox.push_back({std::move(name), std::move(rest)});
             break;
         default:
             if (kind < kFirstLaterKind) throw BackupError(kLater);

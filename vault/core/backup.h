@@ -17,8 +17,12 @@
 //   0x06  a setting of text: name, then the text
 //   0x07  a setting of number: name, then 4 bytes
 //   0x08 to 0x7F: kinds of a later version that a restore cannot leave out: such a file is refused.
-//   0x80 to 0xFE: kinds of a later version that a restore may leave out (the capture key pair and the
-//           inbox are planned as such): read and kept, not restored by this version.
+//   0x80 to 0xFE: kinds that a restore may leave out (a version that does not know one reads and keeps
+//           it, and restores without it). This version knows:
+//   0x80  the capture key pair's public half, as stored                   (at most one, with 0x81)
+//   0x81  its private half, sealed under K as stored                      (at most one, with 0x80)
+//   0x82  a page of the inbox: name, then the sealed data as stored       (any number, in store order)
+//   0x83 to 0xFE: read and kept, not restored.
 // The backup key is HMAC-SHA256(K, "Quillory backup"), K the store key that the password and the
 // backup's verifier give (crypto.h). The sealed values need no more: each is authenticated under K.
 #pragma once

@@ -238,6 +238,119 @@ KdfParams calibrateKdf(const std::function<std::uint64_t()>& nowMs, unsigned tar
     return chosen;
 }
 
+namespace {
+
+constexpr std::string_view kInboxInfo = "Quillory inbox";
+
+// out = scalar * u on Curve25519 (all three 32 bytes); false for an all-zero result.
+bool x25519Raw(const unsigned char* scalar, const unsigned char* u, unsigned char* out) {
+    SecureBytes k(kX25519Size);
+    std::memcpy(k.data, scalar, kX25519Size);
+    k.data[0] &= 248; // RFC 7748's clamping, whatever the library does: it changes nothing twice
+    k.data[31] &= 127;
+    k.data[31] |= 64;
+    unsigned char point[kX25519Size];
+    std::memcpy(point, u, kX25519Size);
+    point[31] &= 127; // the high bit of u is ignored
+    check(gcry_ecc_mul_point(GCRY_ECC_CURVE25519, out, k.data, point), "X25519");
+    unsigned char any = 0;
+    for (std::size_t i = 0; i < kX25519Size; ++i) any |= out[i];
+    return any != 0;
+}
+
+void hkdfInto(std::string_view ikm, std::string_view salt, std::string_view info, unsigned char* out,
+              std::size_t length) {
+    if (length > std::size_t{255} * 32) throw std::invalid_argument("HKDF: output too long");
+    SecureBytes prk(32);
+    const std::string zeros(32, '\0'); // an absent salt is a block of zeros
+    const std::string_view s = salt.empty() ? std::string_view(zeros) : salt;
+    hmacSha256(reinterpret_cast<const unsigned char*>(s.data()), s.size(), ikm, prk.data);
+    unsigned char block[32];
+    std::string message;
+    for (std::size_t done = 0, n = 1; done < length; ++n) {
+        message.assign(done == 0 ? std::string_view() : std::string_view(reinterpret_cast<char*>(block), 32));
+        message += info;
+        message += static_cast<char>(n);
+        hmacSha256(prk.data, prk.size, message, block);
+        const std::size_t take = std::min<std::size_t>(32, length - done);
+        std::memcpy(out + done, block, take);
+        done += take;
+    }
+    SecureBytes::wipememory(block, sizeof block);
+}
+
+// The AES key of one sealed page.
+VaultKey pageKey(const unsigned char* shared, std::string_view ephemeralPublic, std::string_view recipientPublic) {
+    std::string info(kInboxInfo);
+    info += ephemeralPublic;
+    info += recipientPublic;
+    VaultKey key;
+    hkdfInto(std::string_view(reinterpret_cast<const char*>(shared), kX25519Size), {}, info, key.data(),
+             VaultKey::kSize);
+    return key;
+}
+
+const unsigned char* bytesOf(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+} // namespace
+
+std::optional<std::string> x25519(std::string_view scalar, std::string_view u) {
+    if (scalar.size() != kX25519Size || u.size() != kX25519Size) return std::nullopt;
+    std::string out(kX25519Size, '\0');
+    if (!x25519Raw(bytesOf(scalar), bytesOf(u), reinterpret_cast<unsigned char*>(out.data()))) return std::nullopt;
+    return out;
+}
+
+std::string hkdfSha256(std::string_view ikm, std::string_view salt, std::string_view info, std::size_t length) {
+    std::string out(length, '\0');
+    hkdfInto(ikm, salt, info, reinterpret_cast<unsigned char*>(out.data()), length);
+    return out;
+}
+
+std::optional<std::string> capturePublicKey(const VaultKey& privateKey) {
+    static const unsigned char base[kX25519Size] = {9};
+    std::string out(kX25519Size, '\0');
+    if (!x25519Raw(privateKey.data(), base, reinterpret_cast<unsigned char*>(out.data()))) return std::nullopt;
+    return out;
+}
+
+CaptureKeyPair makeCaptureKeyPair() {
+    for (;;) {
+        CaptureKeyPair pair;
+        systemRandomBytes(pair.privateKey.data(), VaultKey::kSize);
+        pair.privateKey.data()[0] &= 248;
+        pair.privateKey.data()[31] &= 127;
+        pair.privateKey.data()[31] |= 64;
+        if (std::optional<std::string> pub = capturePublicKey(pair.privateKey)) {
+            pair.publicKey = std::move(*pub);
+            return pair;
+        }
+    }
+}
+
+std::string sealToPublic(std::string_view recipientPublic, std::string_view kind, std::string_view plain) {
+    if (recipientPublic.size() != kX25519Size) throw std::invalid_argument("X25519: not a public key");
+    const CaptureKeyPair ephemeral = makeCaptureKeyPair();
+    SecureBytes shared(kX25519Size);
+    if (!x25519Raw(ephemeral.privateKey.data(), bytesOf(recipientPublic), shared.data))
+        throw std::invalid_argument("X25519: not a public key");
+    const VaultKey key = pageKey(shared.data, ephemeral.publicKey, recipientPublic);
+    std::optional<std::string> sealed = base64Decode(sealValue(key, kind, plain));
+    return base64Encode(ephemeral.publicKey + *sealed);
+}
+
+std::optional<std::string> openSealed(const VaultKey& privateKey, std::string_view recipientPublic,
+                                      std::string_view kind, std::string_view value) {
+    std::optional<std::string> raw = base64Decode(value);
+    if (!raw || raw->size() < kX25519Size + kNonceSize + kTagSize || recipientPublic.size() != kX25519Size)
+        return std::nullopt;
+    const std::string_view ephemeralPublic = std::string_view(*raw).substr(0, kX25519Size);
+    SecureBytes shared(kX25519Size);
+    if (!x25519Raw(privateKey.data(), bytesOf(ephemeralPublic), shared.data)) return std::nullopt;
+    const VaultKey key = pageKey(shared.data, ephemeralPublic, recipientPublic);
+    return openValue(key, kind, base64Encode(std::string_view(*raw).substr(kX25519Size)));
+}
+
 std::optional<std::string> argon2id(std::string_view password, std::string_view salt, const KdfParams& params,
                                     std::size_t tagLength, std::string_view secret, std::string_view ad) {
     std::string out(tagLength, '\0');

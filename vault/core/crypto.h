@@ -86,6 +86,38 @@ private:
 [[nodiscard]] std::string sealValue(const VaultKey& key, std::string_view kind, std::string_view plain);
 [[nodiscard]] std::optional<std::string> openValue(const VaultKey& key, std::string_view kind, std::string_view value);
 
+// The capture key pair: X25519 (RFC 7748) through libgcrypt's Curve25519. A page captured while the
+// vault is locked is sealed to the public half and opened at the next unlock with the private half,
+// which is stored sealed under the store key.
+//
+// A sealed page is base64(ephemeral public[32] | nonce[12] | AES-256-GCM ciphertext | tag[16]), its
+// kind authenticated as associated data; the AES key is
+//   HKDF-SHA-256(ikm = X25519(ephemeral private, recipient public), salt = none,
+//                info = "Quillory inbox" | ephemeral public | recipient public), 32 bytes.
+inline constexpr std::size_t kX25519Size = 32;
+
+// scalar * u, both 32 bytes little-endian; the scalar is clamped and the high bit of u ignored, as
+// RFC 7748 says. nullopt for inputs of another size and for the all-zero result of a small-order point.
+[[nodiscard]] std::optional<std::string> x25519(std::string_view scalar, std::string_view u);
+
+// HKDF-SHA-256 (RFC 5869) over libgcrypt's HMAC: 1.10 has no HKDF of its own. length <= 8160.
+[[nodiscard]] std::string hkdfSha256(std::string_view ikm, std::string_view salt, std::string_view info,
+                                     std::size_t length);
+
+struct CaptureKeyPair {
+    VaultKey privateKey;   // the clamped scalar
+    std::string publicKey; // 32 bytes
+};
+[[nodiscard]] CaptureKeyPair makeCaptureKeyPair();
+// The public half of a private one (nullopt when it gives none).
+[[nodiscard]] std::optional<std::string> capturePublicKey(const VaultKey& privateKey);
+
+// Seals plain to recipientPublic with a fresh ephemeral key; throws for a public key that is not one.
+[[nodiscard]] std::string sealToPublic(std::string_view recipientPublic, std::string_view kind, std::string_view plain);
+// nullopt when value was not sealed to this pair for that kind, or was changed since.
+[[nodiscard]] std::optional<std::string> openSealed(const VaultKey& privateKey, std::string_view recipientPublic,
+                                                    std::string_view kind, std::string_view value);
+
 // Argon2id itself, for the test vectors: tag of tagLength bytes.
 [[nodiscard]] std::optional<std::string> argon2id(std::string_view password, std::string_view salt,
                                                   const KdfParams& params, std::size_t tagLength,

@@ -20,6 +20,8 @@ namespace {
 const std::string kVault = kVaultKey;
 const std::string kBookmarks = kVault + "\\" + kBookmarksSubkey;
 const std::string kGroups = kVault + "\\" + kGroupsSubkey;
+const std::string kCapture = kVault + "\\" + kCaptureSubkey;
+const std::string kInbox = kVault + "\\" + kInboxSubkey;
 
 std::string numbered(const char* prefix, std::size_t n, int width) {
     char buf[48];
@@ -148,6 +150,14 @@ private:
     std::thread thread_; // last: it starts once the rest is made
 };
 
+// The pair into the key at path, made when missing; nullopt leaves the key empty.
+void writeCaptureKeyTo(Registry& reg, const std::string& path, const std::optional<CaptureKeyValues>& pair) {
+    auto k = reg.openKey(RootKey::CurrentUser, path, true);
+    if (!pair) return;
+    k->writeString(kCapturePrivateValue, pair->sealedPrivate);
+    k->writeString(kCapturePublicValue, pair->publicKey);
+}
+
 } // namespace
 
 void sortGroupNames(std::vector<std::string>& names) {
@@ -156,7 +166,7 @@ void sortGroupNames(std::vector<std::string>& names) {
 }
 
 void BookmarkStore::completeSwap() {
-    for (const std::string& live : {kBookmarks, kGroups}) {
+    for (const std::string& live : {kBookmarks, kGroups, kCapture, kInbox}) {
         std::string staged = live + kStagingSuffix;
         if (!reg_.keyExists(RootKey::CurrentUser, staged)) continue;
         reg_.deleteKey(RootKey::CurrentUser, live);
@@ -178,7 +188,8 @@ void BookmarkStore::recoverInterruptedSave() {
         completeSwap();
         return;
     }
-    for (const std::string& live : {kBookmarks, kGroups}) reg_.deleteKey(RootKey::CurrentUser, live + kStagingSuffix);
+    for (const std::string& live : {kBookmarks, kGroups, kCapture, kInbox})
+        reg_.deleteKey(RootKey::CurrentUser, live + kStagingSuffix);
     reg_.deleteKey(RootKey::CurrentUser, kVault + "\\" + kRestoreStagingSubkey);
     if (vault->readString(kPasswordNewValue)) vault->deleteValue(kPasswordNewValue);
 }
@@ -227,6 +238,8 @@ StoreSnapshot BookmarkStore::snapshot() {
     out.groups = std::move(values.groups);
     auto zov = reg_.openKey(RootKey::CurrentUser, kZovKey, false);
     out.lastGroup = (zov ? zov->readString(kLastGroupValue) : std::nullopt).value_or("");
+    out.captureKey = readCaptureKey();
+    if (auto inbox = reg_.openKey(RootKey::CurrentUser, kInbox, false)) listTextValues(*inbox, kInbox, out.inbox);
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, true);
     std::vector<StoredSetting> listed;
     vault->forEachValue([&](const std::string& name, const std::optional<std::string>& text) {
@@ -259,6 +272,12 @@ void BookmarkStore::restoreSnapshot(const StoreSnapshot& snapshot, bool* committ
         }
         // Always written: a last group sealed under the old key would not open under the new one.
         staged->writeString(kLastGroupValue, snapshot.lastGroup);
+    }
+    // Always staged, empty when the backup has none: a pair and pages of the old key would not open.
+    writeCaptureKeyTo(reg_, kCapture + kStagingSuffix, snapshot.captureKey);
+    {
+        auto inbox = reg_.openKey(RootKey::CurrentUser, kInbox + kStagingSuffix, true);
+        for (const StoredValue& v : snapshot.inbox) inbox->writeString(v.name, v.data);
     }
     for (const auto& [live, values] :
          {std::pair{&kBookmarks, &snapshot.bookmarks}, std::pair{&kGroups, &snapshot.groups}}) {
@@ -305,6 +324,7 @@ void BookmarkStore::save(const VaultKey& key, const StoreContents& contents, con
     recoverInterruptedSave();
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, true);
     if (newVerifier) vault->writeString(kPasswordNewValue, *newVerifier);
+    if (contents.captureKey) writeCaptureKeyTo(reg_, kCapture + kStagingSuffix, contents.captureKey);
     auto writeStaged = [&](const std::string& live, const std::vector<Slot>& slots) {
         auto k = reg_.openKey(RootKey::CurrentUser, live + kStagingSuffix, true);
         for (const Slot& slot : slots) k->writeString(slot.name, slot.kept ? *slot.kept : sealer.take(slot.sealed));
@@ -388,6 +408,16 @@ LoadResult BookmarkStore::openStoredValues(const VaultKey& key, StoredValues val
 }
 
 LoadResult BookmarkStore::load(const VaultKey& key) { return openStoredValues(key, readStoredValues()); }
+
+std::optional<CaptureKeyValues> BookmarkStore::readCaptureKey() {
+    auto k = reg_.openKey(RootKey::CurrentUser, kCapture, false);
+    if (!k) return std::nullopt;
+    std::optional<std::string> pub = k->readString(kCapturePublicValue), priv = k->readString(kCapturePrivateValue);
+    if (!pub || !priv || pub->empty() || priv->empty()) return std::nullopt;
+    return CaptureKeyValues{*pub, *priv};
+}
+
+void BookmarkStore::writeCaptureKey(const CaptureKeyValues& pair) { writeCaptureKeyTo(reg_, kCapture, pair); }
 
 std::optional<std::string> BookmarkStore::readLastGroup(const VaultKey& key) {
     auto zov = reg_.openKey(RootKey::CurrentUser, kZovKey, false);

@@ -4,6 +4,8 @@
 //   HKCU\Software\Korvath\Bookmarks\Bookmarks  "Favorite"N     sealed record text, kind "Favorite"
 //   HKCU\Software\Korvath\Bookmarks\Groups     "Group"N        sealed group name, kind "Group"
 //   HKCU\Software\zov                          "Lug"           sealed last group on display, kind "Lug"
+//   HKCU\Software\Korvath\Bookmarks\Capture    "Public", "Private"  the capture key pair (store_layout.h)
+//   HKCU\Software\Korvath\Bookmarks\Inbox      "Page"N         pages captured while locked (inbox.h)
 //
 // N is the row number in five or more decimal digits with leading zeros, so that name order equals
 // write order (Wine enumerates values by name, Windows in write order). A load never looks at names.
@@ -17,10 +19,12 @@
 //   2. set "SaveCommitted" = 1 in the vault key: from here on the new store (and its verifier) is the store;
 //   3. replace each live key by its ".new" twin (delete, rename), move "PasswordNew" to "Password",
 //      delete "SaveCommitted".
-// Step 3 can run again from any point. A restore (restoreSnapshot) is such a save of values as they
-// were stored, with the settings and the last group staged in "Restore.new", which step 3 copies
-// into the vault key (and "Lug" into "Software\zov") before it clears the mark. At start-up a committed save is
-// completed and an uncommitted one is thrown away, so a load sees the old store or the new one, whole.
+// A save that carries the capture key pair (a change of password re-seals its private half) stages it
+// in "Capture.new" in step 1; a restore stages "Capture.new" and "Inbox.new" too. Step 3 swaps every
+// ".new" twin that exists. Step 3 can run again from any point. A restore (restoreSnapshot) is such a save of values as
+// they were stored, with the settings and the last group staged in "Restore.new", which step 3 copies into the vault
+// key (and "Lug" into "Software\zov") before it clears the mark. At start-up a committed save is completed and an
+// uncommitted one is thrown away, so a load sees the old store or the new one, whole.
 //
 // A first run that finds stored values without a verifier copies them aside before it stores anything,
 // into "Software\Korvath\Bookmarks\Set aside N" (N the first number free): its subkeys "Bookmarks" and
@@ -47,6 +51,14 @@ struct StoredValue {
     bool operator==(const StoredValue&) const = default;
 };
 
+// The capture key pair as stored: base64 of the public half, and the private half sealed under the
+// store key as kind "Capture".
+struct CaptureKeyValues {
+    std::string publicKey;
+    std::string sealedPrivate;
+    bool operator==(const CaptureKeyValues&) const = default;
+};
+
 struct StoreContents {
     std::vector<Bookmark> bookmarks;
     // The rows of the group selector; "<Default>" and "<All>" are not stored. A row's number is its
@@ -55,6 +67,8 @@ struct StoreContents {
     // Values that a load could not read, written again unchanged.
     std::vector<StoredValue> keptBookmarks;
     std::vector<StoredValue> keptGroups;
+    // When set, written in the same save, sealed under the save's key.
+    std::optional<CaptureKeyValues> captureKey = std::nullopt;
 };
 
 // The bookmark and group values as a listing found them, before any is opened.
@@ -82,6 +96,8 @@ struct StoreSnapshot {
     // Every value of the vault key but the verifier, the marks of a save and the install folder,
     // which belongs to the machine and not to the vault.
     std::vector<StoredSetting> settings;
+    std::optional<CaptureKeyValues> captureKey; // none in a vault of an earlier version
+    std::vector<StoredValue> inbox;             // "Page" N, in enumeration order
     bool operator==(const StoreSnapshot&) const = default;
 };
 
@@ -122,6 +138,11 @@ public:
     // whenever it fails. Returns false, writing nothing, when only a whole save can place it: an
     // interrupted save is pending, or the new value's number needs one more digit than the others.
     [[nodiscard]] bool append(const VaultKey& key, const Bookmark& bookmark);
+
+    // The capture key pair as stored; nullopt when either half is missing.
+    [[nodiscard]] std::optional<CaptureKeyValues> readCaptureKey();
+    // Writes the pair in place (the private half first, so that a pair is whole once its public half is).
+    void writeCaptureKey(const CaptureKeyValues& pair);
 
     // The last group on display; nullopt when missing or unreadable.
     [[nodiscard]] std::optional<std::string> readLastGroup(const VaultKey& key);

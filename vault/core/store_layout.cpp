@@ -15,7 +15,7 @@ void forgetVault(Registry& registry, ForgetScope scope) {
     // The verifier last: a failure before it leaves a vault that asks for the old password and whose
     // stored values are gone, never a vault with values and no verifier, which a first run sets aside.
     std::vector<std::string> subkeys;
-    for (const char* sub : {kBookmarksSubkey, kGroupsSubkey}) {
+    for (const char* sub : {kBookmarksSubkey, kGroupsSubkey, kCaptureSubkey, kInboxSubkey}) {
         subkeys.push_back(vault + "\\" + sub);
         subkeys.push_back(vault + "\\" + sub + kStagingSuffix);
     }

@@ -28,6 +28,19 @@ inline constexpr const char* kGroupValue = "Group";
 // Under kZovKey: the last group on display, sealed as kind "Lug".
 inline constexpr const char* kLastGroupValue = "Lug";
 
+// Subkey of the vault key that holds the capture key pair: "Public" (base64 of the X25519 public half)
+// and "Private" (its private half sealed under the store key as kind "Capture"). A change of password
+// and a restore stage it in its ".new" twin, swapped in with the bookmarks and groups.
+inline constexpr const char* kCaptureSubkey = "Capture";
+inline constexpr const char* kCapturePublicValue = "Public";
+inline constexpr const char* kCapturePrivateValue = "Private";
+inline constexpr const char* kCaptureKind = "Capture";
+// Subkey of the vault key that holds the pages captured while the vault was locked, "Page" N, each
+// sealed to the public half as kind "Inbox". A restore stages it in its ".new" twin.
+inline constexpr const char* kInboxSubkey = "Inbox";
+inline constexpr const char* kInboxPageValue = "Page";
+inline constexpr const char* kInboxKind = "Inbox";
+
 enum class ForgetScope {
     // The verifier and everything sealed under it; the settings and "installdir" stay.
     SealedValues,

@@ -21,7 +21,7 @@ std::vector<std::string> groupRowsOf(std::vector<std::string> groups) {
 } // namespace
 
 VaultSession::VaultSession(Registry& registry, KdfParams kdf, KdfCalibration calibrate)
-    : store_(registry), kdf_(kdf), calibrate_(std::move(calibrate)) {}
+    : reg_(registry), store_(registry), kdf_(kdf), calibrate_(std::move(calibrate)) {}
 
 KdfParams VaultSession::newVerifierCost() const { return calibrate_ ? calibrate_() : kdf_; }
 
@@ -42,6 +42,12 @@ std::optional<std::string> VaultSession::storeFirstPassword(const std::string& p
     verifier_ = std::move(first.text);
     key_ = std::move(first.key);
     state_ = State::Open;
+    // So that a capture works before the first unlock of the next run; a failure here is tried
+    // again at the next unlock.
+    try {
+        (void)ensureCaptureKey();
+    } catch (const RegistryError&) {
+    }
     return setAside;
 }
 
@@ -162,6 +168,8 @@ void VaultSession::changePassword(const std::string& newPassword, StoreContents 
         throw SaveBlocked("The password cannot be changed while some of your stored bookmarks could not be read.");
     if (state_ == State::Closed) throw std::runtime_error("The password can be changed once the vault is open.");
     NewVerifier next = makeVerifier(newPassword, newVerifierCost());
+    // The capture key's private half goes under the new key in the same save.
+    if (key_) contents.captureKey = CaptureInbox(reg_).resealed(*key_, next.key);
     const std::optional<std::string> lastGroup = this->lastGroup();
     saveWhole(std::move(contents), &next);
     carryLastGroup(lastGroup);
@@ -234,6 +242,13 @@ VaultSession::Loaded VaultSession::restore(const StoreSnapshot& snapshot, VaultK
     }
     takeBackup();
     return load();
+}
+
+bool VaultSession::ensureCaptureKey() { return key_ && CaptureInbox(reg_).ensureKeyPair(*key_); }
+
+std::optional<OpenedInbox> VaultSession::openInbox() {
+    if (!key_) return std::nullopt;
+    return CaptureInbox(reg_).open(*key_);
 }
 
 std::optional<std::string> VaultSession::lastGroup() {

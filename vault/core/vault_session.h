@@ -12,6 +12,7 @@
 //   in force, even when a later step of the save fails; before it the old ones stay.
 #pragma once
 
+#include "inbox.h"
 #include "store.h"
 
 #include <functional>
@@ -85,6 +86,11 @@ public:
     // closed, so that the lists shown, which are the old store's, are never saved over the new one.
     [[nodiscard]] Loaded restore(const StoreSnapshot& snapshot, VaultKey key);
 
+    // The capture key pair and the inbox (inbox.h), under the key in force; nothing without a key.
+    // Makes a pair when none opens under the key; true when it made one.
+    bool ensureCaptureKey();
+    [[nodiscard]] std::optional<OpenedInbox> openInbox();
+
     // The last group on display, sealed under the key in force; nothing without a key.
     [[nodiscard]] std::optional<std::string> lastGroup();
     void setLastGroup(const std::string& group);
@@ -109,6 +115,7 @@ private:
 
     [[nodiscard]] KdfParams newVerifierCost() const;
 
+    Registry& reg_;
     BookmarkStore store_;
     KdfParams kdf_;
     KdfCalibration calibrate_;

@@ -423,6 +423,7 @@ void TfrmMain::btnPasswordOKClick() {
     if (!bookmarksLoaded()) loadbookmarks();
     showfullview();
     passwordEntered = true;
+    takeInbox();
 }
 
 void TfrmMain::btnPasswordCancelClick() { hide(); }

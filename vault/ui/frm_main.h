@@ -196,6 +196,10 @@ public:
     void capture();
     // A capture before the login: the warning, then the login panel.
     void askPasswordBeforeCapture();
+    // Locked captures (frm_main_inbox.cpp): true when a page can be sealed into the inbox without the
+    // key; at the unlock, the pages that arrived, kept or dropped by the user.
+    [[nodiscard]] bool lockedCaptureReady();
+    void takeInbox();
     void lvwBookmarksDblClick();
     void btnOptionsClick();
     // Registers both hot keys from the settings' texts; tells the user which ones another program holds.
@@ -325,9 +329,14 @@ private:
     bool capturing_ = false;
     // What the vault put on the clipboard leaves it after a while, at the lock and at the end.
     ClipboardGuard clipboardGuard_;
-    enum class CaptureOutcome { Added, Present };
-    // The duplicate test, the addition with its save and the confirmation, for one captured page.
-    CaptureOutcome addCapturedPage(const PageReply& page, const std::function<void(const std::string&)>& beforeTold);
+    enum class CaptureOutcome { Added, Present, Waiting, Refused };
+    // The duplicate test, the addition with its save and the confirmation, for one captured page;
+    // beforeTold gets what the user is told and whether the page was taken (added, present or waiting).
+    CaptureOutcome addCapturedPage(const PageReply& page,
+                                   const std::function<void(const std::string&, bool taken)>& beforeTold);
+    // While locked: the page sealed into the inbox, and the confirmation that it waits for the unlock.
+    CaptureOutcome depositLockedPage(const PageReply& page,
+                                     const std::function<void(const std::string&, bool taken)>& beforeTold);
     std::unique_ptr<BrowserHosts> browserHosts_;
     std::unique_ptr<ui::Timer> pipeTimer_;
     // The hot keys of this run: the unhide key is registered; some key with a shortcut was refused.

@@ -114,7 +114,9 @@ void TfrmMain::WMHotKey(int id) {
         }
         return;
     }
-    if (!bookmarksLoaded()) {
+    // Locked, a capture goes into the inbox when the vault has its key pair; a vault that never had
+    // one (never unlocked by this version) still asks for the password first.
+    if (!bookmarksLoaded() && !lockedCaptureReady()) {
         askPasswordBeforeCapture();
         return;
     }
@@ -208,13 +210,15 @@ void TfrmMain::capture() {
     }
 }
 
-TfrmMain::CaptureOutcome TfrmMain::addCapturedPage(const PageReply& page,
-                                                   const std::function<void(const std::string&)>& beforeTold) {
+TfrmMain::CaptureOutcome
+TfrmMain::addCapturedPage(const PageReply& page,
+                          const std::function<void(const std::string&, bool taken)>& beforeTold) {
+    if (!bookmarksLoaded()) return depositLockedPage(page, beforeTold);
     const bool present = captureDuplicate(page.address);
     CaptureOutcome outcome = CaptureOutcome::Added;
     if (present) {
         const std::string text = "This bookmark is already in your Quillory list.";
-        if (beforeTold) beforeTold(text);
+        if (beforeTold) beforeTold(text, true);
         svc_.app.bringToFront();
         ui::inform(svc_.dialogs, text);
         outcome = CaptureOutcome::Present;
@@ -228,7 +232,7 @@ TfrmMain::CaptureOutcome TfrmMain::addCapturedPage(const PageReply& page,
         saveAddedBookmark();
         // Told once it is stored: a save that fails ends the capture with its own message instead.
         const std::string text = page.address + " has been added to your Quillory.";
-        if (beforeTold) beforeTold(text);
+        if (beforeTold) beforeTold(text, true);
         if (settings.messages) {
             svc_.app.bringToFront();
             ui::inform(svc_.dialogs, text);
@@ -255,7 +259,7 @@ void TfrmMain::takeBrowserPages() {
     std::vector<BrowserHosts::Added> pages = browserHosts_->takeAdded();
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const BrowserHosts::Added& p = pages[i];
-        if (!bookmarksLoaded()) {
+        if (!bookmarksLoaded() && !lockedCaptureReady()) {
             browserHosts_->answer(p, false,
                                   "Quillory is locked: enter your password in Quillory, then add the page again.");
             if (i + 1 < pages.size()) continue;
@@ -265,8 +269,8 @@ void TfrmMain::takeBrowserPages() {
         const CaptureScope scope(capturing_);
         bool answered = false;
         try {
-            (void)addCapturedPage({p.page.address, p.page.title}, [&](const std::string& text) {
-                browserHosts_->answer(p, true, text);
+            (void)addCapturedPage({p.page.address, p.page.title}, [&](const std::string& text, bool taken) {
+                browserHosts_->answer(p, taken, text);
                 answered = true;
             });
         } catch (const std::exception& e) {

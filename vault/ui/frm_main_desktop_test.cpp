@@ -142,8 +142,11 @@ TEST_F(Desktop, ABrokenExchangeIsReportedAndTheOthersGoOn) {
     EXPECT_EQ(master().back().site, "http://ok/");
 }
 
+// A vault without a capture key pair (never unlocked by this version); with one, the page waits in the
+// inbox instead (frm_main_inbox_test.cpp).
 TEST_F(Desktop, CaptureBeforeTheStoreIsLoadedAsksForThePassword) {
     form.reset();
+    reg.deleteKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Capture");
     form = start();
     timers.advance(1000);
     form->hide();
