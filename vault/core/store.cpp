@@ -97,7 +97,6 @@ public:
     using SealOne = std::function<std::string(ValueCipher& cipher, std::size_t place)>;
     Sealer(const VaultKey& key, std::size_t count, SealOne sealOne)
         : sealOne_(std::move(sealOne)), sealed_(count), batches_((count + kBatch - 1) / kBatch), ready_(batches_) {
-        // A few threads: beyond them the saving thread's writes are the longer part of a save.
         const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
         const std::size_t used = std::max<std::size_t>(1, std::min(threads, batches_ / 2));
         threads_.reserve(used);
@@ -124,7 +123,15 @@ public:
     }
 
 private:
-    static constexpr std::size_t kBatch = 64, kMaxThreads = 4;
+    static constexpr std::size_t kBatch = 64;
+    // Natively the sealing spreads over up to four threads (a save of 10,000 bookmarks then takes 20 ms
+    // instead of 50). Under Wine threads that allocate as much as sealing does wait on the heap's lock:
+    // four made the save two to four times as slow as one, so the Windows build seals on one.
+#ifdef _WIN32
+    static constexpr std::size_t kMaxThreads = 1;
+#else
+    static constexpr std::size_t kMaxThreads = 4;
+#endif
 
     void stop() {
         {
