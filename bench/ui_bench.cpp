@@ -55,6 +55,7 @@ using namespace ql::bench;
 int gRuns = 7;           // runs of each measurement
 bool gListsOnly = false; // --lists: the log-in and the lists alone
 bool gPasteOnly = false; // --paste: the log-in and the pastes alone
+bool gLogInOnly = false; // --login: the log-in against its parts alone
 const std::size_t kBookmarks = 10000;
 const char* const kPassword = "bench password 1";
 const char* const kBareKey = "Software\\Quillory Bench\\Bare"; // under HKEY_CURRENT_USER
@@ -1044,6 +1045,10 @@ int run(bool overwriteVault) {
         return 0;
     }
     const double refill = benchLists(v);
+    if (gLogInOnly) {
+        benchLogIn(v, logIns, parts, refill);
+        return 0;
+    }
     benchSearch(v);
     if (gListsOnly) return 0;
     benchLogIn(v, logIns, parts, refill);
@@ -1069,10 +1074,12 @@ int main(int argc, char** argv) {
             gPasteOnly = true;
         } else if (std::strcmp(argv[i], "--lists") == 0) {
             gListsOnly = true;
+        } else if (std::strcmp(argv[i], "--login") == 0) {
+            gLogInOnly = true;
         } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             gRuns = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: ui_bench [--runs N] [--lists | --paste] [--overwrite-vault]\n");
+            std::fprintf(stderr, "usage: ui_bench [--runs N] [--lists | --login | --paste] [--overwrite-vault]\n");
             return 2;
         }
     }

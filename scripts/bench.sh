@@ -2,9 +2,10 @@
 # The benchmarks, built optimised in folders of their own, natively and for 32-bit Windows:
 #   store_bench   key derivation, whole-store saves and loads; under Wine beside the bare registry calls
 #   ui_bench      the main window with 10,000 bookmarks: the log-in against its parts, refill and sort of
-#                 the list, adding a bookmark, moving a group through the clipboard, a copy block of
-#                 10,000 pasted against as many bare registry writes; under Wine through the real Win32
-#                 views, with capture from two fake browsers
+#                 the list, a keystroke in the search box against a refill, adding a bookmark, moving a
+#                 group through the clipboard, a copy block of 10,000 pasted against as many bare registry
+#                 writes; under Wine through the real Win32 views, with capture from two fake browsers
+#                 (alone: ui_bench --lists, --login or --paste)
 #   import_ui_bench the import dialog's Netscape list filled with 10,000 bookmarks; under Wine beside the
 #                 bare list-view calls, its sort keys alone, and a list view that sorts itself
 #   memory_bench  under Wine: the real qlvault.exe's private memory and working set with 10,000 bookmarks

@@ -197,12 +197,17 @@ std::string ValueCipher::seal(std::string_view kind, std::string_view plain) {
 }
 
 std::optional<std::string> ValueCipher::open(std::string_view kind, std::string_view value) {
+    const std::optional<std::string> raw = base64Decode(value);
+    if (!raw) return std::nullopt;
+    return openDecoded(kind, *raw);
+}
+
+std::optional<std::string> ValueCipher::openDecoded(std::string_view kind, std::string_view raw) {
     auto c = static_cast<gcry_cipher_hd_t>(handle_);
-    auto raw = base64Decode(value);
-    if (!raw || raw->size() < kNonceSize + kTagSize) return std::nullopt;
-    const std::size_t length = raw->size() - kNonceSize - kTagSize;
+    if (raw.size() < kNonceSize + kTagSize) return std::nullopt;
+    const std::size_t length = raw.size() - kNonceSize - kTagSize;
     std::string plain(length, '\0');
-    const auto* bytes = reinterpret_cast<const unsigned char*>(raw->data());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
     const bool ok = !gcry_cipher_reset(c) && !gcry_cipher_setiv(c, bytes, kNonceSize) &&
                     !gcry_cipher_authenticate(c, kind.data(), kind.size()) &&
                     !gcry_cipher_decrypt(c, plain.data(), length, bytes + kNonceSize, length) &&

@@ -77,6 +77,9 @@ public:
     [[nodiscard]] std::string seal(std::string_view kind, std::string_view plain);
     // nullopt when the value does not decrypt under the key for that kind.
     [[nodiscard]] std::optional<std::string> open(std::string_view kind, std::string_view value);
+    // As open, for a value whose base64 is already decoded (nonce, ciphertext and tag): the decoding
+    // needs no key, so it can be done before the key is there.
+    [[nodiscard]] std::optional<std::string> openDecoded(std::string_view kind, std::string_view raw);
 
 private:
     void* handle_ = nullptr; // gcry_cipher_hd_t, wiped when closed

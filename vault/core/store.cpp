@@ -1,11 +1,13 @@
 #include "store.h"
 
+#include "base64.h"
 #include "bookmark_list.h"
 #include "scrambler.h"
 
 #include <platform/text.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
@@ -87,22 +89,27 @@ std::vector<Slot> numberedSlots(const char* prefix, const std::vector<std::pair<
     return out;
 }
 
-// Seals the values of a save on a thread of its own, in order, while the saving thread takes each one
-// as soon as it is ready and writes it. A failure on either side stops the other: take rethrows what
-// stopped the sealing, and the destructor stops the sealing thread and waits for it. The values are
-// handed over in batches: each handover locks, and under Wine a contended lock costs a server call.
+// Seals the values of a save on threads of their own, in batches handed out in order, while the saving
+// thread takes each value as soon as its batch is ready and writes it. Each sealing thread has its own
+// cipher handle. A failure on either side stops the other: take rethrows what stopped the sealing, and
+// the destructor stops the sealing threads and waits for them. The values are handed over by batch:
+// each handover locks, and under Wine a contended lock costs a server call.
 class Sealer {
 public:
     using SealOne = std::function<std::string(ValueCipher& cipher, std::size_t place)>;
     Sealer(const VaultKey& key, std::size_t count, SealOne sealOne)
-        : sealOne_(std::move(sealOne)), sealed_(count), thread_([this, &key] { run(key); }) {}
-    ~Sealer() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
+        : sealOne_(std::move(sealOne)), sealed_(count), batches_((count + kBatch - 1) / kBatch), ready_(batches_) {
+        const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
+        const std::size_t used = std::max<std::size_t>(1, std::min(threads, batches_ / 2));
+        threads_.reserve(used);
+        try {
+            for (std::size_t i = 0; i < used; ++i) threads_.emplace_back([this, &key] { run(key); });
+        } catch (...) {
+            stop();
+            throw;
         }
-        thread_.join();
     }
+    ~Sealer() { stop(); }
     Sealer(const Sealer&) = delete;
     Sealer& operator=(const Sealer&) = delete;
 
@@ -110,44 +117,67 @@ public:
     std::string take(std::size_t place) {
         if (place >= handedOver_) {
             std::unique_lock lock(mutex_);
-            ready_.wait(lock, [&] { return done_ > place || failure_; });
-            if (done_ <= place) std::rethrow_exception(failure_);
-            handedOver_ = done_;
+            changed_.wait(lock, [&] { return readyUpTo_ * kBatch > place || failure_; });
+            if (readyUpTo_ * kBatch <= place) std::rethrow_exception(failure_);
+            handedOver_ = std::min(readyUpTo_ * kBatch, sealed_.size());
         }
         return std::move(sealed_[place]);
     }
 
 private:
     static constexpr std::size_t kBatch = 64;
+    // Natively the sealing spreads over up to four threads (a save of 10,000 bookmarks then takes 20 ms
+    // instead of 50). Under Wine threads that allocate as much as sealing does wait on the heap's lock:
+    // four made the save two to four times as slow as one, so the Windows build seals on one.
+#ifdef _WIN32
+    static constexpr std::size_t kMaxThreads = 1;
+#else
+    static constexpr std::size_t kMaxThreads = 4;
+#endif
+
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        for (std::thread& t : threads_) t.join();
+    }
 
     void run(const VaultKey& key) {
         try {
             ValueCipher cipher(key);
-            for (std::size_t place = 0; place < sealed_.size(); ++place) {
-                // A place at or after done_ is the sealing thread's alone.
-                sealed_[place] = sealOne_(cipher, place);
-                if ((place + 1) % kBatch != 0 && place + 1 != sealed_.size()) continue;
+            for (;;) {
+                const std::size_t batch = nextBatch_.fetch_add(1);
+                if (batch >= batches_) return;
+                // The places of a batch not yet marked ready are its sealing thread's alone.
+                const std::size_t end = std::min(sealed_.size(), (batch + 1) * kBatch);
+                for (std::size_t place = batch * kBatch; place < end; ++place) sealed_[place] = sealOne_(cipher, place);
                 std::lock_guard lock(mutex_);
-                if (stopping_) return;
-                done_ = place + 1;
-                ready_.notify_one();
+                if (stopping_ || failure_) return;
+                ready_[batch] = true;
+                const std::size_t before = readyUpTo_;
+                while (readyUpTo_ < batches_ && ready_[readyUpTo_]) ++readyUpTo_;
+                if (readyUpTo_ != before) changed_.notify_one();
             }
         } catch (...) {
             std::lock_guard lock(mutex_);
-            failure_ = std::current_exception();
-            ready_.notify_one();
+            if (!failure_) failure_ = std::current_exception();
+            changed_.notify_one();
         }
     }
 
     SealOne sealOne_;
     std::vector<std::string> sealed_;
+    const std::size_t batches_;
+    std::atomic<std::size_t> nextBatch_{0};
     std::size_t handedOver_ = 0; // the saving thread's: places below it are ready
     std::mutex mutex_;
-    std::condition_variable ready_;
-    std::size_t done_ = 0;
+    std::condition_variable changed_;
+    std::vector<bool> ready_;   // under mutex_: each batch, once sealed
+    std::size_t readyUpTo_ = 0; // under mutex_: the batches before it are all ready
     bool stopping_ = false;
     std::exception_ptr failure_;
-    std::thread thread_; // last: it starts once the rest is made
+    std::vector<std::thread> threads_;
 };
 
 // The pair into the key at path, made when missing; nullopt leaves the key empty.
@@ -371,15 +401,17 @@ LoadResult BookmarkStore::openWith(StoredValues values, const BookmarkOpener& op
     LoadResult result;
     result.bookmarks.reserve(values.bookmarks.size());
     // Each stored value goes once it is opened, so that the opened ones take its memory.
-    for (StoredValue& v : values.bookmarks) {
-        if (auto b = openBookmark(v.data))
+    for (std::size_t i = 0; i < values.bookmarks.size(); ++i) {
+        StoredValue& v = values.bookmarks[i];
+        if (auto b = openBookmark(v.data, i))
             result.bookmarks.push_back(std::move(*b));
         else
             result.keptBookmarks.push_back(std::move(v));
         v = {};
     }
-    for (StoredValue& v : values.groups) {
-        if (auto group = openGroup(v.data)) {
+    for (std::size_t i = 0; i < values.groups.size(); ++i) {
+        StoredValue& v = values.groups[i];
+        if (auto group = openGroup(v.data, i)) {
             if (!group->empty()) result.groups.push_back(std::move(*group)); // an empty name is no group
         } else {
             result.keptGroups.push_back(std::move(v));
@@ -398,13 +430,32 @@ LoadResult BookmarkStore::loadWith(const BookmarkOpener& openBookmark, const Gro
 // and take longer than one.
 LoadResult BookmarkStore::openStoredValues(const VaultKey& key, StoredValues values) {
     ValueCipher cipher(key);
+    std::vector<std::string> decodedBookmarks = std::move(values.decodedBookmarks),
+                             decodedGroups = std::move(values.decodedGroups);
+    // The decoded form when there is one; each goes once opened.
+    const auto open = [&cipher](const char* kind, const std::string& data, std::vector<std::string>& decoded,
+                                std::size_t i) {
+        if (i >= decoded.size()) return cipher.open(kind, data);
+        std::optional<std::string> plain = cipher.openDecoded(kind, decoded[i]);
+        decoded[i] = {};
+        return plain;
+    };
     return openWith(
         std::move(values),
-        [&cipher](const std::string& data) -> std::optional<Bookmark> {
-            std::optional<std::string> plain = cipher.open(kFavoriteValue, data);
+        [&](const std::string& data, std::size_t i) -> std::optional<Bookmark> {
+            std::optional<std::string> plain = open(kFavoriteValue, data, decodedBookmarks, i);
             return plain ? parseRecord(*plain) : std::nullopt;
         },
-        [&cipher](const std::string& data) { return cipher.open(kGroupValue, data); });
+        [&](const std::string& data, std::size_t i) { return open(kGroupValue, data, decodedGroups, i); });
+}
+
+void BookmarkStore::decodeStoredValues(StoredValues& values) {
+    for (const auto& [listed, decoded] :
+         {std::pair{&values.bookmarks, &values.decodedBookmarks}, std::pair{&values.groups, &values.decodedGroups}}) {
+        decoded->clear();
+        decoded->reserve(listed->size());
+        for (const StoredValue& v : *listed) decoded->push_back(base64Decode(v.data).value_or(""));
+    }
 }
 
 LoadResult BookmarkStore::load(const VaultKey& key) { return openStoredValues(key, readStoredValues()); }
@@ -454,11 +505,11 @@ std::optional<std::string> openLegacy(std::string_view data, const std::string& 
 LoadResult BookmarkStore::loadLegacy(const std::string& oldVerifier, char marker) {
     const std::string key = utf8ToSystemCodePage(oldVerifier);
     return loadWith(
-        [&](const std::string& data) -> std::optional<Bookmark> {
+        [&](const std::string& data, std::size_t) -> std::optional<Bookmark> {
             const std::optional<std::string> plain = openLegacy(data, key, marker);
             return plain ? parseLegacyRecord(*plain) : std::nullopt;
         },
-        [&](const std::string& data) { return openLegacy(data, key, marker); });
+        [&](const std::string& data, std::size_t) { return openLegacy(data, key, marker); });
 }
 
 std::optional<std::string> BookmarkStore::readLegacyLastGroup(const std::string& oldVerifier, char marker) {

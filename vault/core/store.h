@@ -77,6 +77,10 @@ struct StoredValues {
     std::vector<StoredValue> groups;
     // Set when the listing did not see every value; what it saw before is kept.
     std::optional<std::string> failure;
+    // The values' base64 decoded ahead of their opening, in step with bookmarks and groups (empty text
+    // for a value that is not base64); empty when not decoded (BookmarkStore::decodeStoredValues).
+    std::vector<std::string> decodedBookmarks;
+    std::vector<std::string> decodedGroups;
 };
 
 // A setting of the vault key as stored: text, or a number (REG_DWORD).
@@ -129,9 +133,12 @@ public:
     // A load in two steps: the listing needs no key, so it can run while the key is derived.
     [[nodiscard]] StoredValues readStoredValues();
     [[nodiscard]] static LoadResult openStoredValues(const VaultKey& key, StoredValues values);
+    // Decodes the listed values' base64, which needs no key: done while the key is derived, it leaves
+    // openStoredValues only the decryption.
+    static void decodeStoredValues(StoredValues& values);
     // Writes the whole store. With newVerifier, "Password" changes in the same save. *committed is set
     // once the commit mark is written: from then on the new store is the store, even when a later
-    // step of the save throws. The values are sealed on a second thread while this one writes them.
+    // step of the save throws. The values are sealed on a few other threads while this one writes them.
     void save(const VaultKey& key, const StoreContents& contents, const std::string* newVerifier = nullptr,
               bool* committed = nullptr);
     // Adds one bookmark after the stored ones with a single value write, which leaves the store whole
@@ -166,13 +173,14 @@ public:
     // the commit mark (*committed set then), and from it on the snapshot is the store.
     void restoreSnapshot(const StoreSnapshot& snapshot, bool* committed = nullptr);
 
-    // A seam for tests: when set, called on the sealing thread before each value of a save is sealed,
+    // A seam for tests: when set, called on a sealing thread before each value of a save is sealed,
     // with its place in the save (the bookmarks, then the groups); what it throws fails the save.
     std::function<void(std::size_t)> beforeSeal;
 
 private:
-    using BookmarkOpener = std::function<std::optional<Bookmark>(const std::string&)>;
-    using GroupOpener = std::function<std::optional<std::string>(const std::string&)>;
+    // Each opens a stored value's data, given with its place among the values of its kind.
+    using BookmarkOpener = std::function<std::optional<Bookmark>(const std::string&, std::size_t)>;
+    using GroupOpener = std::function<std::optional<std::string>(const std::string&, std::size_t)>;
     void completeSwap();
     // Step 3 of a restore: the staged settings and last group into their places, then the staging key goes.
     void applyRestoredSettings();

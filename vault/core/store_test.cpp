@@ -117,6 +117,34 @@ TEST_F(Store, ValuesThatDoNotDecryptAreKeptAsStoredAndTheRestIsRead) {
     EXPECT_EQ(wrongKey.keptBookmarks.size(), 3u);
 }
 
+// A listing whose base64 was decoded ahead (as the log-in does while it derives the key) opens to
+// exactly what a load reads, the values kept as stored included.
+TEST_F(Store, AListingDecodedAheadOpensAsALoadDoes) {
+    StoreContents c = sample(4);
+    store.save(v.key, c);
+    NewVerifier other = makeVerifier("other", kFast);
+    auto k = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", true);
+    k->writeString("Favorite00001", sealValue(other.key, "Favorite", recordText({"x", "", "", "", ""})));
+    k->writeString("Favorite00002", "not even base64!");
+    k->writeString("Favorite00003", "QUJD"); // base64, too short to be sealed
+    reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", true)
+        ->writeString("Group00002", sealValue(v.key, "Favorite", "Home")); // sealed as another kind
+    const LoadResult plain = store.load(v.key);
+    StoredValues listed = store.readStoredValues();
+    BookmarkStore::decodeStoredValues(listed);
+    ASSERT_EQ(listed.decodedBookmarks.size(), listed.bookmarks.size());
+    ASSERT_EQ(listed.decodedGroups.size(), listed.groups.size());
+    EXPECT_EQ(listed.decodedBookmarks[2], "") << "what is not base64 decodes to nothing";
+    const LoadResult decoded = BookmarkStore::openStoredValues(v.key, std::move(listed));
+    EXPECT_EQ(decoded.bookmarks, (std::vector<Bookmark>{c.bookmarks[0]}));
+    EXPECT_EQ(decoded.bookmarks, plain.bookmarks);
+    EXPECT_EQ(decoded.keptBookmarks.size(), 3u);
+    EXPECT_EQ(decoded.keptBookmarks, plain.keptBookmarks) << "kept as stored, not as decoded";
+    EXPECT_EQ(decoded.groups, std::vector<std::string>{"Work"});
+    EXPECT_EQ(decoded.keptGroups, plain.keptGroups);
+    EXPECT_EQ(decoded.keptGroups.size(), 1u);
+}
+
 // Kept values go back under their own names, in name order, with the new values numbered around them.
 TEST_F(Store, ASaveWritesTheKeptValuesAgainUnchanged) {
     StoreContents c = sample(3);
@@ -227,6 +255,29 @@ TEST_F(Store, ASealThatFailsAnywhereLeavesTheOldStore) {
     }
     store.save(v.key, after);
     EXPECT_EQ(reload(v.key).bookmarks, after.bookmarks) << "a save after the failures works";
+}
+
+// A store large enough to be sealed on several threads is written in its order, and a seal that fails
+// in any batch (the first, one that another thread seals, the last) fails the save before its commit mark.
+TEST_F(Store, ASaveSealedOnSeveralThreadsKeepsItsOrderAndItsFailures) {
+    const StoreContents before = sample(3000, "old"), after = sample(3001, "new");
+    store.save(v.key, before);
+    EXPECT_EQ(reload(v.key).bookmarks, before.bookmarks);
+    for (const std::size_t failAt :
+         {std::size_t{0}, std::size_t{63}, std::size_t{64}, std::size_t{1500}, std::size_t{3000}, std::size_t{3002}}) {
+        SCOPED_TRACE("value " + std::to_string(failAt));
+        store.beforeSeal = [failAt](std::size_t place) {
+            if (place == failAt) throw std::runtime_error("sealing failed");
+        };
+        EXPECT_THROW(store.save(v.key, after), std::runtime_error);
+        store.beforeSeal = nullptr;
+        EXPECT_EQ(reload(v.key).bookmarks, before.bookmarks);
+    }
+    store.save(v.key, after);
+    const LoadResult got = reload(v.key);
+    EXPECT_TRUE(whole(got));
+    EXPECT_EQ(got.bookmarks, after.bookmarks);
+    EXPECT_EQ(got.groups, (std::vector<std::string>{"Home", "Work"}));
 }
 
 // A save that failed at any write, followed by another save in the same run (no restart between),

@@ -60,12 +60,14 @@ VaultSession::Check VaultSession::checkPassword(const std::string& typed) {
         if (loaded()) {
             key = unlockVerifier(typed, verifier_);
         } else {
-            // The stored values need no key: this thread lists them while a second one derives the
-            // key. The registry stays with this thread, and the many small blocks of the listing with
-            // its heap; the key derivation's one large block goes back to the system when freed.
+            // The stored values need no key: this thread lists them and decodes their base64 while a
+            // second one derives the key, so that only their decryption waits for it. The registry stays
+            // with this thread, and the many small blocks of the listing with its heap; the key
+            // derivation's one large block goes back to the system when freed.
             std::future<std::optional<VaultKey>> deriving =
                 std::async(std::launch::async, [&] { return unlockVerifier(typed, verifier_); });
             read = readStoredValues();
+            BookmarkStore::decodeStoredValues(*read);
             key = deriving.get();
         }
         if (!key) return Check::Wrong;
@@ -95,7 +97,11 @@ std::optional<std::string> VaultSession::recoverForLoad() {
 }
 
 StoredValues VaultSession::readStoredValues() {
-    if (std::optional<std::string> failure = recoverForLoad()) return StoredValues{{}, {}, std::move(failure)};
+    if (std::optional<std::string> failure = recoverForLoad()) {
+        StoredValues none;
+        none.failure = std::move(failure);
+        return none;
+    }
     return store_.readStoredValues();
 }
 
