@@ -40,11 +40,11 @@ std::string removalQuestion(const BrowserRemoval& removal, bool aolHeld) {
 // What the import did: the rows that became bookmarks and those the vault held already. A favorite
 // without an address is neither.
 std::string importNotice(const ImportSources& sources, const ImportPlan& plan) {
-    const auto noAddress =
-        static_cast<std::size_t>(std::count_if(sources.favorites.begin(), sources.favorites.end(),
-                                               [](const ImportedFavorite& f) { return f.address.empty(); }));
-    const std::size_t considered =
-        sources.favorites.size() - noAddress + sources.netscape.size() + sources.aol.size() + sources.browsers.size();
+    const auto noAddress = static_cast<std::size_t>(
+        std::count_if(sources.candidates.begin(), sources.candidates.end(), [](const ImportCandidate& c) {
+            return c.duplicateTest == DuplicateTest::SameBookmark && c.address.empty();
+        }));
+    const std::size_t considered = sources.candidates.size() - noAddress;
     const std::size_t added = plan.bookmarks.size();
     const std::size_t held = considered > added ? considered - added : 0;
     std::string text = (added == 1 ? "1 bookmark was" : std::to_string(added) + " bookmarks were") +
