@@ -126,10 +126,17 @@ void TfrmMain::mergeImport() {
     const ui::BusyCursor busy(svc_.app); // the save of a large vault takes a while
     TfrmImport& dialog = *frmImport;
     const ImportSources sources = dialog.tickedRows();
-    // The duplicate test of the Netscape rows sees what was on display when the import began.
+    // The duplicate test of the Netscape and AOL rows sees what was on display when the import began;
+    // while a search is in force that is the whole vault, as for a capture, since the list then shows
+    // only what was found.
     std::vector<std::string> visibleSites;
-    visibleSites.reserve(static_cast<std::size_t>(lvwBookmarks.rowCount()));
-    for (int i = 0; i < lvwBookmarks.rowCount(); ++i) visibleSites.emplace_back(lvwBookmarks.row(i)[0]);
+    if (searching()) {
+        visibleSites.reserve(MainView.all().size());
+        for (const Bookmark& b : MainView.all()) visibleSites.push_back(b.site);
+    } else {
+        visibleSites.reserve(static_cast<std::size_t>(lvwBookmarks.rowCount()));
+        for (int i = 0; i < lvwBookmarks.rowCount(); ++i) visibleSites.emplace_back(lvwBookmarks.row(i)[0]);
+    }
     ImportPlan plan = planImport(MainView.all(), comboGroup.items(), visibleSites, sources);
     // Asked once, before anything changes; No imports all the same and leaves the browsers as they are.
     const bool aolHeld = !plan.removal.aolRows.empty() && IsAolRunning(svc_.windows);
