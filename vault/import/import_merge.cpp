@@ -146,9 +146,28 @@ CaseBlindViews& ImportMerge::vaultSites() {
     return vaultSites_;
 }
 
+void ImportMerge::reserve(std::size_t bookmarks) {
+    if (bookmarks > added_.capacity()) {
+        added_.reserve(bookmarks);
+        forgetAdded();
+    }
+}
+
+// The sets that point into added_ are made again when next needed.
+void ImportMerge::forgetAdded() {
+    vault_.clear();
+    vaultSites_.clear();
+    sites_.clear();
+    vaultMade_ = vaultSitesMade_ = sitesMade_ = false;
+}
+
 void ImportMerge::add(std::string_view site, std::string_view description, std::string_view group) {
-    const Bookmark& b =
-        added_.emplace_back(Bookmark{std::string(site), std::string(description), "", "", std::string(group)});
+    // A vector that must grow moves its bookmarks, and with them the texts the sets view.
+    if (added_.size() == added_.capacity()) reserve(std::max<std::size_t>(16, 2 * added_.size()));
+    Bookmark& b = added_.emplace_back();
+    b.site = site;
+    b.description = description;
+    b.group = group;
     if (vaultMade_) vault_.insert(&b);
     if (vaultSitesMade_) vaultSites_.insert(b.site);
     if (sitesMade_) sites_.insert(b.site);
@@ -178,15 +197,8 @@ bool ImportMerge::add(const ImportCandidate& c) {
 }
 
 std::vector<Bookmark> ImportMerge::takeBookmarks() {
-    std::vector<Bookmark> out;
-    out.reserve(added_.size());
-    for (Bookmark& b : added_) out.push_back(std::move(b));
-    added_.clear();
-    vault_.clear();
-    vaultSites_.clear();
-    sites_.clear();
-    vaultMade_ = vaultSitesMade_ = sitesMade_ = false;
-    return out;
+    forgetAdded();
+    return std::exchange(added_, {});
 }
 
 bool ImportMerge::holdsAddress(std::string_view site) {
@@ -202,6 +214,7 @@ bool ImportMerge::holdsAddress(std::string_view site) {
 ImportPlan planImport(const std::vector<Bookmark>& master, const std::vector<std::string>& groupRows,
                       const std::vector<std::string>& visibleSites, const ImportSources& sources) {
     ImportMerge merge(master, groupRows, visibleSites);
+    merge.reserve(sources.candidates.size());
     ImportPlan plan;
     BrowserRemoval& removal = plan.removal;
     for (const ImportCandidate& c : sources.candidates) {

@@ -105,6 +105,9 @@ public:
     // address, letter case included.
     [[nodiscard]] bool holdsAddress(std::string_view site);
 
+    // Room for this many bookmarks added, so that adding them moves none.
+    void reserve(std::size_t bookmarks);
+
     // The bookmarks and groups added, in order.
     [[nodiscard]] std::vector<Bookmark> bookmarks() const { return {added_.begin(), added_.end()}; }
     [[nodiscard]] std::vector<std::string> groups() const { return {groups_.begin(), groups_.end()}; }
@@ -121,6 +124,7 @@ private:
         bool operator()(const Bookmark* a, const Bookmark* b) const { return *a == *b; }
     };
     bool addUnlessSameBookmark(const ImportCandidate& c);
+    void forgetAdded();
     void add(std::string_view site, std::string_view description, std::string_view group);
     // Each set is made when a row first needs it: a Netscape import never asks for the whole vault.
     std::unordered_set<const Bookmark*, Hash, Equal>& vault();
@@ -134,9 +138,8 @@ private:
     std::unordered_set<const Bookmark*, Hash, Equal> vault_;
     CaseBlindViews onDisplay_, selector_;
     CaseBlindViews vaultSites_; // the addresses of master_ and of what was added, letter case aside
-    // Deques, so that what the sets point into never moves.
-    std::deque<Bookmark> added_;
-    std::deque<std::string> groups_;
+    std::vector<Bookmark> added_;
+    std::deque<std::string> groups_; // a deque, so that what selector_ views never moves
 };
 
 // What the merge takes from the import dialog.

@@ -198,6 +198,25 @@ TEST(ImportMerge, AFavoriteSeesTheRowsAddedBeforeIt) {
     EXPECT_EQ(merge.groups(), (std::vector<std::string>{"G"}));
 }
 
+// The bookmarks added move when their vector grows: the sets that view them must still find them all.
+TEST(ImportMerge, TheRowsAddedAreFoundAfterTheirListGrew) {
+    const std::vector<Bookmark> master;
+    const std::vector<std::string> onDisplay;
+    ImportMerge merge(master, kSelector, onDisplay);
+    for (int i = 0; i < 200; ++i) {
+        const std::string site = "http://site-" + std::to_string(i) + ".example/long/enough/not/to/be/short";
+        ASSERT_TRUE(merge.add(favorite("F", site)));
+        // Every earlier one is still a duplicate, by each of the three tests that see the rows added.
+        for (int j = 0; j <= i; j += 37) {
+            const std::string earlier = "http://site-" + std::to_string(j) + ".example/long/enough/not/to/be/short";
+            EXPECT_FALSE(merge.add(favorite("F", earlier))) << i << " " << j;
+            EXPECT_FALSE(merge.add(candidate(0, earlier, "", ""))) << i << " " << j;
+            EXPECT_TRUE(merge.holdsAddress(earlier)) << i << " " << j;
+        }
+    }
+    EXPECT_EQ(merge.takeBookmarks().size(), 200u);
+}
+
 // The merge as the rules read, with linear finds: the hashed sets must give the same bookmarks and groups.
 ImportPlan linearPlan(const std::vector<Bookmark>& master, std::vector<std::string> selector,
                       const std::vector<std::string>& onDisplay, const ImportSources& sources) {
