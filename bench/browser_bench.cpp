@@ -3,8 +3,9 @@
 //            walked, the candidates made) against parsing the same JSON alone, into nlohmann-json's tree
 //            (and, for reference, only checking it).
 //   Firefox  a places.sqlite of 10,000 bookmarks and 50,000 history entries: the reader (the copy into a
-//            scratch folder, its quick check, the schema check, the query, the candidates) against copying
-//            the file and running the one query that reads them.
+//            scratch folder, its quick check, the schema check, the query, the candidates, the copy
+//            removed) against copying the file (the copy of the run before removed first) and running the
+//            one query that reads them, each row's three texts taken.
 // Both as ratios in one run; natively the reader's files are in memory, on Windows they are real files.
 //   browser_bench [--runs N]
 #include "bench_util.h"
@@ -83,10 +84,13 @@ std::size_t runQuery(const std::string& path) {
         bench::fail("cannot open the copy");
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, firefoxBookmarksQuery(), -1, &s, nullptr) != SQLITE_OK) bench::fail(sqlite3_errmsg(db));
+    // The query reads each bookmark's address, title and folder: all three texts are taken from the row.
     std::size_t rows = 0, bytes = 0;
     while (sqlite3_step(s) == SQLITE_ROW) {
         ++rows;
-        bytes += static_cast<std::size_t>(sqlite3_column_bytes(s, 0));
+        for (int column = 0; column < 3; ++column) {
+            if (sqlite3_column_text(s, column)) bytes += static_cast<std::size_t>(sqlite3_column_bytes(s, column));
+        }
     }
     sqlite3_finalize(s);
     sqlite3_close(db);
@@ -145,18 +149,23 @@ int run(int argc, char** argv) {
     MemoryFolders& files = memory;
     memory.addFile(firefox.folder + "\\places.sqlite", places_test::fileBytes(places.string()));
 #endif
-    const double ffReader = bench::medianOf(runs, [&] {
-        const BrowserReading r = readFirefoxProfile(files, scratch, firefox);
-        if (r.candidates.size() != kBookmarks || !r.messages.empty())
-            bench::fail("the reader read " + std::to_string(r.candidates.size()) +
-                        (r.messages.empty() ? "" : ": " + r.messages[0]));
-    });
     const fs::path copy = work / "copy.sqlite";
-    const double bare = bench::medianOf(runs, [&] {
-        fs::remove(copy);
-        fs::copy_file(places, copy);
-        if (runQuery(copy.string()) != kBookmarks) bench::fail("the query missed bookmarks");
-    });
+    // The two are timed in turns, so that a machine busy with other work slows both alike.
+    std::vector<double> readerTimes, bareTimes;
+    for (int run = 0; run < runs; ++run) {
+        readerTimes.push_back(bench::millisecondsOf([&] {
+            const BrowserReading r = readFirefoxProfile(files, scratch, firefox);
+            if (r.candidates.size() != kBookmarks || !r.messages.empty())
+                bench::fail("the reader read " + std::to_string(r.candidates.size()) +
+                            (r.messages.empty() ? "" : ": " + r.messages[0]));
+        }));
+        bareTimes.push_back(bench::millisecondsOf([&] {
+            fs::remove(copy);
+            fs::copy_file(places, copy);
+            if (runQuery(copy.string()) != kBookmarks) bench::fail("the query missed bookmarks");
+        }));
+    }
+    const double ffReader = bench::median(readerTimes), bare = bench::median(bareTimes);
     bench::line("Firefox places.sqlite, " + bench::count(kBookmarks) + " bookmarks, " + bench::count(kHistory) +
                     " history (" + bench::mib(static_cast<double>(fs::file_size(places))) + ")",
                 bench::ms(ffReader));

@@ -203,7 +203,8 @@ void benchMerge(bool realRegistry) {
         } else {
             address = "https://import." + word(r) + ".example/" + std::to_string(i);
         }
-        sources.netscape.push_back({address, word(r) + " " + std::to_string(i % 40), word(r) + " " + word(r)});
+        const std::string group = word(r) + " " + std::to_string(i % 40), description = word(r) + " " + word(r);
+        sources.candidates.push_back(netscapeCandidate({address, group, description}, i, "C:\\bookmark.htm"));
     }
     ImportPlan plan;
     const double merge =

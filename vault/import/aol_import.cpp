@@ -192,4 +192,19 @@ AolWriteOutcome AolFavorites::writeBack(const AolWriteBack& images) {
     return out;
 }
 
+ImportCandidate aolCandidate(const AolRow& row, std::size_t id, const std::string& screenName) {
+    ImportCandidate c;
+    c.id = id;
+    c.address = row.url;
+    c.description = row.name;
+    c.group = row.group;
+    c.source = {"AOL", screenName};
+    c.removalHandle = row.position;
+    c.duplicateTest = DuplicateTest::AddressOnDisplay;
+    c.removal = RemovalKind::AolFavorite;
+    return c;
+}
+
+AolRow aolRowOf(const ImportCandidate& c) { return {c.description, c.address, c.group, c.removalHandle.value_or("")}; }
+
 } // namespace ql

@@ -15,6 +15,7 @@
 
 #include "aol_database.h"
 #include "aol_installation.h"
+#include "import_candidate.h"
 
 #include <platform/folders.h>
 #include <platform/registry.h>
@@ -35,6 +36,13 @@ struct AolRow {
     std::string name, url, group, position;
     bool operator==(const AolRow&) const = default;
 };
+
+// A row of the page as the merge takes it: skipped when its address is on display, and with removal
+// asked for, the favorite at the row's position leaves the favorites file. Its source's profile is the
+// screen name.
+[[nodiscard]] ImportCandidate aolCandidate(const AolRow& row, std::size_t id, const std::string& screenName);
+// The row that a candidate of aolCandidate stands for, as the removal takes it.
+[[nodiscard]] AolRow aolRowOf(const ImportCandidate& candidate);
 
 // The page's two filter boxes, as they are at start.
 struct AolFilter {

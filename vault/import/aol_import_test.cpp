@@ -375,7 +375,7 @@ TEST_F(AolImportTest, MergedRowsAndTheRemovalAfterTheSave) {
     const std::vector<Bookmark> master = {{"http://news.example/path", "Daily", "", "", "News"},
                                           {"https://weekly.example/", "Weekly", "", "", "Work"}};
     ImportSources sources;
-    sources.aol = ticked;
+    for (std::size_t i = 0; i < ticked.size(); ++i) sources.candidates.push_back(aolCandidate(ticked[i], i, "Anna"));
     sources.removeFromBrowser = true;
     const std::vector<std::string> groupRows = {"<Default>", "<All>", "news"};
     const ImportPlan plan = planImport(master, groupRows, {"HTTP://News.Example/Path"}, sources);
@@ -406,7 +406,7 @@ TEST_F(AolImportTest, MergedRowsAndTheRemovalAfterTheSave) {
 TEST_F(AolImportTest, WithoutRemovalTheFilesAreOnlyClosed) {
     (void)aol.LoadAolPage({});
     ImportSources sources;
-    sources.aol = aol.FillAolList({});
+    for (const AolRow& r : aol.FillAolList({})) sources.candidates.push_back(aolCandidate(r, 0, "Anna"));
     const ImportPlan plan = planImport({}, {"<Default>", "<All>"}, {}, sources);
     EXPECT_EQ(plan.bookmarks.size(), 3u);
     EXPECT_TRUE(plan.removal.empty());

@@ -59,4 +59,17 @@ std::vector<FavoriteRow> scanFavoritesFolder(Folders& folders, const std::string
     return rows;
 }
 
+ImportCandidate favoriteCandidate(Folders& folders, const FavoriteRow& row, std::size_t id) {
+    ImportCandidate c;
+    c.id = id;
+    c.address = ReadInternetShortcut(folders, row.fileName);
+    c.description = row.caption;
+    c.group = row.group;
+    c.source = {"Internet Explorer", ""};
+    c.removalHandle = row.fileName;
+    c.duplicateTest = DuplicateTest::SameBookmark;
+    c.removal = RemovalKind::FavoriteFile;
+    return c;
+}
+
 } // namespace ql

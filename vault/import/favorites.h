@@ -15,6 +15,7 @@
 #include <platform/folders.h>
 
 #include "file_search.h"
+#include "import_candidate.h"
 
 #include <string>
 #include <vector>
@@ -47,5 +48,9 @@ struct FavoriteRow {
 // it), in the file search's order.
 [[nodiscard]] std::vector<FavoriteRow> scanFavoritesFolder(Folders& folders, const std::string& folder,
                                                            const FileSearchControl& control = {});
+
+// A favorite of the list as the merge takes it, its address read from its file now: an exact
+// duplicate of a bookmark is not imported, and with removal asked for its file is deleted.
+[[nodiscard]] ImportCandidate favoriteCandidate(Folders& folders, const FavoriteRow& row, std::size_t id);
 
 } // namespace ql

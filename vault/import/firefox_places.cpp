@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 namespace ql {
@@ -89,10 +90,23 @@ Stmt prepare(sqlite3* db, const char* sql) {
     return Stmt(s);
 }
 
-std::string columnText(sqlite3_stmt* s, int column) {
+std::string_view columnView(sqlite3_stmt* s, int column) {
     const unsigned char* t = sqlite3_column_text(s, column);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(s, column)))
-             : std::string();
+    return t ? std::string_view(reinterpret_cast<const char*>(t),
+                                static_cast<std::size_t>(sqlite3_column_bytes(s, column)))
+             : std::string_view();
+}
+
+std::string columnText(sqlite3_stmt* s, int column) { return std::string(columnView(s, column)); }
+
+// How many bookmarks to make room for: the highest row id of moz_bookmarks (folders, separators and
+// tags included, so a little more than is read), read from the end of its tree at once; capped, so that
+// a damaged or odd id costs no more than a vector's growth.
+std::size_t bookmarkRowsHint(sqlite3* db) {
+    Stmt s = prepare(db, "SELECT max(id) FROM moz_bookmarks");
+    if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return 0;
+    const sqlite3_int64 top = sqlite3_column_int64(s.get(), 0);
+    return top > 0 ? static_cast<std::size_t>(std::min<sqlite3_int64>(top, 100000)) : 0;
 }
 
 // Opens the copy read-only and runs SQLite's quick check over the bookmarks' tree (moz_bookmarks): empty
@@ -241,16 +255,18 @@ BrowserReading readFirefoxProfile(Folders& folders, ScratchFolders& scratch, con
             problem = sqlite3_errmsg(db.get());
             continue;
         }
+        reading.candidates.reserve(bookmarkRowsHint(db.get()));
         int rc = SQLITE_ROW;
         while ((rc = sqlite3_step(query.get())) == SQLITE_ROW) {
-            ImportCandidate c;
-            c.address = columnText(query.get(), 0);
-            if (c.address.empty()) continue;
-            c.id = reading.candidates.size();
-            c.description = columnText(query.get(), 1);
-            c.group = columnText(query.get(), 2);
+            const std::string_view address = columnView(query.get(), 0);
+            if (address.empty()) continue;
+            // Made in place, each text copied once from SQLite's row.
+            ImportCandidate& c = reading.candidates.emplace_back();
+            c.id = reading.candidates.size() - 1;
+            c.address = address;
+            c.description = columnView(query.get(), 1);
+            c.group = columnView(query.get(), 2);
             c.source = {profile.browser, profile.name};
-            reading.candidates.push_back(std::move(c));
         }
         if (rc == SQLITE_DONE) return reading;
         problem = sqlite3_errmsg(db.get());

@@ -17,6 +17,26 @@ struct CandidateSource {
     friend bool operator==(const CandidateSource&, const CandidateSource&) = default;
 };
 
+// How the merge tells that the vault has a candidate already. The sources differ in it.
+enum class DuplicateTest {
+    // A bookmark of the vault (those added by the same import included) equal in all five fields; a
+    // candidate without an address is never added.
+    SameBookmark,
+    // A bookmark with the same address, letter case aside, in the list on display when the import began.
+    AddressOnDisplay,
+    // A bookmark of the vault (those added by the same import included) with the same address, letter
+    // case aside.
+    AddressInVault,
+};
+
+// What a candidate's removal handle names, and so how the bookmark leaves its browser.
+enum class RemovalKind {
+    None,         // nothing is removed (today's browsers keep and sync their own stores)
+    FavoriteFile, // the favorite file of that path is deleted
+    BookmarkLink, // every link line of the selected bookmark file with that address goes
+    AolFavorite,  // the AOL favorite at that position (decimal text) of the favorites read goes
+};
+
 struct ImportCandidate {
     std::size_t id = 0; // unique within one reading of a source, in the source's order from 0
     std::string address, description, group;
@@ -24,6 +44,8 @@ struct ImportCandidate {
     // What the source needs to remove the bookmark from the browser after the import; none where the
     // browser keeps and syncs its own store (today's browsers).
     std::optional<std::string> removalHandle;
+    DuplicateTest duplicateTest = DuplicateTest::AddressInVault;
+    RemovalKind removal = RemovalKind::None;
     friend bool operator==(const ImportCandidate&, const ImportCandidate&) = default;
 };
 

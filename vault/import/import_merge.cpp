@@ -2,6 +2,12 @@
 
 #include <platform/text.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+
 namespace ql {
 
 // Two texts equal without regard to case pair off code point by code point, each pair upper-casing
@@ -9,14 +15,34 @@ namespace ql {
 // upper-cases into; every byte from 128 on is left out. So are i and s in either case: Unicode's table
 // upper-cases the dotless i and the long s into I and S (Windows' and the portable twin's do not), and
 // leaving them out keeps the hash right whichever table the system has.
+namespace {
+// What a byte adds to the hash: A to Z for either case, 0 for a byte that is left out.
+constexpr std::array<unsigned char, 256> kHashed = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 1; c < 0x80; ++c) t[c] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    t['I'] = t['i'] = t['S'] = t['s'] = 0;
+    return t;
+}();
+} // namespace
+
+// The bytes kept are gathered into a buffer without a branch, and each full buffer (and the rest) hashed
+// with the standard library's hash, which takes a word at a time. The buffers are cut by the bytes
+// kept, never by the bytes read, so that texts equal without regard to case are cut alike.
 std::size_t CaseBlindHash::operator()(std::string_view s) const noexcept {
-    auto h = static_cast<std::size_t>(14695981039346656037ull);
-    for (unsigned char c : s) {
-        if (c >= 0x80) continue;
-        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-        if (c == 'I' || c == 'S') continue;
-        h = (h ^ c) * static_cast<std::size_t>(1099511628211ull);
+    constexpr std::size_t kBlock = 256;
+    std::array<char, kBlock> kept;
+    std::size_t h = 0, n = 0;
+    const auto flush = [&] {
+        h = h * 31 + std::hash<std::string_view>()(std::string_view(kept.data(), n));
+        n = 0;
+    };
+    for (const char byte : s) {
+        const unsigned char c = kHashed[static_cast<unsigned char>(byte)];
+        kept[n] = static_cast<char>(c);
+        n += c != 0;
+        if (n == kBlock) flush();
     }
+    flush();
     return h;
 }
 
@@ -35,13 +61,61 @@ bool CaseBlindEqual::operator()(std::string_view a, std::string_view b) const {
     return ascii || equalIgnoringCase(a, b);
 }
 
+namespace {
+// The slot to start a probe at: the hash's bits folded, so that the low ones depend on all of them.
+std::size_t startOf(std::uint32_t hash, std::size_t mask) { return (hash ^ (hash >> 15) ^ (hash >> 27)) & mask; }
+} // namespace
+
+void CaseBlindViews::reserve(std::size_t entries) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * entries) capacity *= 2;
+    if (capacity > slots_.size()) grow(capacity);
+}
+
+void CaseBlindViews::grow(std::size_t capacity) {
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(capacity));
+    for (const Slot& s : old)
+        if (s.data) slots_[find({s.data, s.size}, s.hash)] = s;
+}
+
+std::size_t CaseBlindViews::find(std::string_view text, std::uint32_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = startOf(hash, mask);; i = (i + 1) & mask) {
+        const Slot& s = slots_[i];
+        if (!s.data || (s.hash == hash && CaseBlindEqual()({s.data, s.size}, text))) return i;
+    }
+}
+
+bool CaseBlindViews::insert(std::string_view text) {
+    if (text.size() > UINT32_MAX) throw std::length_error("text too long for the merge's set");
+    if (2 * (size_ + 1) > slots_.size()) grow(std::max<std::size_t>(16, 2 * slots_.size()));
+    const auto hash = static_cast<std::uint32_t>(CaseBlindHash()(text));
+    Slot& s = slots_[find(text, hash)];
+    if (s.data) return false;
+    s = {text.data() ? text.data() : "", static_cast<std::uint32_t>(text.size()), hash};
+    ++size_;
+    return true;
+}
+
+bool CaseBlindViews::contains(std::string_view text) const {
+    if (size_ == 0) return false;
+    return slots_[find(text, static_cast<std::uint32_t>(CaseBlindHash()(text)))].data != nullptr;
+}
+
+void CaseBlindViews::clear() {
+    slots_.clear();
+    size_ = 0;
+}
+
 bool passesGroupTest(std::string_view group) {
     return std::string_view(group).compare("     ") > 0; // char_traits<char> compares as unsigned char
 }
 
 ImportMerge::ImportMerge(const std::vector<Bookmark>& master, const std::vector<std::string>& groupRows,
                          const std::vector<std::string>& visibleSites)
-    : master_(master), visibleSites_(visibleSites), selector_(groupRows.begin(), groupRows.end()) {}
+    : master_(master), visibleSites_(visibleSites) {
+    selector_.insert(groupRows.begin(), groupRows.end());
+}
 
 std::unordered_set<const Bookmark*, ImportMerge::Hash, ImportMerge::Equal>& ImportMerge::vault() {
     if (!vaultMade_) {
@@ -72,54 +146,67 @@ CaseBlindViews& ImportMerge::vaultSites() {
     return vaultSites_;
 }
 
-void ImportMerge::add(Bookmark bookmark) {
-    const Bookmark& b = added_.emplace_back(std::move(bookmark));
-    if (vaultMade_) vault_.insert(&added_.back());
-    if (vaultSitesMade_) vaultSites_.insert(added_.back().site);
+void ImportMerge::reserve(std::size_t bookmarks) {
+    if (bookmarks > added_.capacity()) {
+        added_.reserve(bookmarks);
+        forgetAdded();
+    }
+}
+
+// The sets that point into added_ are made again when next needed.
+void ImportMerge::forgetAdded() {
+    vault_.clear();
+    vaultSites_.clear();
+    sites_.clear();
+    vaultMade_ = vaultSitesMade_ = sitesMade_ = false;
+}
+
+void ImportMerge::add(std::string_view site, std::string_view description, std::string_view group) {
+    // A vector that must grow moves its bookmarks, and with them the texts the sets view.
+    if (added_.size() == added_.capacity()) reserve(std::max<std::size_t>(16, 2 * added_.size()));
+    Bookmark& b = added_.emplace_back();
+    b.site = site;
+    b.description = description;
+    b.group = group;
+    if (vaultMade_) vault_.insert(&b);
+    if (vaultSitesMade_) vaultSites_.insert(b.site);
+    if (sitesMade_) sites_.insert(b.site);
     if (passesGroupTest(b.group) && !selector_.count(b.group)) selector_.insert(groups_.emplace_back(b.group));
 }
 
-bool ImportMerge::addFavorite(const ImportedFavorite& favorite) {
-    if (favorite.address.empty()) return false;
-    const Bookmark b{favorite.address, favorite.caption, "", "", favorite.group};
-    if (!vault().count(&b)) add(b);
+bool ImportMerge::addUnlessSameBookmark(const ImportCandidate& c) {
+    if (c.address.empty()) return false;
+    const Bookmark b{c.address, c.description, "", "", c.group};
+    if (vault().count(&b)) return false;
+    add(c.address, c.description, c.group);
     return true;
 }
 
-bool ImportMerge::addUnlessOnDisplay(Bookmark bookmark) {
-    if (onDisplay().count(bookmark.site)) return false;
-    add(std::move(bookmark));
-    return true;
-}
-
-bool ImportMerge::addUnlessOnDisplay(std::string_view site, std::string_view description, std::string_view group) {
-    if (onDisplay().count(site)) return false;
-    add(Bookmark{std::string(site), std::string(description), "", "", std::string(group)});
-    return true;
-}
-
-bool ImportMerge::addUnlessInVault(const ImportCandidate& c) {
-    if (vaultSites().count(c.address)) return false;
-    add(Bookmark{c.address, c.description, "", "", c.group});
+bool ImportMerge::add(const ImportCandidate& c) {
+    switch (c.duplicateTest) {
+    case DuplicateTest::SameBookmark: return addUnlessSameBookmark(c);
+    case DuplicateTest::AddressOnDisplay:
+        if (onDisplay().count(c.address)) return false;
+        break;
+    case DuplicateTest::AddressInVault:
+        if (vaultSites().count(c.address)) return false;
+        break;
+    }
+    add(c.address, c.description, c.group);
     return true;
 }
 
 std::vector<Bookmark> ImportMerge::takeBookmarks() {
-    std::vector<Bookmark> out;
-    out.reserve(added_.size());
-    for (Bookmark& b : added_) out.push_back(std::move(b));
-    added_.clear();
-    vault_.clear();
-    vaultSites_.clear();
-    vaultMade_ = vaultSitesMade_ = false;
-    return out;
+    forgetAdded();
+    return std::exchange(added_, {});
 }
 
 bool ImportMerge::holdsAddress(std::string_view site) {
     if (!sitesMade_) {
         sitesMade_ = true;
-        sites_.reserve(master_.size());
+        sites_.reserve(master_.size() + added_.size());
         for (const Bookmark& b : master_) sites_.insert(b.site);
+        for (const Bookmark& b : added_) sites_.insert(b.site);
     }
     return sites_.count(site) != 0;
 }
@@ -127,23 +214,24 @@ bool ImportMerge::holdsAddress(std::string_view site) {
 ImportPlan planImport(const std::vector<Bookmark>& master, const std::vector<std::string>& groupRows,
                       const std::vector<std::string>& visibleSites, const ImportSources& sources) {
     ImportMerge merge(master, groupRows, visibleSites);
+    merge.reserve(sources.candidates.size());
     ImportPlan plan;
-    for (const ImportedFavorite& f : sources.favorites)
-        if (merge.addFavorite(f) && sources.removeFromBrowser) plan.removal.favoriteFiles.push_back(f.fileName);
-    for (const NetscapeBookmark& n : sources.netscape) {
-        const bool added = merge.addUnlessOnDisplay(n.address, n.description, n.group);
-        // The file's lines go by exact address: a skipped row's go only when the vault holds that address.
-        if (sources.removeFromBrowser && (added || merge.holdsAddress(n.address)))
-            plan.removal.netscapeAddresses.push_back(n.address);
+    BrowserRemoval& removal = plan.removal;
+    for (const ImportCandidate& c : sources.candidates) {
+        const bool added = merge.add(c);
+        if (!sources.removeFromBrowser || c.removal == RemovalKind::None || !c.removalHandle) continue;
+        // A skipped candidate leaves its browser only when the vault holds exactly its address: one that
+        // differs in letter case alone is a bookmark the vault does not have.
+        if (c.address.empty() || !(added || merge.holdsAddress(c.address))) continue;
+        switch (c.removal) {
+        case RemovalKind::None: break;
+        case RemovalKind::FavoriteFile: removal.favoriteFiles.push_back(*c.removalHandle); break;
+        case RemovalKind::BookmarkLink: removal.netscapeAddresses.push_back(*c.removalHandle); break;
+        case RemovalKind::AolFavorite: removal.aolRows.push_back(aolRowOf(c)); break;
+        }
     }
-    for (const AolRow& a : sources.aol) {
-        const bool added = merge.addUnlessOnDisplay(a.url, a.name, a.group);
-        // As for the bookmark file: a skipped row leaves the AOL files only when the vault holds its address.
-        if (sources.removeFromBrowser && (added || merge.holdsAddress(a.url))) plan.removal.aolRows.push_back(a);
-    }
-    for (const ImportCandidate& c : sources.browsers) (void)merge.addUnlessInVault(c);
-    if (sources.removeFromBrowser && !sources.netscapeFile.empty() && !plan.removal.netscapeAddresses.empty())
-        plan.removal.netscapeFile = sources.netscapeFile;
+    if (sources.removeFromBrowser && !sources.netscapeFile.empty() && !removal.netscapeAddresses.empty())
+        removal.netscapeFile = sources.netscapeFile;
     plan.groups = merge.groups();
     plan.bookmarks = merge.takeBookmarks();
     return plan;

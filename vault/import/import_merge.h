@@ -1,6 +1,7 @@
 // Merging imported rows into the vault, and the removal from the browsers that may follow.
 //
-// The sources are merged by rules that differ:
+// Every source yields ImportCandidates, each naming its duplicate test and what its removal handle
+// is; the sources' rules differ:
 //   - an Internet Explorer favorite becomes a bookmark unless its address is empty or a bookmark
 //     equal in all five fields is already in the vault (those added by this import included);
 //   - a Netscape (or AOL) row becomes a bookmark unless a bookmark with the same address, letter
@@ -24,6 +25,7 @@
 
 #include <platform/folders.h>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -40,16 +42,38 @@ struct CaseBlindEqual {
     bool operator()(std::string_view a, std::string_view b) const;
 };
 using CaseBlindSet = std::unordered_set<std::string, CaseBlindHash, CaseBlindEqual>;
-// Views of texts that outlive the set.
-using CaseBlindViews = std::unordered_set<std::string_view, CaseBlindHash, CaseBlindEqual>;
+
+// A set of views of texts that outlive it, without regard to letter case, for the merge's many
+// lookups: open addressing over one array, each entry's hash kept beside it, so that a probe compares
+// texts only when their hashes agree and nothing is allocated for an entry.
+class CaseBlindViews {
+public:
+    void reserve(std::size_t entries);
+    // False when an equal text is in the set already.
+    bool insert(std::string_view text);
+    template <class It> void insert(It first, It last) {
+        for (; first != last; ++first) (void)insert(std::string_view(*first));
+    }
+    [[nodiscard]] bool contains(std::string_view text) const;
+    [[nodiscard]] std::size_t count(std::string_view text) const { return contains(text) ? 1 : 0; }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    void clear();
+
+private:
+    // 16 bytes, so that a set of 10,000 texts fits the processor's second-level cache. A free slot has
+    // no data; a text is kept with the low 32 bits of its hash.
+    struct Slot {
+        const char* data = nullptr;
+        std::uint32_t size = 0, hash = 0;
+    };
+    [[nodiscard]] std::size_t find(std::string_view text, std::uint32_t hash) const; // its slot, or a free one
+    void grow(std::size_t capacity);
+    std::vector<Slot> slots_; // a power of two long, at most half of it used
+    std::size_t size_ = 0;
+};
 
 // True for a group text that sorts after a string of five blanks, character code by character code.
 [[nodiscard]] bool passesGroupTest(std::string_view group);
-
-struct ImportedFavorite {
-    std::string caption, fileName, group; // the row of the favorites list
-    std::string address;                  // ReadInternetShortcut of fileName
-};
 
 struct BrowserRemoval {
     std::vector<std::string> favoriteFiles;     // to delete
@@ -72,17 +96,17 @@ public:
     // in place, so they must stay as they are while the merge lives.
     ImportMerge(const std::vector<Bookmark>& master, const std::vector<std::string>& groupRows,
                 const std::vector<std::string>& visibleSites);
+    ImportMerge(const ImportMerge&) = delete;
+    ImportMerge& operator=(const ImportMerge&) = delete;
 
-    // An Internet Explorer row. Returns true when its address is now in the vault.
-    bool addFavorite(const ImportedFavorite& favorite);
-    // A Netscape or AOL row: added unless its address is on display. Returns true when added.
-    bool addUnlessOnDisplay(Bookmark bookmark);
-    // The same for a row given by its texts: nothing is copied for a row whose address is on display.
-    bool addUnlessOnDisplay(std::string_view site, std::string_view description, std::string_view group);
-    // A bookmark of today's browsers: added unless the vault holds its address. Returns true when added.
-    bool addUnlessInVault(const ImportCandidate& candidate);
-    // True when a bookmark of the vault holds exactly this address, letter case included.
+    // A candidate, by its source's duplicate test. Returns true when it became a bookmark.
+    bool add(const ImportCandidate& candidate);
+    // True when a bookmark of the vault, one added by this merge included, holds exactly this
+    // address, letter case included.
     [[nodiscard]] bool holdsAddress(std::string_view site);
+
+    // Room for this many bookmarks added, so that adding them moves none.
+    void reserve(std::size_t bookmarks);
 
     // The bookmarks and groups added, in order.
     [[nodiscard]] std::vector<Bookmark> bookmarks() const { return {added_.begin(), added_.end()}; }
@@ -91,13 +115,17 @@ public:
     [[nodiscard]] std::vector<Bookmark> takeBookmarks();
 
 private:
+    // Not noexcept: libstdc++ then keeps each entry's hash, instead of hashing all five fields of every
+    // entry a lookup passes on its way through a bucket.
     struct Hash {
-        std::size_t operator()(const Bookmark* b) const noexcept { return BookmarkHash()(*b); }
+        std::size_t operator()(const Bookmark* b) const { return BookmarkHash()(*b); }
     };
     struct Equal {
         bool operator()(const Bookmark* a, const Bookmark* b) const { return *a == *b; }
     };
-    void add(Bookmark b);
+    bool addUnlessSameBookmark(const ImportCandidate& c);
+    void forgetAdded();
+    void add(std::string_view site, std::string_view description, std::string_view group);
     // Each set is made when a row first needs it: a Netscape import never asks for the whole vault.
     std::unordered_set<const Bookmark*, Hash, Equal>& vault();
     CaseBlindViews& onDisplay();
@@ -106,26 +134,25 @@ private:
     const std::vector<Bookmark>& master_;
     const std::vector<std::string>& visibleSites_;
     bool vaultMade_ = false, onDisplayMade_ = false, sitesMade_ = false, vaultSitesMade_ = false;
-    std::unordered_set<std::string_view> sites_; // the addresses of master_
+    std::unordered_set<std::string_view> sites_; // the addresses of master_ and of what was added
     std::unordered_set<const Bookmark*, Hash, Equal> vault_;
     CaseBlindViews onDisplay_, selector_;
     CaseBlindViews vaultSites_; // the addresses of master_ and of what was added, letter case aside
-    // Deques, so that what the sets point into never moves.
-    std::deque<Bookmark> added_;
-    std::deque<std::string> groups_;
+    std::vector<Bookmark> added_;
+    std::deque<std::string> groups_; // a deque, so that what selector_ views never moves
 };
 
+// What the merge takes from the import dialog.
 struct ImportSources {
-    std::vector<ImportedFavorite> favorites; // the ticked favorites, in list order
-    std::vector<NetscapeBookmark> netscape;  // the ticked Netscape rows, in list order
-    std::vector<AolRow> aol;                 // the ticked AOL rows, in list order
-    std::vector<ImportCandidate> browsers;   // the ticked bookmarks of one profile of today's browsers
+    // The ticked candidates of every page, in the order the merge takes them: Internet Explorer's,
+    // then the bookmark file's, then AOL's, then today's browsers', each page's in list order.
+    std::vector<ImportCandidate> candidates;
     bool removeFromBrowser = false;
     std::string netscapeFile; // the selected profile's bookmark file; empty when none is selected
 };
 
-// The Internet Explorer rows, then the Netscape rows, then the AOL rows, then today's browsers', and
-// what to remove from the browsers.
+// The candidates in order, and what to remove from the browsers: with removal asked for, a candidate
+// that has a removal handle leaves its browser when its address is now in the vault, exactly.
 [[nodiscard]] ImportPlan planImport(const std::vector<Bookmark>& master, const std::vector<std::string>& groupRows,
                                     const std::vector<std::string>& visibleSites, const ImportSources& sources);
 

@@ -1,25 +1,46 @@
 #include "import_merge.h"
 
+#include "favorites.h"
+
 #include <platform/memory/memory_folders.h>
 #include <platform/text.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <type_traits>
 
 namespace ql {
 namespace {
 
 const std::vector<std::string> kSelector = {"<Default>", "<All>", "News"};
 
-ImportedFavorite favorite(std::string caption, std::string address, std::string group = "") {
-    return {caption, "C:\\Fav\\" + caption + ".url", group, address};
+// The candidates of the three old sources, as their readers make them.
+ImportCandidate favorite(const std::string& caption, const std::string& address, const std::string& group = "",
+                         const std::string& file = "") {
+    MemoryFolders folders;
+    const std::string path = file.empty() ? "C:\\Fav\\" + caption + ".url" : file;
+    if (!address.empty()) folders.addFile(path, "[InternetShortcut]\r\nURL=" + address + "\r\n");
+    return favoriteCandidate(folders, {caption, path, group}, 0);
+}
+
+ImportCandidate netscape(const std::string& address, const std::string& group, const std::string& description) {
+    return netscapeCandidate({address, group, description}, 0, "C:\\NS\\bookmark.htm");
+}
+
+ImportCandidate aol(const AolRow& row) { return aolCandidate(row, 0, "Anna"); }
+
+std::vector<ImportCandidate> netscapeRows(const std::vector<NetscapeBookmark>& rows) {
+    std::vector<ImportCandidate> out;
+    for (const NetscapeBookmark& r : rows) out.push_back(netscape(r.address, r.group, r.description));
+    return out;
 }
 
 TEST(ImportMerge, FavoritesAreDuplicatesOnlyWhenEqualInAllFields) {
     const std::vector<Bookmark> master = {{"http://a/", "A", "", "", "News"}, {"http://b/", "B", "me", "", ""}};
     ImportSources sources;
-    sources.favorites = {
+    sources.candidates = {
         favorite("A", "http://a/", "News"),      // equal in all five fields: not again
         favorite("A", "http://a/", "Sport"),     // another group
         favorite("Other name", "http://a/", ""), // another description
@@ -42,13 +63,13 @@ TEST(ImportMerge, NetscapeRowsAreSkippedOnlyWhenTheirAddressIsOnDisplay) {
                                           {"http://hidden/", "H", "", "", "Work"}};
     const std::vector<std::string> onDisplay = {"HTTP://Shown/"};
     ImportSources sources;
-    sources.netscape = {
+    sources.candidates = netscapeRows({
         {"http://shown/", "News", "letter case aside, on display"},
         {"http://hidden/", "Work", "in a group not on display: again"},
         {"http://twice/", "One", "first"},
         {"http://twice/", "Two", "second: the list on display is the one the import began with"},
         {"http://nogroup/", "", "before the first folder"},
-    };
+    });
     const ImportPlan plan = planImport(master, kSelector, onDisplay, sources);
     EXPECT_EQ(plan.bookmarks,
               (std::vector<Bookmark>{
@@ -70,8 +91,8 @@ TEST(ImportMerge, BrowserBookmarksAreSkippedWhenTheVaultHoldsTheirAddress) {
                                           {"http://hidden/", "H", "", "", "Work"}};
     const std::vector<std::string> onDisplay = {"http://shown/"};
     ImportSources sources;
-    sources.netscape = {{"http://fromfile/", "", "from the file"}};
-    sources.browsers = {
+    sources.candidates = {
+        netscape("http://fromfile/", "", "from the file"),
         candidate(0, "HTTP://Hidden/", "in the vault in a group not on display", "Work"),
         candidate(1, "http://shown/", "on display", ""),
         candidate(2, "http://fromfile/", "added by the same import from the file", ""),
@@ -113,14 +134,14 @@ TEST(ImportMerge, NewGroupTest) {
     const std::vector<std::string> onDisplay;
     for (const auto& c : cases) {
         ImportMerge merge(master, kSelector, onDisplay);
-        ASSERT_TRUE(merge.addUnlessOnDisplay({"http://x/", "", "", "", c.group}));
+        ASSERT_TRUE(merge.add(netscape("http://x/", c.group, "")));
         EXPECT_EQ(merge.groups(), c.added ? std::vector<std::string>{c.group} : std::vector<std::string>{})
             << '"' << c.group << '"';
         EXPECT_EQ(merge.bookmarks().at(0).group, c.group) << "the bookmark keeps its own letter case";
     }
     ImportMerge merge(master, kSelector, onDisplay);
-    (void)merge.addUnlessOnDisplay({"http://1/", "", "", "", "Caf\xc3\xa9"});
-    (void)merge.addUnlessOnDisplay({"http://2/", "", "", "", "CAF\xc3\x89"});
+    (void)merge.add(netscape("http://1/", "Caf\xc3\xa9", ""));
+    (void)merge.add(netscape("http://2/", "CAF\xc3\x89", ""));
     EXPECT_EQ(merge.groups(), (std::vector<std::string>{"Caf\xc3\xa9"})) << "a group added once, whatever its case";
 }
 
@@ -164,14 +185,36 @@ TEST(ImportMerge, AFavoriteSeesTheRowsAddedBeforeIt) {
     const std::vector<Bookmark> master = {{"http://a/", "A", "", "", ""}};
     const std::vector<std::string> onDisplay;
     ImportMerge merge(master, kSelector, onDisplay);
-    EXPECT_TRUE(merge.addUnlessOnDisplay({"http://n/", "N", "", "", "G"}));
-    EXPECT_TRUE(merge.addFavorite(favorite("N", "http://n/", "G"))) << "its address is in the vault";
-    EXPECT_TRUE(merge.addFavorite(favorite("A", "http://a/")));
+    EXPECT_TRUE(merge.add(netscape("http://n/", "G", "N")));
+    EXPECT_FALSE(merge.add(favorite("N", "http://n/", "G"))) << "equal to the row added before it";
+    EXPECT_TRUE(merge.holdsAddress("http://n/")) << "its address is in the vault";
+    EXPECT_FALSE(merge.add(favorite("A", "http://a/")));
     EXPECT_EQ(merge.bookmarks(), (std::vector<Bookmark>{{"http://n/", "N", "", "", "G"}}));
-    EXPECT_TRUE(merge.addFavorite(favorite("M", "http://m/", "G")));
-    EXPECT_TRUE(merge.addFavorite(favorite("M", "http://m/", "G")));
+    EXPECT_TRUE(merge.add(favorite("M", "http://m/", "G")));
+    EXPECT_FALSE(merge.add(favorite("M", "http://m/", "G")));
+    EXPECT_TRUE(merge.holdsAddress("http://m/"));
+    EXPECT_FALSE(merge.holdsAddress("http://M/")) << "exactly, letter case included";
     EXPECT_EQ(merge.bookmarks().size(), 2u);
     EXPECT_EQ(merge.groups(), (std::vector<std::string>{"G"}));
+}
+
+// The bookmarks added move when their vector grows: the sets that view them must still find them all.
+TEST(ImportMerge, TheRowsAddedAreFoundAfterTheirListGrew) {
+    const std::vector<Bookmark> master;
+    const std::vector<std::string> onDisplay;
+    ImportMerge merge(master, kSelector, onDisplay);
+    for (int i = 0; i < 200; ++i) {
+        const std::string site = "http://site-" + std::to_string(i) + ".example/long/enough/not/to/be/short";
+        ASSERT_TRUE(merge.add(favorite("F", site)));
+        // Every earlier one is still a duplicate, by each of the three tests that see the rows added.
+        for (int j = 0; j <= i; j += 37) {
+            const std::string earlier = "http://site-" + std::to_string(j) + ".example/long/enough/not/to/be/short";
+            EXPECT_FALSE(merge.add(favorite("F", earlier))) << i << " " << j;
+            EXPECT_FALSE(merge.add(candidate(0, earlier, "", ""))) << i << " " << j;
+            EXPECT_TRUE(merge.holdsAddress(earlier)) << i << " " << j;
+        }
+    }
+    EXPECT_EQ(merge.takeBookmarks().size(), 200u);
 }
 
 // The merge as the rules read, with linear finds: the hashed sets must give the same bookmarks and groups.
@@ -188,14 +231,31 @@ ImportPlan linearPlan(const std::vector<Bookmark>& master, std::vector<std::stri
         selector.push_back(b.group);
         plan.groups.push_back(b.group);
     };
-    for (const ImportedFavorite& f : sources.favorites) {
-        const Bookmark b{f.address, f.caption, "", "", f.group};
-        if (!f.address.empty() && std::find(all.begin(), all.end(), b) == all.end()) add(b);
-    }
-    for (const NetscapeBookmark& n : sources.netscape) {
-        if (std::none_of(onDisplay.begin(), onDisplay.end(),
-                         [&](const std::string& site) { return equalIgnoringCase(site, n.address); }))
-            add({n.address, n.description, "", "", n.group});
+    const auto holds = [&](const std::string& site) {
+        return std::any_of(all.begin(), all.end(), [&](const Bookmark& b) { return b.site == site; });
+    };
+    const auto holdsIgnoringCase = [](const auto& texts, const std::string& site) {
+        return std::any_of(texts.begin(), texts.end(), [&](const auto& t) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(t)>, Bookmark>)
+                return equalIgnoringCase(t.site, site);
+            else
+                return equalIgnoringCase(t, site);
+        });
+    };
+    for (const ImportCandidate& c : sources.candidates) {
+        const Bookmark b{c.address, c.description, "", "", c.group};
+        bool added = false;
+        if (c.duplicateTest == DuplicateTest::SameBookmark)
+            added = !c.address.empty() && std::find(all.begin(), all.end(), b) == all.end();
+        else if (c.duplicateTest == DuplicateTest::AddressOnDisplay)
+            added = !holdsIgnoringCase(onDisplay, c.address);
+        else
+            added = !holdsIgnoringCase(all, c.address);
+        if (added) add(b);
+        if (sources.removeFromBrowser && !c.address.empty() && holds(c.address)) {
+            if (c.removal == RemovalKind::FavoriteFile) plan.removal.favoriteFiles.push_back(*c.removalHandle);
+            if (c.removal == RemovalKind::BookmarkLink) plan.removal.netscapeAddresses.push_back(*c.removalHandle);
+        }
     }
     return plan;
 }
@@ -218,13 +278,18 @@ TEST(ImportMerge, HashedSetsAnswerAsLinearFinds) {
         for (int i = 0; i < 6; ++i) master.push_back({pick(sites), pick(words), "", "", pick(words)});
         for (int i = 0; i < 3; ++i) onDisplay.push_back(pick(sites));
         ImportSources sources;
+        sources.removeFromBrowser = round % 2 == 0;
         for (int i = 0; i < 10; ++i) {
-            sources.favorites.push_back({pick(words), "C:\\f.url", pick(words), pick(sites)});
-            sources.netscape.push_back({pick(sites), pick(words), pick(words)});
+            sources.candidates.push_back(favorite(pick(words), pick(sites), pick(words), "C:\\f.url"));
+            sources.candidates.push_back(netscape(pick(sites), pick(words), pick(words)));
+            sources.candidates.push_back(candidate(0, pick(sites), pick(words), pick(words)));
         }
+        std::shuffle(sources.candidates.begin(), sources.candidates.end(), std::minstd_rand(round));
         const ImportPlan hashed = planImport(master, kSelector, onDisplay, sources);
         const ImportPlan linear = linearPlan(master, kSelector, onDisplay, sources);
         EXPECT_EQ(hashed.bookmarks, linear.bookmarks) << "round " << round;
+        EXPECT_EQ(hashed.removal.favoriteFiles, linear.removal.favoriteFiles) << "round " << round;
+        EXPECT_EQ(hashed.removal.netscapeAddresses, linear.removal.netscapeAddresses) << "round " << round;
         EXPECT_EQ(hashed.groups, linear.groups) << "round " << round;
     }
 }
@@ -236,9 +301,9 @@ protected:
         folders.addFile("C:\\Fav\\Unreadable.url", "no section");
         folders.addFile("C:\\NS\\bookmark.htm", kNetscapeFile);
         sources.removeFromBrowser = true;
-        sources.favorites = {{"A", "C:\\Fav\\A.url", "", "http://a/"},
-                             {"Unreadable", "C:\\Fav\\Unreadable.url", "", ""}};
-        sources.netscape = {{"http://n/", "", "N"}};
+        sources.candidates = {favoriteCandidate(folders, {"A", "C:\\Fav\\A.url", ""}, 0),
+                              favoriteCandidate(folders, {"Unreadable", "C:\\Fav\\Unreadable.url", ""}, 1),
+                              netscape("http://n/", "", "N")};
         sources.netscapeFile = "C:\\NS\\bookmark.htm";
     }
     static constexpr const char* kNetscapeFile =
@@ -278,14 +343,14 @@ TEST_F(SaveThenRemove, AfterTheSaveOnlyWhatIsInTheVaultGoes) {
 }
 
 TEST_F(SaveThenRemove, TheNetscapeFileIsWrittenOnlyWhenALineGoes) {
-    sources.netscape = {{"http://elsewhere/", "", "E"}};
+    sources.candidates = {netscape("http://elsewhere/", "", "E")};
     RemovalOutcome outcome = saveThenRemove(
         planImport({}, kSelector, {}, sources), [] { return true; }, folders);
     EXPECT_FALSE(outcome.netscapeChanged);
     EXPECT_FALSE(outcome.netscapeFailed);
     EXPECT_EQ(folders.readFile("C:\\NS\\bookmark.htm"), kNetscapeFile) << "line ends as they were";
 
-    sources.netscape.clear();
+    sources.candidates.clear();
     EXPECT_TRUE(planImport({}, kSelector, {}, sources).removal.netscapeFile.empty()) << "no ticked row, no file";
 }
 
@@ -298,10 +363,9 @@ TEST_F(SaveThenRemove, ASkippedRowLeavesTheFileOnlyWhenTheVaultHoldsItsExactAddr
     const std::vector<Bookmark> master = {{"http://case.example/", "C", "", "", ""},
                                           {"http://same.example/", "S", "", "", ""}};
     const std::vector<std::string> onDisplay = {"http://case.example/", "http://same.example/"};
-    sources.favorites.clear();
-    sources.netscape = {{"http://Case.example/", "", "Mixed"},
-                        {"http://same.example/", "", "Same"},
-                        {"http://new.example/", "", "New"}};
+    sources.candidates = netscapeRows({{"http://Case.example/", "", "Mixed"},
+                                       {"http://same.example/", "", "Same"},
+                                       {"http://new.example/", "", "New"}});
     const ImportPlan plan = planImport(master, kSelector, onDisplay, sources);
     EXPECT_EQ(plan.bookmarks, (std::vector<Bookmark>{{"http://new.example/", "New", "", "", ""}}));
     EXPECT_EQ(plan.removal.netscapeAddresses,
@@ -317,11 +381,9 @@ TEST_F(SaveThenRemove, ASkippedAolRowLeavesTheFilesOnlyWhenTheVaultHoldsItsExact
     const std::vector<Bookmark> master = {{"http://case.example/", "C", "", "", ""},
                                           {"http://same.example/", "S", "", "", ""}};
     const std::vector<std::string> onDisplay = {"http://case.example/", "http://same.example/"};
-    sources.favorites.clear();
-    sources.netscape.clear();
     const AolRow mixed{"Mixed", "http://Case.example/", "", "1"}, same{"Same", "http://same.example/", "", "2"},
         fresh{"New", "http://new.example/", "", "3"};
-    sources.aol = {mixed, same, fresh};
+    sources.candidates = {aol(mixed), aol(same), aol(fresh)};
     const ImportPlan plan = planImport(master, kSelector, onDisplay, sources);
     EXPECT_EQ(plan.bookmarks, (std::vector<Bookmark>{{"http://new.example/", "New", "", "", ""}}));
     EXPECT_EQ(plan.removal.aolRows, (std::vector<AolRow>{same, fresh}));

@@ -101,4 +101,17 @@ std::optional<std::string> removeLinkLines(std::string_view fileBytes, const std
     return out;
 }
 
+ImportCandidate netscapeCandidate(const NetscapeLinks::Link& link, std::size_t id, std::string_view file) {
+    ImportCandidate c;
+    c.id = id;
+    c.address = link.address;
+    c.description = link.description;
+    c.group = link.group;
+    c.source = {"Netscape", std::string(file)};
+    c.removalHandle = c.address;
+    c.duplicateTest = DuplicateTest::AddressOnDisplay;
+    c.removal = RemovalKind::BookmarkLink;
+    return c;
+}
+
 } // namespace ql

@@ -7,6 +7,8 @@
 // are "file:" are left out.
 #pragma once
 
+#include "import_candidate.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +54,11 @@ private:
     std::unique_ptr<std::string> text_; // on the heap: a short string's characters would move with it
     std::vector<Link> links_;
 };
+
+// A link of the bookmark file as the merge takes it: skipped when its address is on display, and with
+// removal asked for, every link line of the file with exactly its address goes. Its source's profile is
+// the file.
+[[nodiscard]] ImportCandidate netscapeCandidate(const NetscapeLinks::Link& link, std::size_t id, std::string_view file);
 
 // True when the file's bytes are UTF-8 (a byte-order mark, or a charset declaration in its heading).
 [[nodiscard]] bool bookmarkFileIsUtf8(std::string_view bytes);

@@ -5,6 +5,7 @@
 #include <vault/import/netscape_bookmarks.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace ql {
 namespace {
@@ -354,9 +355,15 @@ void TfrmImport::btnIEReloadClick() {
     const ui::BusyCursor busy(svc_.app);
     (void)svc_.app.keepPainting();
     folderluIE.setText(favoritesFolderText(folderluIE.text()));
+    // Each row is tagged with its favorite's place in ieRows_.
+    ieRows_ = scanFavoritesFolder(svc_.folders, folderluIE.text());
     std::vector<ui::ListView::Row> rows;
-    for (FavoriteRow& f : scanFavoritesFolder(svc_.folders, folderluIE.text()))
-        rows.push_back({std::move(f.caption), std::move(f.fileName), std::move(f.group)});
+    rows.reserve(ieRows_.size());
+    for (std::size_t i = 0; i < ieRows_.size(); ++i) {
+        ui::ListView::Row r{ieRows_[i].caption, ieRows_[i].fileName, ieRows_[i].group};
+        r.tag = i;
+        rows.push_back(std::move(r));
+    }
     lvwIEBookmarks.setRows(std::move(rows));
 }
 
@@ -397,24 +404,27 @@ void TfrmImport::setOneMoment(bool shown) {
     if (shown) pnlOneMoment.bringToFront();
 }
 
+// The favorites' addresses are read from their files now, so that the merge sees them as they are.
 ImportSources TfrmImport::tickedRows() {
     ImportSources sources;
+    std::vector<ImportCandidate>& out = sources.candidates;
     for (int i = 0; i < lvwIEBookmarks.rowCount(); ++i) {
         if (!lvwIEBookmarks.isChecked(i)) continue;
-        const ui::ListView::Row& r = lvwIEBookmarks.row(i);
-        sources.favorites.push_back({std::string(r[0]), std::string(r[1]), std::string(r[2]),
-                                     ReadInternetShortcut(svc_.folders, std::string(r[1]))});
+        const std::size_t at = lvwIEBookmarks.row(i).tag;
+        out.push_back(favoriteCandidate(svc_.folders, ieRows_.at(at), at));
     }
     for (int i = 0; i < lvwNSBookmarks.rowCount(); ++i) {
         if (!lvwNSBookmarks.isChecked(i)) continue;
-        const ui::ListView::Row& r = lvwNSBookmarks.row(i);
-        sources.netscape.push_back({std::string(r[0]), std::string(r[1]), std::string(r[2])});
+        const std::size_t at = lvwNSBookmarks.row(i).tag;
+        out.push_back(netscapeCandidate(nsLinks_[at], at, nsFile_));
     }
     for (int i = 0; i < lvwAOLBookmarks.rowCount(); ++i) {
         if (!lvwAOLBookmarks.isChecked(i)) continue;
-        sources.aol.push_back(aolRows_.at(lvwAOLBookmarks.row(i).tag));
+        const std::size_t at = lvwAOLBookmarks.row(i).tag;
+        out.push_back(aolCandidate(aolRows_.at(at), at, comboAOLMemberFolders.text()));
     }
-    sources.browsers = tickedBrowserBookmarks();
+    std::vector<ImportCandidate> browsers = tickedBrowserBookmarks();
+    std::move(browsers.begin(), browsers.end(), std::back_inserter(out));
     sources.removeFromBrowser = cbxRemoveFromBrowser.checked();
     sources.netscapeFile = selectedBookmarkFile();
     return sources;

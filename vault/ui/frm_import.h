@@ -12,7 +12,9 @@
 #include <vault/import/aol_import.h>
 #include <vault/import/aol_installation.h>
 #include <vault/import/browser_import.h>
+#include <vault/import/favorites.h>
 #include <vault/import/import_merge.h>
+#include <vault/import/netscape_bookmarks.h>
 #include <vault/import/netscape_profiles.h>
 
 #include <platform/desktop.h>
@@ -178,9 +180,8 @@ public:
     // The bookmark file of the grid's selected row; empty when none is selected.
     [[nodiscard]] std::string selectedBookmarkFile() const;
 
-    // What the merge reads: the ticked rows of the Internet Explorer, Netscape and AOL pages (the
-    // favorites' addresses read from their files) and of today's browsers, the removal box and the
-    // selected bookmark file.
+    // What the merge reads: the ticked rows of every page as candidates, in page order (Internet
+    // Explorer, Netscape, AOL, today's browsers), the removal box and the selected bookmark file.
     [[nodiscard]] ImportSources tickedRows();
     // The ticked bookmarks of the profile shown on the page of today's browsers, in list order.
     [[nodiscard]] std::vector<ImportCandidate> tickedBrowserBookmarks() const;
@@ -211,7 +212,10 @@ private:
     bool pageRemembered_ = false; // "Browser" named a page when the dialog was built
     bool firstShow_ = true;
     std::unique_ptr<ScratchFolders> ownScratch_;
-    std::vector<AolRow> aolRows_; // the favorites the AOL list shows, in the order they were set
+    std::vector<FavoriteRow> ieRows_; // the favorites the Internet Explorer list shows, in the scan's order
+    NetscapeLinks nsLinks_;           // the links the bookmark list shows, in file order
+    std::string nsFile_;              // the file they were read from
+    std::vector<AolRow> aolRows_;     // the favorites the AOL list shows, in the order they were set
     std::vector<ProfileReading> browserReadings_;
     std::string chosenProfile_; // the folder of the profile last shown, kept across readings
     int shownProfile_ = -1;     // the position in browserReadings_ of the profile whose bookmarks are listed

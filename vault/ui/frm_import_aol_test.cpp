@@ -54,13 +54,21 @@ Rows rowsOf(const ui::ListView& l) {
     return out;
 }
 
+// The AOL rows that the ticked candidates stand for, in list order.
+std::vector<AolRow> aolRowsOf(const ImportSources& sources) {
+    std::vector<AolRow> out;
+    for (const ImportCandidate& c : sources.candidates)
+        if (c.removal == RemovalKind::AolFavorite) out.push_back(aolRowOf(c));
+    return out;
+}
+
 // The AOL list's rows, each with the position of its favorite, which names it for the removal: the
 // favorites that the merge would get with every row ticked, in list order.
 std::vector<AolRow> favoritesOf(TfrmImport& f) {
     std::vector<bool> ticks;
     for (int i = 0; i < f.lvwAOLBookmarks.rowCount(); ++i) ticks.push_back(f.lvwAOLBookmarks.isChecked(i));
     f.lvwAOLBookmarks.setAllChecked(true);
-    std::vector<AolRow> out = f.tickedRows().aol;
+    std::vector<AolRow> out = aolRowsOf(f.tickedRows());
     for (int i = 0; i < f.lvwAOLBookmarks.rowCount(); ++i)
         f.lvwAOLBookmarks.setChecked(i, ticks[static_cast<std::size_t>(i)]);
     return out;
@@ -136,7 +144,7 @@ TEST_F(AolPageTest, ThePageListsTheWebFavoritesWithTheirGroupsAndTheHiddenPositi
     f->btnAOLDeselectAll.click();
     EXPECT_EQ(f->lvwAOLBookmarks.checkedCount(), 0);
     tick(f->lvwAOLBookmarks, "Weekly");
-    EXPECT_EQ(f->tickedRows().aol, (std::vector<AolRow>{{"Weekly", "https://weekly.example/", "News", "2"}}));
+    EXPECT_EQ(aolRowsOf(f->tickedRows()), (std::vector<AolRow>{{"Weekly", "https://weekly.example/", "News", "2"}}));
 }
 
 TEST_F(AolPageTest, TheFilterBoxesShowTheFavoritesHeldWithoutReadingAgain) {
@@ -150,7 +158,7 @@ TEST_F(AolPageTest, TheFilterBoxesShowTheFavoritesHeldWithoutReadingAgain) {
     EXPECT_EQ(f->lvwAOLBookmarks.row(1), (ui::ListView::Row{"Keyword", "aol://4344:1", "News"}));
     // The favorite's position, which names it for the removal, travels with the row and shows nowhere.
     f->lvwAOLBookmarks.setChecked(1, true);
-    EXPECT_EQ(f->tickedRows().aol, (std::vector<AolRow>{{"Keyword", "aol://4344:1", "News", "1"}}));
+    EXPECT_EQ(aolRowsOf(f->tickedRows()), (std::vector<AolRow>{{"Keyword", "aol://4344:1", "News", "1"}}));
     f->lvwAOLBookmarks.setChecked(1, false);
     f->cbxHttpType.checkedFromView(false);
     EXPECT_EQ(rowsOf(f->lvwAOLBookmarks), (Rows{{"Keyword", "aol://4344:1", "News"}}));
@@ -230,7 +238,7 @@ TEST_F(AolPageTest, EveryUseReadsThePageAfreshAndAPageWithoutFavoritesShowsNone)
     ASSERT_TRUE(folders.deleteFile(kMain));
     run(*f, [](TfrmImport& d) {
         EXPECT_EQ(d.lvwAOLBookmarks.rowCount(), 0);
-        EXPECT_TRUE(d.tickedRows().aol.empty());
+        EXPECT_TRUE(aolRowsOf(d.tickedRows()).empty());
         d.btnCancel.click();
     });
     EXPECT_TRUE(dialogs.shown.empty());

@@ -154,7 +154,7 @@ TEST_F(BrowsersPage, EveryProfileWithItsCountAndTheChosenProfilesBookmarks) {
         d.lvwBrowserBookmarks.columnClicked(0); // descending
         EXPECT_EQ(column(d.lvwBrowserBookmarks, 0), (std::vector<std::string>{"On the bar", "Fox"}));
         d.lvwBrowserBookmarks.setChecked(1, true);
-        const std::vector<ImportCandidate> ticked = d.tickedRows().browsers;
+        const std::vector<ImportCandidate> ticked = d.tickedRows().candidates;
         ASSERT_EQ(ticked.size(), 1u);
         EXPECT_EQ(ticked[0].address, "https://fox.example/");
         EXPECT_EQ(ticked[0].description, "Fox");
@@ -164,9 +164,9 @@ TEST_F(BrowsersPage, EveryProfileWithItsCountAndTheChosenProfilesBookmarks) {
 
         pickProfile(d, "Edge", "Default");
         d.btnBrowserSelectAll.click();
-        EXPECT_EQ(d.tickedRows().browsers.size(), 2u) << "only the shown profile's ticks count";
+        EXPECT_EQ(d.tickedRows().candidates.size(), 2u) << "only the shown profile's ticks count";
         d.btnBrowserDeselectAll.click();
-        EXPECT_TRUE(d.tickedRows().browsers.empty());
+        EXPECT_TRUE(d.tickedRows().candidates.empty());
         d.btnBrowserSelectAll.click();
         d.btnImportNow.click();
     });
@@ -272,7 +272,7 @@ TEST_F(BrowsersPage, NoBrowserFoundIsSaid) {
         EXPECT_EQ(d.lvwBrowserProfiles.rowCount(), 0);
         EXPECT_EQ(d.lvwBrowserBookmarks.rowCount(), 0);
         EXPECT_EQ(d.lblBrowserNote.text(), kNoBrowserFound);
-        EXPECT_TRUE(d.tickedRows().browsers.empty());
+        EXPECT_TRUE(d.tickedRows().candidates.empty());
         d.btnImportNow.click();
     });
     EXPECT_TRUE(dialogs.shown.empty()) << "no message box";

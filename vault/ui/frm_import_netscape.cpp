@@ -131,22 +131,31 @@ void TfrmImport::selectRememberedProfile() {
 // The selected row's file read into the list.
 bool TfrmImport::LoadNSBookmarks() {
     // The rows are replaced in one step: a virtual list's new count is its costly part.
+    // Each row is tagged with its link's place in nsLinks_, read from nsFile_.
     const std::string file = selectedBookmarkFile();
     if (file.empty()) {
         lvwNSBookmarks.clear();
+        nsLinks_ = {};
         return true;
     }
     const ui::BusyCursor busy(svc_.app);
     std::optional<std::string> bytes = svc_.folders.readFile(file);
     if (!bytes) {
         lvwNSBookmarks.clear();
+        nsLinks_ = {};
         ui::showError(svc_.dialogs, "The bookmark file " + file + " cannot be read.");
         return false;
     }
+    nsLinks_ = ql::LoadNSBookmarks(std::move(*bytes));
+    nsFile_ = file;
     std::vector<ui::ListView::Row> rows;
-    const NetscapeLinks links = ql::LoadNSBookmarks(std::move(*bytes));
-    rows.reserve(links.size());
-    for (const NetscapeLinks::Link& l : links) rows.push_back({l.address, l.group, l.description});
+    rows.reserve(nsLinks_.size());
+    for (std::size_t i = 0; i < nsLinks_.size(); ++i) {
+        const NetscapeLinks::Link& l = nsLinks_[i];
+        ui::ListView::Row r{l.address, l.group, l.description};
+        r.tag = i;
+        rows.push_back(std::move(r));
+    }
     lvwNSBookmarks.setRows(std::move(rows));
     return true;
 }

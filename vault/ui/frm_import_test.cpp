@@ -253,7 +253,14 @@ TEST_F(ImportDialog, TheNetscapePageComesFromTheCacheWithTheRememberedProfile) {
     f->ImportPages.tabFromView(2);
     EXPECT_TRUE(f->lvwNSBookmarks.isChecked(0));
     const ImportSources sources = f->tickedRows();
-    EXPECT_EQ(sources.netscape, (std::vector<NetscapeBookmark>{{"http://news.example/", "News", "Daily & more"}}));
+    ASSERT_EQ(sources.candidates.size(), 1u);
+    const ImportCandidate& c = sources.candidates[0];
+    EXPECT_EQ((NetscapeBookmark{c.address, c.group, c.description}),
+              (NetscapeBookmark{"http://news.example/", "News", "Daily & more"}));
+    EXPECT_EQ(c.source, (CandidateSource{"Netscape", "C:\\NS\\john\\bookmark.htm"}));
+    EXPECT_EQ(c.duplicateTest, DuplicateTest::AddressOnDisplay);
+    EXPECT_EQ(c.removal, RemovalKind::BookmarkLink);
+    EXPECT_EQ(c.removalHandle, "http://news.example/") << "its link lines go by their address";
     EXPECT_EQ(sources.netscapeFile, "C:\\NS\\john\\bookmark.htm");
 }
 
@@ -481,11 +488,17 @@ TEST_F(ImportDialog, TheMergeReadsTheTickedFavoritesWithTheirAddresses) {
     f->lvwIEBookmarks.toggleCheckedFromView(1);
     f->cbxRemoveFromBrowser.checkedFromView(true);
     const ImportSources s = f->tickedRows();
-    ASSERT_EQ(s.favorites.size(), 2U);
-    EXPECT_EQ(s.favorites[0].address, "http://a.example/");
-    EXPECT_EQ(s.favorites[1].caption, "b");
-    EXPECT_EQ(s.favorites[1].group, "News");
-    EXPECT_EQ(s.favorites[1].address, "") << "no InternetShortcut section";
+    ASSERT_EQ(s.candidates.size(), 2U);
+    EXPECT_EQ(s.candidates[0].address, "http://a.example/");
+    EXPECT_EQ(s.candidates[0].removalHandle, "C:\\Fav\\a.url");
+    EXPECT_EQ(s.candidates[1].description, "b");
+    EXPECT_EQ(s.candidates[1].group, "News");
+    EXPECT_EQ(s.candidates[1].address, "") << "no InternetShortcut section";
+    EXPECT_EQ(s.candidates[1].removalHandle, "C:\\Fav\\News\\b.url");
+    for (const ImportCandidate& c : s.candidates) {
+        EXPECT_EQ(c.duplicateTest, DuplicateTest::SameBookmark);
+        EXPECT_EQ(c.removal, RemovalKind::FavoriteFile);
+    }
     EXPECT_TRUE(s.removeFromBrowser);
     EXPECT_EQ(s.netscapeFile, "") << "no profile selected";
 }

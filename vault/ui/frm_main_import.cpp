@@ -40,11 +40,11 @@ std::string removalQuestion(const BrowserRemoval& removal, bool aolHeld) {
 // What the import did: the rows that became bookmarks and those the vault held already. A favorite
 // without an address is neither.
 std::string importNotice(const ImportSources& sources, const ImportPlan& plan) {
-    const auto noAddress =
-        static_cast<std::size_t>(std::count_if(sources.favorites.begin(), sources.favorites.end(),
-                                               [](const ImportedFavorite& f) { return f.address.empty(); }));
-    const std::size_t considered =
-        sources.favorites.size() - noAddress + sources.netscape.size() + sources.aol.size() + sources.browsers.size();
+    const auto noAddress = static_cast<std::size_t>(
+        std::count_if(sources.candidates.begin(), sources.candidates.end(), [](const ImportCandidate& c) {
+            return c.duplicateTest == DuplicateTest::SameBookmark && c.address.empty();
+        }));
+    const std::size_t considered = sources.candidates.size() - noAddress;
     const std::size_t added = plan.bookmarks.size();
     const std::size_t held = considered > added ? considered - added : 0;
     std::string text = (added == 1 ? "1 bookmark was" : std::to_string(added) + " bookmarks were") +
@@ -126,10 +126,17 @@ void TfrmMain::mergeImport() {
     const ui::BusyCursor busy(svc_.app); // the save of a large vault takes a while
     TfrmImport& dialog = *frmImport;
     const ImportSources sources = dialog.tickedRows();
-    // The duplicate test of the Netscape rows sees what was on display when the import began.
+    // The duplicate test of the Netscape and AOL rows sees what was on display when the import began;
+    // while a search is in force that is the whole vault, as for a capture, since the list then shows
+    // only what was found.
     std::vector<std::string> visibleSites;
-    visibleSites.reserve(static_cast<std::size_t>(lvwBookmarks.rowCount()));
-    for (int i = 0; i < lvwBookmarks.rowCount(); ++i) visibleSites.emplace_back(lvwBookmarks.row(i)[0]);
+    if (searching()) {
+        visibleSites.reserve(MainView.all().size());
+        for (const Bookmark& b : MainView.all()) visibleSites.push_back(b.site);
+    } else {
+        visibleSites.reserve(static_cast<std::size_t>(lvwBookmarks.rowCount()));
+        for (int i = 0; i < lvwBookmarks.rowCount(); ++i) visibleSites.emplace_back(lvwBookmarks.row(i)[0]);
+    }
     ImportPlan plan = planImport(MainView.all(), comboGroup.items(), visibleSites, sources);
     // Asked once, before anything changes; No imports all the same and leaves the browsers as they are.
     const bool aolHeld = !plan.removal.aolRows.empty() && IsAolRunning(svc_.windows);

@@ -154,6 +154,34 @@ EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const Bookmark& b) { return b
 EXPECT_EQ(form->comboGroup.items(), (std::vector<std::string>{"<Default>", "<All>", "Elsewhere", "Other", "Work"}));
 }
 
+// While a search is in force the list shows only what it found, so the duplicate test of the bookmark
+// file's and AOL's rows looks at the whole vault, as a capture's does.
+TEST_F(MainImport, DuringASearchTheDuplicateTestSeesTheWholeVault) {
+    netscapeProfile("<DT><A HREF=\"HTTP://Bank.example/\">in another group, not found</A>\n"
+                    "<DT><A HREF=\"http://news.example/\">in the group on display, not found</A>\n"
+                    "<DT><A HREF=\"http://mail.example/\">found</A>\n"
+                    "<DT><A HREF=\"http://new.example/\">New</A>\n");
+    seed({{"http://bank.example/", "Bank", "", "", "Money"},
+          {"http://mail.example/", "Webmail", "", "", "Work"},
+          {"http://news.example/", "News", "", "", "Work"}},
+         {"Money", "Work"});
+    show("Work");
+    form->edtSearch.textFromView("webmail");
+    ASSERT_TRUE(form->searching());
+    ASSERT_EQ(form->lvwBookmarks.rowCount(), 1);
+    const std::vector<Bookmark> before = form->masterBookmarks();
+    import([](TfrmImport& d) {
+        d.ImportPages.tabFromView(2);
+    ASSERT_EQ(d.lvwNSBookmarks.rowCount(), 4);
+    d.btnNSSelectAll.click();
+    d.btnImportNow.click();
+});
+std::vector<Bookmark> expected = before;
+expected.push_back({"http://new.example/", "New", "", "", ""});
+EXPECT_EQ(form->masterBookmarks(), expected) << "only the address the vault does not hold";
+EXPECT_EQ(storedAfterRestart(), expected);
+}
+
 TEST_F(MainImport, AfterTheSaveOnlyWhatIsInTheVaultLeavesTheBrowsers) {
     const std::string daily = std::string(kFavorites) + "Daily.url", empty = std::string(kFavorites) + "Empty.url",
                       kept = std::string(kFavorites) + "Kept.url";
