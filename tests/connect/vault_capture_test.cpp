@@ -174,10 +174,10 @@ TEST_F(Connected, TheHotKeyListsEachConnectedBrowserAfterTheOldSources) {
         EXPECT_FALSE(chooser.CheckBox5.visible());
         EXPECT_EQ(chooser.CheckBox6.caption(), "Vivaldi: https://vivaldi.example/");
         EXPECT_TRUE(chooser.CheckBox6.visible());
-        // Stacked below the old rows, the buttons below them.
-        EXPECT_EQ(chooser.CheckBox4.bounds().top, 154);
-        EXPECT_EQ(chooser.CheckBox6.bounds().top, 184);
-        EXPECT_GT(chooser.btnOK.bounds().top, 184 + 22);
+        // Stacked under the Netscape row with no gap for the sources without a page, the buttons below them.
+        EXPECT_EQ(chooser.CheckBox4.bounds().top, chooser.CheckBox1.bounds().top + 30);
+        EXPECT_EQ(chooser.CheckBox6.bounds().top, chooser.CheckBox4.bounds().top + 30);
+        EXPECT_GT(chooser.btnOK.bounds().top, chooser.CheckBox6.bounds().top + 22);
         chooser.CheckBox4.checkedFromView(true);
         chooser.CheckBox6.checkedFromView(true);
         chooser.btnOK.click();
