@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The import's benchmarks (the bookmark file reader, the file search, the merge, and the AOL database
 # with the fullest 64 KB file), built optimised, natively and for 32-bit Windows (run under Wine in a
-# prefix of their own), and in the same run two other readers of the same generated bookmark file:
-# Debian's buku importing it into a database of its own, and Python's html.parser only tokenising it.
+# prefix of their own), and in the same run another reader of the same generated bookmark file:
+# Python's html.parser only tokenising it.
 # Prints every figure with its unit and target, PASS or MISS; fails only on an error, not on a miss.
 # Extra arguments go to import_bench, for example: scripts/import_bench.sh --runs 9
 set -euo pipefail
@@ -44,11 +44,11 @@ awk -v n="$(reader_ms "$work/native.txt")" -v w="$(reader_ms "$work/wine.txt")" 
   printf "\n  %-48s %10.2f x   %-14s %s\n", "reader under Wine / native", r, "<= 1.5 x", r <= 1.5 ? "PASS" : "MISS" }'
 
 echo
-echo "=== Other readers of the same file ==="
+echo "=== Another reader of the same file ==="
 file="$work/bookmarks.html"
 "$native/bench/import_bench" --write-firefox-file "$file"
 printf '  %-48s %12s\n' "generated file" "$(stat -c %s "$file") bytes"
-# Debian's own Python, which buku runs on too.
+# Debian's own Python.
 python=/usr/bin/python3
 if [ -x "$python" ]; then
   "$python" - "$file" <<'PY'
@@ -64,18 +64,6 @@ for _ in range(3):
 ms = statistics.median(times)
 print("  %-48s %9.1f ms   %.1f MB/s" % ("Python html.parser, tokenising only", ms, len(data.encode()) / 1e6 / (ms / 1000)))
 PY
-fi
-if command -v buku >/dev/null 2>&1; then
-  start=$(date +%s.%N)
-  XDG_DATA_HOME="$work/buku-data" HOME="$work" buku --nostdin --tacit -i "$file" >/dev/null 2>&1
-  end=$(date +%s.%N)
-  rows=$(XDG_DATA_HOME="$work/buku-data" HOME="$work" "$python" -c \
-    "import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute('select count(*) from bookmarks').fetchone()[0])" \
-    "$work/buku-data/buku/bookmarks.db")
-  awk -v v="$(buku --nostdin --version 2>/dev/null)" -v s="$start" -v e="$end" -v n="$rows" -v size="$(stat -c %s "$file")" \
-    'BEGIN { ms = (e - s) * 1000; printf "  %-48s %9.1f ms   %.2f MB/s (%d bookmarks)\n", "buku " v " import", ms, size / 1e6 / (ms / 1000), n }'
-else
-  echo "  buku is not installed (Debian's package: apt-get install buku)"
 fi
 
 echo
