@@ -85,6 +85,13 @@ public:
     // closed, so that the lists shown, which are the old store's, are never saved over the new one.
     [[nodiscard]] Loaded restore(const StoreSnapshot& snapshot, VaultKey key);
 
+    // The lock: the key and everything read from the store are forgotten (the key's secure memory is
+    // wiped); the verifier stays. The next right password reads the store again. Nothing is saved.
+    void lock();
+    // Whether the last save (or load) left the store holding what the lists held then: false after a
+    // save that failed, which a later save may still make good.
+    [[nodiscard]] bool saved() const { return state_ != State::Open || inStep_; }
+
     // The last group on display, sealed under the key in force; nothing without a key.
     [[nodiscard]] std::optional<std::string> lastGroup();
     void setLastGroup(const std::string& group);
