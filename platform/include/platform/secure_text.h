@@ -17,7 +17,7 @@ inline void wipeBytes(void* p, std::size_t n) noexcept {
 
 // Zeroes the whole buffer of s, its capacity and not only its size (a shorter text assigned over a
 // longer one leaves the longer one's tail behind it), then empties s and gives its buffer back.
-inline void wipeText(std::string& s) noexcept {
+template <class Allocator> void wipeText(std::basic_string<char, std::char_traits<char>, Allocator>& s) noexcept {
     s.resize(s.capacity()); // within the capacity: no new buffer, and every byte becomes the text's
     wipeBytes(s.data(), s.size());
     s.clear();
