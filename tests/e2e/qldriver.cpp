@@ -510,7 +510,7 @@ ScanResult scanPrivateMemory(DWORD pid, const std::vector<std::string>& needles)
 }
 
 std::string utf16Bytes(const std::string& utf8) {
-    const std::wstring wide = ql::widen(utf8);
+    const std::wstring wide = ql::win32::widen(utf8);
     return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
 }
 
