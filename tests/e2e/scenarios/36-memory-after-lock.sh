@@ -41,6 +41,16 @@ scan "unlocked"
 ((sa + su >= 1)) || fail "unlocked, the scan does not find the short canary"
 ok "unlocked, the scan finds the key and both canaries"
 
+# What else holds the passwords while unlocked: a copied block (the clipboard's text holds them plain)
+# and a search, which refills the list from the bookmarks.
+must "the list has the focus" focus frmMain lvwBookmarks
+must "select both rows" list-select frmMain lvwBookmarks 0 1
+must "Edit > Copy" menu frmMain "Edit/Copy"
+check_match "the clipboard holds the block with a canary" "$long_canary" clipboard-text
+must "a search" type frmMain edtSearch "bank"
+sleep 1
+check "it finds the bank" "http://bank.example/	Bank	jdoe	$bullets	Money" list-rows frmMain lvwBookmarks
+
 must "a session lock" post frmMain "$WM_WTSSESSION_CHANGE" 7
 must "it hides the window" wait-hidden frmMain
 sleep 1
@@ -48,6 +58,7 @@ scan "after the session lock"
 ((key == 0)) || fail "after the session lock the key is still in memory ($key)"
 ((la == 0 && lu == 0)) || fail "after the session lock the long canary is still in memory ($la ASCII, $lu UTF-16)"
 ((sa == 0 && su == 0)) || fail "after the session lock the short canary is still in memory ($sa ASCII, $su UTF-16)"
+must_not "the lock emptied the clipboard" clipboard-text
 ok "after the session lock neither the key nor a canary is in memory"
 
 xdotool key ctrl+alt+p # the unhide key
