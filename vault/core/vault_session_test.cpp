@@ -43,6 +43,46 @@ protected:
     }
 };
 
+// The lock forgets the key: nothing is saved or read under it until a right password, after which
+// the store is read again whole.
+TEST_F(Session, ALockForgetsTheKeyAndTheNextRightPasswordReadsTheStoreAgain) {
+    MemoryRegistry reg;
+    const StoreContents c = contents(3, "kept");
+    auto s = started(reg, c);
+    s->setLastGroup("Work");
+    ASSERT_EQ(s->lastGroup(), "Work");
+    s->lock();
+    EXPECT_FALSE(s->loaded());
+    EXPECT_TRUE(s->saved());
+    EXPECT_EQ(s->lastGroup(), std::nullopt) << "no key to open it with";
+    const std::size_t writes = reg.writes();
+    s->save(contents(1, "lost"));
+    s->setLastGroup("");
+    EXPECT_EQ(reg.writes(), writes) << "nothing written without the key";
+    EXPECT_FALSE(s->verifier().empty()) << "the verifier stays: the password can be checked";
+
+    EXPECT_EQ(s->checkPassword("wrong password"), VaultSession::Check::Wrong);
+    EXPECT_FALSE(s->loaded());
+    ASSERT_EQ(s->checkPassword("old password"), VaultSession::Check::Right);
+    const VaultSession::Loaded again = s->load();
+    EXPECT_EQ(again.bookmarks, c.bookmarks);
+    EXPECT_EQ(again.groupRows, c.groupRows);
+    EXPECT_EQ(s->lastGroup(), "Work");
+    EXPECT_TRUE(s->loaded());
+    EXPECT_TRUE(s->saved());
+}
+
+TEST_F(Session, ASaveThatFailedLeavesTheStoreUnsavedUntilOneWorks) {
+    MemoryRegistry reg;
+    auto s = started(reg, contents(2, "a"));
+    EXPECT_TRUE(s->saved());
+    reg.failWriteAt(0);
+    EXPECT_THROW(s->save(contents(3, "b")), RegistryError);
+    EXPECT_FALSE(s->saved());
+    s->save(contents(3, "b"));
+    EXPECT_TRUE(s->saved());
+}
+
 // A change of password that fails at any write, followed by a save in the same run, leaves a vault
 // that exactly one of the two passwords opens, with every bookmark of the last save.
 TEST_F(Session, AFailedChangeOfPasswordThenASaveNeverLosesTheVault) {
