@@ -11,7 +11,7 @@ namespace ql {
 
 // Zeroes n bytes through a volatile pointer, so that the compiler cannot drop the stores as dead.
 inline void wipeBytes(void* p, std::size_t n) noexcept {
-    volatile unsigned char* v = static_cast<volatile unsigned char*>(p);
+    auto* v = static_cast<volatile unsigned char*>(p);
     while (n--) *v++ = 0;
 }
 

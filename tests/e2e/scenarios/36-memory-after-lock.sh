@@ -4,7 +4,8 @@
 # and UTF-16. The canaries are stored sealed by qldriver seed-store and never shown: the list hides
 # passwords and no bookmark is opened, so only the vault's own memory could hold them. Unlocked, the scan
 # finds the key and the canaries (so it can fail); after a session lock and after a hide with KeepPass
-# off it finds none of them; the unlock reads them from the store again.
+# off it finds none of them; the unlock reads them from the store again. The vault password put into
+# the login field is in memory at no time after the login.
 source "$(dirname "$0")/../lib.sh"
 
 WM_WTSSESSION_CHANGE=0x2B1
@@ -22,9 +23,12 @@ must "the store seeded with the canaries" seed-store "$password" \
 # scan WHAT: the counts "key K long-ascii A long-utf16 U short-ascii A short-utf16 U" in the vault's memory.
 scan() {
     local out
-    out=$(drv memscan "$pid" "$password" "$long_canary" "$short_canary") || fail "$1: memscan failed: $out"
+    out=$(drv memscan "$pid" "$password" "$long_canary" "$short_canary" "$password") || fail "$1: memscan failed: $out"
     echo "$1: $(tr '\n' ' ' <<<"$out")$(cat "$drv_out.err")"
-    read -r _ key _ la _ lu _ sa _ su <<<"$(tr '\n' ' ' <<<"$out")"
+    read -r _ key _ la _ lu _ sa _ su _ pa _ pu <<<"$(tr '\n' ' ' <<<"$out")"
+    # The vault password given to the login field is wiped with it once the key is had, also in Wine's
+    # edit control (written over with blanks before it empties).
+    ((pa == 0 && pu == 0)) || fail "$1: the vault password is in memory ($pa ASCII, $pu UTF-16)"
 }
 
 start_vault
