@@ -53,7 +53,7 @@ TEST_F(Session, ALockForgetsTheKeyAndTheNextRightPasswordReadsTheStoreAgain) {
     ASSERT_EQ(s->lastGroup(), "Work");
     s->lock();
     EXPECT_FALSE(s->loaded());
-    EXPECT_TRUE(s->saved());
+    EXPECT_TRUE(s->holds(0, {})) << "nothing of the store is held to be lost";
     EXPECT_EQ(s->lastGroup(), std::nullopt) << "no key to open it with";
     const std::size_t writes = reg.writes();
     s->save(contents(1, "lost"));
@@ -69,18 +69,23 @@ TEST_F(Session, ALockForgetsTheKeyAndTheNextRightPasswordReadsTheStoreAgain) {
     EXPECT_EQ(again.groupRows, c.groupRows);
     EXPECT_EQ(s->lastGroup(), "Work");
     EXPECT_TRUE(s->loaded());
-    EXPECT_TRUE(s->saved());
+    EXPECT_TRUE(s->holds(c.bookmarks.size(), c.groupRows));
 }
 
-TEST_F(Session, ASaveThatFailedLeavesTheStoreUnsavedUntilOneWorks) {
+TEST_F(Session, TheStoreHoldsTheListsUntilASaveFailsOrAGroupIsAdded) {
     MemoryRegistry reg;
-    auto s = started(reg, contents(2, "a"));
-    EXPECT_TRUE(s->saved());
+    const StoreContents a = contents(2, "a"), b = contents(3, "b");
+    auto s = started(reg, a);
+    EXPECT_TRUE(s->holds(2, a.groupRows));
+    EXPECT_FALSE(s->holds(3, a.groupRows)) << "a bookmark more";
+    std::vector<std::string> withNew = a.groupRows;
+    withNew.push_back("New");
+    EXPECT_FALSE(s->holds(2, withNew)) << "a group added";
     reg.failWriteAt(0);
-    EXPECT_THROW(s->save(contents(3, "b")), RegistryError);
-    EXPECT_FALSE(s->saved());
-    s->save(contents(3, "b"));
-    EXPECT_TRUE(s->saved());
+    EXPECT_THROW(s->save(b), RegistryError);
+    EXPECT_FALSE(s->holds(3, b.groupRows));
+    s->save(b);
+    EXPECT_TRUE(s->holds(3, b.groupRows));
 }
 
 // A change of password that fails at any write, followed by a save in the same run, leaves a vault

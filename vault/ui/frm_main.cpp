@@ -365,7 +365,7 @@ void TfrmMain::TimerLockTimer() {
 }
 
 void TfrmMain::forgetvault() {
-    if (!vault_.saved()) {
+    if (!vault_.holds(MainView.size(), comboGroup.items())) {
         try {
             savebookmarks();
         } catch (const std::exception& e) {

@@ -298,8 +298,8 @@ private:
     // The login panel laid out in the window, with the clipboard cleared: the lock itself.
     void putloginpanel();
     // The lock's other half: the key and every decrypted text in the window and its dialogs leave
-    // memory, zeroed, and the reminder closes. A change whose save had failed is tried once more
-    // first, since the store is all that remains.
+    // memory, zeroed, and the reminder closes. What the store does not hold yet (a change whose save
+    // had failed, a group just added) is saved first, since the store is all that remains.
     void forgetvault();
     void TimerLockTimer();
     void addBookmark(const Bookmark& b);

@@ -286,6 +286,22 @@ TEST_F(Lock, AChangeWhoseSaveFailedIsSavedAtTheLockSinceNothingElseKeepsIt) {
     EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const Bookmark& b) { return b.site == "http://kept/"; }));
 }
 
+TEST_F(Lock, AGroupAddedJustBeforeTheLockIsSavedByIt) {
+    form->settings.keepPass = false;
+    dialogs.modalScripts.push_back([](ui::Form& f) {
+        auto& g = dynamic_cast<TfrmGroup&>(f);
+        g.edtGroupName.setText("Empty so far");
+        g.btnOK.click();
+    });
+    form->btnAddGroupClick();
+    form->btnHideClick();
+    form->Activate1Click();
+    form->Edit1.setText("secret1");
+    form->btnPasswordOKClick();
+    EXPECT_GE(form->comboGroup.indexOf("Empty so far"), 2) << "the group outlives the lock";
+    EXPECT_EQ(form->comboGroup.text(), "Empty so far") << "and is on display again";
+}
+
 TEST_F(Lock, TheIdleLockIsOneRowOfOptions) {
     struct Case {
         const char* typed;
