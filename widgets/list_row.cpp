@@ -1,5 +1,7 @@
 #include <widgets/list_row.h>
 
+#include <platform/secure_text.h>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -10,6 +12,12 @@ ListRow::ListRow(std::initializer_list<std::string_view> cells) {
     for (std::string_view c : cells) total += c.size();
     text_.reserve(total);
     for (std::string_view c : cells) push_back(c);
+}
+
+void ListRow::wipe() noexcept {
+    wipeText(text_);
+    ends_ = {};
+    count_ = 0;
 }
 
 void ListRow::push_back(std::string_view cell) {

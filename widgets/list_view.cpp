@@ -8,6 +8,7 @@
 namespace ql::ui {
 
 bool ListView::before(const Row& a, const Row& b) const {
+    if (sortColumn_ == maskedColumn_) return false; // hidden texts tell nothing, not even their order
     const auto c = static_cast<std::size_t>(sortColumn_);
     const std::string_view x = c < a.size() ? a[c] : std::string_view();
     const std::string_view y = c < b.size() ? b[c] : std::string_view();
@@ -21,8 +22,10 @@ std::vector<std::size_t> ListView::resort() {
     std::string keys;
     keys.reserve(rows_.size() * 64);
     std::vector<std::size_t> ends(rows_.size());
+    const bool masked = sortColumn_ == maskedColumn_; // every key empty: the rows keep their order
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        appendSortKeyIgnoringCase(keys, c < rows_[i].cells.size() ? rows_[i].cells[c] : std::string_view());
+        if (!masked)
+            appendSortKeyIgnoringCase(keys, c < rows_[i].cells.size() ? rows_[i].cells[c] : std::string_view());
         ends[i] = keys.size();
     }
     const auto key = [&](std::size_t i) {
@@ -113,7 +116,12 @@ void ListView::deleteRow(int index) {
 }
 
 void ListView::clear() {
-    rows_.clear();
+    // The rows may hold secrets: each one's text is zeroed, and the rows' own buffer is given back,
+    // where the short texts held inside the rows lay.
+    for (Item& i : rows_) i.cells.wipe();
+    std::vector<Item>().swap(rows_);
+    if (revealed_) revealed_->wipe();
+    revealed_.reset();
     currentRow_ = -1;
     notify(Change::Items);
 }
@@ -214,8 +222,14 @@ void ListView::columnClicked(int column) { sortBy(column, column == sortColumn_ 
 
 void ListView::setMaskedColumn(int column) {
     if (column == maskedColumn_) return;
+    const bool reorder = sorted && (sortColumn_ == column || sortColumn_ == maskedColumn_);
     maskedColumn_ = column;
     notify(Change::Mask);
+    if (reorder) {
+        currentRow_ = -1;
+        resort();
+        notify(Change::Items);
+    }
 }
 
 void ListView::setRevealed(std::optional<Row> row) {

@@ -1,5 +1,6 @@
 #include <widgets/widgets.h>
 
+#include <platform/secure_text.h>
 #include <platform/text.h>
 
 #include <algorithm>
@@ -58,6 +59,18 @@ void Edit::setText(std::string t) {
     text_ = std::move(t);
     notify(Change::Text);
     if (onChange) onChange();
+}
+
+void Edit::clearSecret() {
+    const bool had = !text_.empty();
+    if (had) {
+        // The view's own copy is written over with blanks first, in place, before it empties.
+        std::fill(text_.begin(), text_.end(), ' ');
+        notify(Change::Text);
+    }
+    wipeText(text_);
+    notify(Change::Text);
+    if (had && onChange) onChange();
 }
 
 void Edit::textFromView(std::string t) {

@@ -6,12 +6,15 @@
 // 2 on a usage error. Timeouts are in milliseconds. Its manifest makes the A functions speak UTF-8,
 // as the vault's do; its arguments are read in UTF-8 too.
 #include "menu_probe.h"
+#include <vault/core/crypto.h>
 #include <vault/core/scrambler.h>
+#include <vault/core/vault_session.h>
 #include <vault/import/aol_test_writer.h>
 #include <vault/import/chromium_test_writer.h>
 #include <vault/import/places_test_writer.h>
 
 #include <platform/text.h>
+#include <platform/win32/win32_platform.h>
 #include <platform/win32/win32_test_names.h>
 #include <platform/win32/win32_text.h>
 
@@ -22,6 +25,7 @@
 #include <shellapi.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +34,7 @@
 #include <fstream>
 #include <io.h>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -422,6 +427,116 @@ int seedOldStore(const std::vector<std::string>& args) {
     RegCloseKey(groups);
     RegCloseKey(bookmarks);
     RegCloseKey(vault);
+    return 0;
+}
+
+// A current-form store made with the vault's own code: the verifier of the password (at the default
+// cost) and the bookmarks, five fields each, sealed under its key. Groups come from the bookmarks.
+int seedStore(const std::vector<std::string>& args) {
+    if (args.size() < 2 || (args.size() - 2) % 5 != 0)
+        usage("seed-store <password> [<site> <description> <user name> <password> <group>]...");
+    ql::cryptoInit();
+    ql::Win32Registry registry;
+    ql::VaultSession vault(registry);
+    vault.open();
+    if (!vault.verifier().empty()) fail("a password is stored already");
+    (void)vault.storeFirstPassword(args[1]);
+    ql::StoreContents contents;
+    contents.groupRows = {"<Default>", "<All>"};
+    for (std::size_t i = 2; i < args.size(); i += 5) {
+        contents.bookmarks.push_back({args[i], args[i + 1], args[i + 2], args[i + 3], args[i + 4]});
+        const std::string& group = args[i + 4];
+        if (!group.empty() &&
+            std::find(contents.groupRows.begin(), contents.groupRows.end(), group) == contents.groupRows.end())
+            contents.groupRows.push_back(group);
+    }
+    vault.save(std::move(contents));
+    return 0;
+}
+
+// Counts where a needle stands in the committed private memory of a process (its heaps, its stacks,
+// its own VirtualAlloc blocks; not its mapped files and images): each region read with
+// ReadProcessMemory in pieces that overlap by the needle's length less one, so that no match is cut.
+struct ScanResult {
+    std::vector<std::size_t> hits; // per needle
+    std::uint64_t bytes = 0;       // read in all
+    std::size_t regions = 0;
+};
+
+ScanResult scanPrivateMemory(DWORD pid, const std::vector<std::string>& needles) {
+    HANDLE process = OpenProcess(PROCESS_VM_READ | PROCESS_QUERY_INFORMATION, FALSE, pid);
+    if (!process) fail("cannot open process " + std::to_string(pid) + " for reading");
+    ScanResult out;
+    out.hits.assign(needles.size(), 0);
+    std::size_t longest = 1;
+    for (const std::string& n : needles) longest = std::max(longest, n.size());
+    constexpr std::size_t kPiece = 1 << 20;
+    std::vector<char> buffer(kPiece + longest);
+    SYSTEM_INFO system{};
+    GetSystemInfo(&system);
+    auto* at = static_cast<char*>(system.lpMinimumApplicationAddress);
+    auto* const end = static_cast<char*>(system.lpMaximumApplicationAddress);
+    MEMORY_BASIC_INFORMATION region{};
+    while (at < end && VirtualQueryEx(process, at, &region, sizeof region) == sizeof region) {
+        char* const base = static_cast<char*>(region.BaseAddress);
+        char* const next = base + region.RegionSize;
+        const bool readable = region.State == MEM_COMMIT && region.Type == MEM_PRIVATE &&
+                              !(region.Protect & (PAGE_NOACCESS | PAGE_GUARD));
+        if (readable) {
+            ++out.regions;
+            std::size_t carried = 0; // the end of the last piece, kept in front of this one
+            for (char* piece = base; piece < next;) {
+                const std::size_t want = std::min<std::size_t>(kPiece, static_cast<std::size_t>(next - piece));
+                SIZE_T got = 0;
+                if (!ReadProcessMemory(process, piece, buffer.data() + carried, want, &got) || got == 0) break;
+                out.bytes += got;
+                const std::string_view text(buffer.data(), carried + got);
+                for (std::size_t i = 0; i < needles.size(); ++i) {
+                    // A match lying wholly in the carried bytes was counted with the last piece.
+                    for (std::size_t pos = text.find(needles[i]); pos != std::string_view::npos;
+                         pos = text.find(needles[i], pos + 1))
+                        if (pos + needles[i].size() > carried) ++out.hits[i];
+                }
+                carried = std::min(longest - 1, text.size());
+                std::memmove(buffer.data(), text.data() + text.size() - carried, carried);
+                piece += got;
+            }
+        }
+        if (next <= at) break;
+        at = next;
+    }
+    CloseHandle(process);
+    return out;
+}
+
+std::string utf16Bytes(const std::string& utf8) {
+    const std::wstring wide = ql::win32::widen(utf8);
+    return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+}
+
+// memscan <pid> <vault password> [text]...: prints "key N" for the 32-byte store key (derived from
+// the password and the verifier stored, as the vault derives it), then "ascii N" and "utf16 N" lines
+// for each text, in order; the bytes and regions read go to the standard error.
+int memScan(const std::vector<std::string>& args) {
+    if (args.size() < 3) usage("memscan <pid> <vault password> [text]...");
+    const DWORD pid = std::strtoul(args[1].c_str(), nullptr, 10);
+    ql::cryptoInit();
+    ql::Win32Registry registry;
+    ql::VaultSession vault(registry);
+    vault.open();
+    std::optional<ql::VaultKey> key = ql::unlockVerifier(args[2], vault.verifier());
+    if (!key) fail("the password does not open the stored verifier");
+    std::vector<std::string> needles{std::string(reinterpret_cast<const char*>(key->data()), ql::VaultKey::kSize)};
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        needles.push_back(args[i]);
+        needles.push_back(utf16Bytes(args[i]));
+    }
+    const ScanResult found = scanPrivateMemory(pid, needles);
+    std::printf("key %zu\n", found.hits[0]);
+    for (std::size_t i = 1; i < needles.size(); i += 2)
+        std::printf("ascii %zu\nutf16 %zu\n", found.hits[i], found.hits[i + 1]);
+    std::fprintf(stderr, "read %llu bytes in %zu regions\n", static_cast<unsigned long long>(found.bytes),
+                 found.regions);
     return 0;
 }
 
@@ -973,6 +1088,8 @@ int run(const std::vector<std::string>& args) {
         return 0;
     }
     if (cmd == "seed-old-store") return seedOldStore(args);
+    if (cmd == "seed-store") return seedStore(args);
+    if (cmd == "memscan") return memScan(args);
     if (cmd == "focus") return focusControl(args);
     if (cmd == "type") return typeText(args);
     if (cmd == "reg-read") {

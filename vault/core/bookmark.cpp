@@ -1,9 +1,20 @@
 #include "bookmark.h"
 
+#include <platform/secure_text.h>
+
 #include <array>
 #include <functional>
 
 namespace ql {
+
+void wipeBookmark(Bookmark& b) noexcept {
+    for (std::string* field : {&b.site, &b.description, &b.userName, &b.password, &b.group}) wipeText(*field);
+}
+
+void wipeBookmarks(std::vector<Bookmark>& bookmarks) noexcept {
+    for (Bookmark& b : bookmarks) wipeBookmark(b);
+    std::vector<Bookmark>().swap(bookmarks);
+}
 
 std::size_t BookmarkHash::operator()(const Bookmark& b) const noexcept {
     std::size_t h = 0;

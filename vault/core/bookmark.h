@@ -14,6 +14,10 @@ struct Bookmark {
     friend bool operator==(const Bookmark&, const Bookmark&) = default;
 };
 
+// Zeroes the five fields where they lie and empties them; the vector's own buffer is given back too.
+void wipeBookmark(Bookmark& b) noexcept;
+void wipeBookmarks(std::vector<Bookmark>& bookmarks) noexcept;
+
 // For hashed lookups of whole bookmarks.
 struct BookmarkHash {
     std::size_t operator()(const Bookmark& b) const noexcept;

@@ -1,9 +1,16 @@
 #include "bookmark_list.h"
 
+#include <platform/secure_text.h>
+
 #include <algorithm>
 #include <unordered_set>
 
 namespace ql {
+
+void BookmarkList::clear() noexcept {
+    wipeBookmarks(items_);
+    wipeTexts(folded_);
+}
 
 std::optional<std::size_t> BookmarkList::find(const Bookmark& b) const {
     auto it = std::find(items_.begin(), items_.end(), b);

@@ -34,6 +34,8 @@ public:
         items_ = std::move(bookmarks);
         folded_.clear();
     }
+    // Every bookmark and its folded search text go, zeroed where they lay (the lock).
+    void clear() noexcept;
     void add(Bookmark b) { items_.push_back(std::move(b)); }
     void reserve(std::size_t n) { items_.reserve(n); }
     [[nodiscard]] std::optional<std::size_t> find(const Bookmark& b) const;

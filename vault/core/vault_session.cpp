@@ -2,6 +2,8 @@
 
 #include "backup.h"
 
+#include <platform/secure_text.h>
+
 #include <future>
 #include <utility>
 
@@ -255,6 +257,20 @@ bool VaultSession::ensureCaptureKey() { return key_ && CaptureInbox(reg_).ensure
 std::optional<OpenedInbox> VaultSession::openInbox() {
     if (!key_) return std::nullopt;
     return CaptureInbox(reg_).open(*key_);
+}
+
+void VaultSession::lock() {
+    key_.reset();
+    legacy_.reset(); // its next verifier's key too
+    prefetched_.reset();
+    keptBookmarks_.clear();
+    keptGroups_.clear();
+    wipeBookmarks(loadedBookmarks_);
+    wipeTexts(loadedGroupRows_);
+    wipeTexts(savedGroupRows_);
+    inStep_ = false;
+    savedCount_ = 0;
+    state_ = State::Closed;
 }
 
 std::optional<std::string> VaultSession::lastGroup() {

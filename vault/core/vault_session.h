@@ -90,6 +90,15 @@ public:
     // Makes a pair when none opens under the key; true when it made one.
     bool ensureCaptureKey();
     [[nodiscard]] std::optional<OpenedInbox> openInbox();
+    // The lock: the key and everything read from the store are forgotten (the key's secure memory is
+    // wiped); the verifier stays. The next right password reads the store again. Nothing is saved.
+    void lock();
+    // Whether the store holds lists of that many bookmarks and these group rows, as far as the session
+    // tells without comparing every bookmark: false after a save that failed, which a later save may
+    // still make good, and after a group was added (that is saved with the next change).
+    [[nodiscard]] bool holds(std::size_t bookmarks, const std::vector<std::string>& groupRows) const {
+        return state_ != State::Open || (inStep_ && bookmarks == savedCount_ && groupRows == savedGroupRows_);
+    }
 
     // The last group on display, sealed under the key in force; nothing without a key.
     [[nodiscard]] std::optional<std::string> lastGroup();

@@ -43,6 +43,51 @@ protected:
     }
 };
 
+// The lock forgets the key: nothing is saved or read under it until a right password, after which
+// the store is read again whole.
+TEST_F(Session, ALockForgetsTheKeyAndTheNextRightPasswordReadsTheStoreAgain) {
+    MemoryRegistry reg;
+    const StoreContents c = contents(3, "kept");
+    auto s = started(reg, c);
+    s->setLastGroup("Work");
+    ASSERT_EQ(s->lastGroup(), "Work");
+    s->lock();
+    EXPECT_FALSE(s->loaded());
+    EXPECT_TRUE(s->holds(0, {})) << "nothing of the store is held to be lost";
+    EXPECT_EQ(s->lastGroup(), std::nullopt) << "no key to open it with";
+    const std::size_t writes = reg.writes();
+    s->save(contents(1, "lost"));
+    s->setLastGroup("");
+    EXPECT_EQ(reg.writes(), writes) << "nothing written without the key";
+    EXPECT_FALSE(s->verifier().empty()) << "the verifier stays: the password can be checked";
+
+    EXPECT_EQ(s->checkPassword("wrong password"), VaultSession::Check::Wrong);
+    EXPECT_FALSE(s->loaded());
+    ASSERT_EQ(s->checkPassword("old password"), VaultSession::Check::Right);
+    const VaultSession::Loaded again = s->load();
+    EXPECT_EQ(again.bookmarks, c.bookmarks);
+    EXPECT_EQ(again.groupRows, c.groupRows);
+    EXPECT_EQ(s->lastGroup(), "Work");
+    EXPECT_TRUE(s->loaded());
+    EXPECT_TRUE(s->holds(c.bookmarks.size(), c.groupRows));
+}
+
+TEST_F(Session, TheStoreHoldsTheListsUntilASaveFailsOrAGroupIsAdded) {
+    MemoryRegistry reg;
+    const StoreContents a = contents(2, "a"), b = contents(3, "b");
+    auto s = started(reg, a);
+    EXPECT_TRUE(s->holds(2, a.groupRows));
+    EXPECT_FALSE(s->holds(3, a.groupRows)) << "a bookmark more";
+    std::vector<std::string> withNew = a.groupRows;
+    withNew.push_back("New");
+    EXPECT_FALSE(s->holds(2, withNew)) << "a group added";
+    reg.failWriteAt(0);
+    EXPECT_THROW(s->save(b), RegistryError);
+    EXPECT_FALSE(s->holds(3, b.groupRows));
+    s->save(b);
+    EXPECT_TRUE(s->holds(3, b.groupRows));
+}
+
 // A change of password that fails at any write, followed by a save in the same run, leaves a vault
 // that exactly one of the two passwords opens, with every bookmark of the last save.
 TEST_F(Session, AFailedChangeOfPasswordThenASaveNeverLosesTheVault) {

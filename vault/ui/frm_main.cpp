@@ -2,6 +2,7 @@
 
 #include "frm_password.h"
 
+#include <platform/secure_text.h>
 #include <platform/text.h>
 
 #include <algorithm>
@@ -363,12 +364,42 @@ void TfrmMain::TimerLockTimer() {
     if (lockPending_) lockvault();
 }
 
-void TfrmMain::putloginpanel() {
+void TfrmMain::forgetvault() {
+    if (!vault_.holds(MainView.size(), comboGroup.items())) {
+        try {
+            savebookmarks();
+        } catch (const std::exception& e) {
+            ui::showError(svc_.dialogs, std::string(e.what()) +
+                                            "\r\rQuillory is locking: the changes that it could not save are lost.");
+        }
+    }
     clearOwnClipboard();
+    if (frmReminder.visible()) frmReminder.btnCloseClick();
+    frmReminder.edtUserName.clearSecret();
+    frmReminder.edtPassword.clearSecret();
+    tmrReveal.setEnabled(false);
+    // The search box goes empty before the lists: with it the search ends.
+    edtSearch.clearSecret();
+    searching_ = false;
+    comboGroup.setEnabled(true);
+    lvwBookmarks.clear();
+    MainView.clear();
+    comboGroup.setItems({});
+    // What the dialogs showed last: the bookmark edited, a generated password, the password import's conflicts.
+    for (ui::Edit* e : {&frmAddWebSite.edtSiteAddress, &frmAddWebSite.edtSiteDesc, &frmAddWebSite.edtUserName,
+                        &frmAddWebSite.edtPassword})
+        e->clearSecret();
+    wipeText(frmAddWebSite.frmGenerate.generated);
+    frmImportPasswords.lvwConflicts.clear();
+    vault_.lock();
+}
+
+void TfrmMain::putloginpanel() {
+    forgetvault();
     const ui::Rect& panel = pnlPassword.bounds();
     const int left = svc_.screen.width() / 2 - panel.width / 2;
     const int top = svc_.screen.height() / 2 - panel.height / 2;
-    Edit1.setText("");
+    Edit1.clearSecret();
     pnlPassword.setPosition(0, 0);
     hidemainmenu();
     // The full view's controls go, so nothing of them shows beside the panel.
@@ -409,7 +440,7 @@ void TfrmMain::btnPasswordOKClick() {
     if (Edit1.text().empty()) Edit1.setText(settings.defaultLoginPassword);
     const VaultSession::Check check = vault_.checkPassword(Edit1.text());
     if (check != VaultSession::Check::Right) {
-        Edit1.setText("");
+        Edit1.clearSecret();
         ui::showError(svc_.dialogs, check == VaultSession::Check::Damaged ? kDamagedVerifier
                                                                           : "You have entered an invalid password.");
         // The login window stays in front with its field focused: hidden, it would hand the focus to the
@@ -420,6 +451,11 @@ void TfrmMain::btnPasswordOKClick() {
         }
         return;
     }
+    Edit1.clearSecret(); // the password typed stays nowhere once the key is had
+    unlockvault();
+}
+
+void TfrmMain::unlockvault() {
     if (!bookmarksLoaded()) loadbookmarks();
     showfullview();
     passwordEntered = true;

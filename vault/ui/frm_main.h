@@ -143,6 +143,9 @@ public:
     // The smallest client area of the full view at which the toolbar's buttons and the group selector
     // stay clear of each other.
     static constexpr ui::Size kFullViewMinClient{750, 160};
+    // The unlock after a right password: the store read again when the lock forgot it (and on the
+    // first login of a run), then the full view.
+    void unlockvault();
     void btnPasswordOKClick();
     void btnPasswordCancelClick();
     void btnHideClick();
@@ -298,6 +301,10 @@ private:
     void runFirstRun();
     // The login panel laid out in the window, with the clipboard cleared: the lock itself.
     void putloginpanel();
+    // The lock's other half: the key and every decrypted text in the window and its dialogs leave
+    // memory, zeroed, and the reminder closes. What the store does not hold yet (a change whose save
+    // had failed, a group just added) is saved first, since the store is all that remains.
+    void forgetvault();
     void TimerLockTimer();
     void addBookmark(const Bookmark& b);
     // The rows just added, edited or pasted: selected alone, the first current and in view.

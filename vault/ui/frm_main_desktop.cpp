@@ -283,20 +283,23 @@ void TfrmMain::takeBrowserPages() {
 void TfrmMain::lvwBookmarksDblClick() {
     const int selected = lvwBookmarks.firstSelected();
     if (selected >= 0) {
-        const Bookmark b = bookmarkOf(lvwBookmarks.row(selected));
+        Bookmark b = bookmarkOf(lvwBookmarks.row(selected));
         // Bookmarks come from files that others wrote: anything but a web address is opened only when confirmed.
         if (isWebAddress(b.site) ||
             ui::confirm(svc_.dialogs, "This bookmark does not hold a web address:\r\r" + b.site +
                                           "\r\rOpening it may start a program or open a file on this computer. Are "
                                           "you sure that you want to open it?")) {
             if (settings.showUser && !b.userName.empty()) {
+                // The window hides first: the lock that this may bring closes any reminder up, and
+                // this one comes after it, to stay until its CLOSE or the next lock.
+                btnHideClick();
                 frmReminder.edtUserName.setText(b.userName);
                 frmReminder.edtPassword.setText(b.password);
                 frmReminder.show();
-                btnHideClick();
             }
             openAddress(b.site);
         }
+        wipeBookmark(b); // the copy outlives the lock that the hide may have brought
     }
     if (settings.autoHide) btnHideClick();
 }

@@ -283,7 +283,10 @@ TEST_F(Desktop, CopiedBookmarksLeaveTheClipboardOnLockAndExit) {
     };
     for (const Case& c : cases) {
         form->show();
-        form->showfullview();
+        form->showloginpanel();
+        form->Edit1.setText("secret1");
+        form->btnPasswordOKClick();
+        form->lvwBookmarks.selectionFromView({0});
         form->Copy1Click();
         ASSERT_TRUE(clipboard.content.has_value());
         EXPECT_TRUE(clipboard.marked) << "kept out of history and cloud";
@@ -296,7 +299,10 @@ TEST_F(Desktop, CopiedBookmarksLeaveTheClipboardOnLockAndExit) {
     // Hidden without a lock, the copy stays; the end of the program takes it.
     form->settings.keepPass = true;
     form->show();
-    form->showfullview();
+    form->showloginpanel();
+    form->Edit1.setText("secret1");
+    form->btnPasswordOKClick();
+    form->lvwBookmarks.selectionFromView({0});
     form->Copy1Click();
     form->btnHideClick();
     EXPECT_TRUE(clipboard.content.has_value());

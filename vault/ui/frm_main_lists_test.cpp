@@ -472,6 +472,30 @@ TEST_F(Lists, PasteRefusesAllAndEmptyTextAndAsksAboutPlainText) {
     EXPECT_EQ(master().back(), (Bookmark{"example.com", "", "", "", "<Default>"}));
 }
 
+TEST_F(Lists, WhilePasswordsAreHiddenTheirColumnSortsNothing) {
+    seed({{"http://c/", "", "", "aaa", ""}, {"http://a/", "", "", "zzz", ""}, {"http://b/", "", "", "mmm", ""}});
+    auto sites = [&] {
+        std::vector<std::string> out;
+        for (const Bookmark& b : visible(*form)) out.push_back(b.site);
+        return out;
+    };
+    const std::vector<std::string> bySite{"http://a/", "http://b/", "http://c/", kMakerHomePage};
+    form->settings.showPasswords = false;
+    form->applyPasswordMask();
+    ASSERT_EQ(sites(), bySite);
+    form->lvwBookmarks.columnClicked(3);
+    EXPECT_EQ(sites(), bySite) << "the hidden passwords' order would show";
+    form->lvwBookmarks.columnClicked(3);
+    EXPECT_EQ(sites(), bySite) << "descending neither";
+
+    form->settings.showPasswords = true;
+    form->applyPasswordMask();
+    EXPECT_EQ(sites(), (std::vector<std::string>{"http://a/", "http://b/", "http://c/", kMakerHomePage}))
+        << "shown, they sort descending: zzz, mmm, aaa, then the sample's none";
+    form->lvwBookmarks.columnClicked(3);
+    EXPECT_EQ(sites(), (std::vector<std::string>{kMakerHomePage, "http://c/", "http://b/", "http://a/"}));
+}
+
 TEST_F(Lists, KeysAndSelectAll) {
     seed({{"http://a/", "", "", "", "Work"}, {"http://b/", "", "", "", "Work"}}, {"Work"});
     show("Work");

@@ -145,6 +145,163 @@ TEST_F(Lock, ALockDuringADialogWaitsForItAsAHotKeyDoes) {
     }
 }
 
+// What a locked window still holds of the vault: nothing of the key's work, no decrypted text.
+void expectNothingDecrypted(const TfrmMain& f) {
+    EXPECT_FALSE(f.bookmarksLoaded()) << "the key is gone";
+    EXPECT_EQ(f.MainView.size(), 0u);
+    EXPECT_EQ(f.lvwBookmarks.rowCount(), 0);
+    EXPECT_FALSE(f.lvwBookmarks.revealed().has_value());
+    EXPECT_EQ(f.comboGroup.itemCount(), 0) << "the group names are stored sealed too";
+    EXPECT_EQ(f.edtSearch.text(), "");
+    EXPECT_FALSE(f.searching());
+    EXPECT_FALSE(f.frmReminder.visible());
+    EXPECT_EQ(f.frmReminder.edtUserName.text(), "");
+    EXPECT_EQ(f.frmReminder.edtPassword.text(), "");
+    for (const ui::Edit* e : {&f.frmAddWebSite.edtSiteAddress, &f.frmAddWebSite.edtSiteDesc,
+                              &f.frmAddWebSite.edtUserName, &f.frmAddWebSite.edtPassword})
+        EXPECT_EQ(e->text(), "") << e->name();
+    EXPECT_EQ(f.frmAddWebSite.frmGenerate.generated, "");
+    EXPECT_EQ(f.Edit1.text(), "");
+}
+
+TEST_F(Lock, EveryLockForgetsTheDecryptedTextsAndTheUnlockReadsThemAgain) {
+    const Bookmark bank{"http://bank.example/", "Bank", "jdoe", "canary-Pw-1", "Money"};
+    dialogs.modalScripts.push_back([](ui::Form& f) {
+        auto& g = dynamic_cast<TfrmGroup&>(f);
+        g.edtGroupName.setText("Money");
+        g.btnOK.click();
+    });
+    form->btnAddGroupClick();
+    dialogs.modalScripts.push_back([&](ui::Form& f) {
+        auto& d = dynamic_cast<TfrmAddWebSite&>(f);
+        d.edtSiteAddress.setText(bank.site);
+        d.edtSiteDesc.setText(bank.description);
+        d.edtUserName.setText(bank.userName);
+        d.edtPassword.setText(bank.password);
+        d.btnOK.click();
+    });
+    form->btnAddClick();
+    ASSERT_EQ(form->masterBookmarks().back(), bank);
+    const std::vector<Bookmark> before = form->masterBookmarks();
+    const std::vector<std::string> groupsBefore = form->comboGroup.items();
+
+    struct Trigger {
+        const char* name;
+        bool keepPass;
+        std::function<void()> fire;
+    };
+    const Trigger triggers[] = {
+        {"a hide with KeepPass off", false, [&] { form->btnHideClick(); }},
+        {"the session's lock", true, [&] { form->onSessionLock(); }},
+        {"the idle time", true,
+         [&] {
+             form->settings.idleLockMinutes = 5;
+             idle.idle = 5 * kMinute;
+             timers.advance(1000);
+         }},
+    };
+    for (const Trigger& t : triggers) {
+        SCOPED_TRACE(t.name);
+        form->settings.keepPass = t.keepPass;
+        form->settings.idleLockMinutes = 0;
+        idle.idle = 0;
+        timers.advance(1000);
+        // Everything that shows a decrypted text, in use just before the lock: the group on display,
+        // a row's password revealed, a search, the bookmark dialog, the reminder.
+        form->comboGroup.itemIndexFromView(form->comboGroup.indexOf("Money"));
+        ASSERT_EQ(form->lvwBookmarks.rowCount(), 1);
+        form->lvwBookmarks.selectionFromView({0});
+        form->lvwBookmarks.setRevealed(form->lvwBookmarks.row(0));
+        dialogs.modalScripts.push_back([](ui::Form& f) { dynamic_cast<TfrmAddWebSite&>(f).btnCancel.click(); });
+        form->btnEditClick();
+        ASSERT_EQ(form->frmAddWebSite.edtPassword.text(), bank.password) << "the dialog keeps what it showed";
+        form->frmReminder.edtUserName.setText(bank.userName);
+        form->frmReminder.edtPassword.setText(bank.password);
+        form->frmReminder.show();
+        form->edtSearch.textFromView("bank");
+        form->edtSearchChange();
+        ASSERT_TRUE(form->searching());
+
+        t.fire();
+        expectNothingDecrypted(*form);
+
+        form->Activate1Click();
+        form->Edit1.setText("secret1");
+        form->btnPasswordOKClick();
+        expectFullView(*form);
+        EXPECT_EQ(form->masterBookmarks(), before) << "read again from the store";
+        EXPECT_EQ(form->comboGroup.items(), groupsBefore);
+        EXPECT_EQ(form->comboGroup.text(), "Money") << "the group on display comes back with the store";
+        EXPECT_EQ(form->Edit1.text(), "") << "the typed password is not kept once the key is had";
+    }
+}
+
+TEST_F(Lock, TheReminderOutlivesTheHideOfItsOwnOpenButNotTheNextLock) {
+    form->MainView.add({"http://site/", "", "me", "canary-Pw-2", ""});
+    form->savebookmarks();
+    for (bool keepPass : {false, true}) {
+        SCOPED_TRACE(keepPass ? "KeepPass on" : "KeepPass off");
+        form->settings.keepPass = keepPass;
+        if (!form->visible() || form->pnlPassword.visible()) {
+            form->Activate1Click();
+            form->Edit1.setText("secret1");
+            form->btnPasswordOKClick();
+        }
+        form->comboGroupChange(false);
+        form->lvwBookmarks.selectionFromView({0}); // rows sort by address
+        form->lvwBookmarksDblClick();
+        ASSERT_TRUE(form->frmReminder.visible()) << "the lock of the open's own hide comes before it";
+        EXPECT_EQ(form->frmReminder.edtPassword.text(), "canary-Pw-2");
+        EXPECT_FALSE(form->visible());
+        EXPECT_EQ(form->bookmarksLoaded(), keepPass) << "hidden and locked unless KeepPass keeps it";
+
+        form->onSessionLock();
+        EXPECT_FALSE(form->frmReminder.visible());
+        EXPECT_FALSE(form->frmReminder.Timer1.enabled());
+        EXPECT_EQ(form->frmReminder.edtUserName.text(), "");
+        EXPECT_EQ(form->frmReminder.edtPassword.text(), "");
+    }
+}
+
+TEST_F(Lock, AChangeWhoseSaveFailedIsSavedAtTheLockSinceNothingElseKeepsIt) {
+    form->settings.keepPass = false;
+    form->comboGroup.itemIndexFromView(0); // <Default>
+    reg.failWriteAt(0, 1000);              // the add's write and its whole save fail
+    dialogs.modalScripts.push_back([](ui::Form& f) {
+        auto& d = dynamic_cast<TfrmAddWebSite&>(f);
+        d.edtSiteAddress.setText("http://kept/");
+        d.btnOK.click();
+    });
+    ui::runGuarded(dialogs, [&] { form->btnAddClick(); });
+    ASSERT_FALSE(dialogs.shown.empty()) << "the failed save is named";
+    ASSERT_EQ(form->masterBookmarks().back().site, "http://kept/") << "the list keeps it";
+    reg.clearFailure(); // writes work again
+    dialogs.shown.clear();
+    form->btnHideClick();
+    EXPECT_TRUE(dialogs.shown.empty()) << "saved without a word";
+
+    form.reset();
+    auto again = restartAndLogin("secret1");
+    const auto& all = again->masterBookmarks();
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const Bookmark& b) { return b.site == "http://kept/"; }));
+}
+
+TEST_F(Lock, AGroupAddedJustBeforeTheLockIsSavedByIt) {
+    form->settings.keepPass = false;
+    dialogs.modalScripts.push_back([](ui::Form& f) {
+        auto& g = dynamic_cast<TfrmGroup&>(f);
+        g.edtGroupName.setText("Empty so far");
+        g.btnOK.click();
+    });
+    form->btnAddGroupClick();
+    form->btnHideClick();
+    form->Activate1Click();
+    form->Edit1.setText("secret1");
+    form->btnPasswordOKClick();
+    EXPECT_GE(form->comboGroup.indexOf("Empty so far"), 2) << "the group outlives the lock";
+    EXPECT_EQ(form->comboGroup.text(), "Empty so far") << "and is on display again";
+}
+
 TEST_F(Lock, TheIdleLockIsOneRowOfOptions) {
     struct Case {
         const char* typed;

@@ -189,17 +189,21 @@ TEST_F(Vault, TheWindowsFramesAndPlacesFitTheScreen) {
     EXPECT_EQ(onSmall->bounds(), (ui::Rect{0, 6, 683, 500}));
 }
 
-TEST_F(Vault, ASecondLoginKeepsChangesMadeSinceTheFirst) {
+TEST_F(Vault, ASecondLoginReadsTheStoreAgainWithEveryChangeSinceTheFirst) {
     { auto first = firstRun("secret1"); }
     reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeDword("KeepPass", 0);
     auto form = restartAndLogin("secret1");
     form->MainView.add({"http://added/", "", "", "", ""});
+    form->saveAddedBookmark(); // as every change is saved at once
     form->hide();
+    EXPECT_EQ(form->MainView.size(), 0u) << "the lock forgets the bookmarks";
+    EXPECT_FALSE(form->bookmarksLoaded());
     form->show();
     form->showloginpanel();
     form->Edit1.setText("secret1");
     form->btnPasswordOK.click();
-    EXPECT_EQ(form->MainView.size(), 2u) << "no reload";
+    ASSERT_EQ(form->MainView.size(), 2u) << "read again from the store";
+    EXPECT_EQ(form->MainView[1].site, "http://added/");
 }
 
 TEST_F(Vault, ClosingFromTheFullViewSavesBeforeAsking) {

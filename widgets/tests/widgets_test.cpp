@@ -128,6 +128,56 @@ TEST(ListView, AMaskedColumnDrawsBulletsAndTheRevealedRowFollowsItsContent) {
     EXPECT_EQ(list.shownText(1, 1), "pw-b");
 }
 
+TEST(ListView, SortedByAMaskedColumnTheRowsKeepTheirOrder) {
+    // The passwords' own order is the reverse of the sites': sorting by them would tell it.
+    ListView list("l");
+    list.columns = {{"Site", 80}, {"Password", 80}};
+    list.sorted = true;
+    list.setMaskedColumn(1);
+    for (const char* site : {"c.example", "a.example", "b.example"})
+        list.addRow({site, std::string(site) == "a.example" ? "zz" : site[0] == 'b' ? "mm" : "aa"});
+    auto sites = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < list.rowCount(); ++i) out.emplace_back(list.row(i)[0]);
+        return out;
+    };
+    const std::vector<std::string> bySite{"a.example", "b.example", "c.example"};
+    ASSERT_EQ(sites(), bySite);
+    for (bool descending : {false, true}) {
+        list.sortBy(1, descending);
+        EXPECT_EQ(sites(), bySite) << (descending ? "descending" : "ascending");
+    }
+    list.addRow({"0.example", "a"});
+    EXPECT_EQ(list.row(3)[0], "0.example") << "a row added goes after the rows equal to it: all of them";
+    list.deleteRow(3);
+
+    list.setMaskedColumn(-1);
+    EXPECT_EQ(sites(), (std::vector<std::string>{"a.example", "b.example", "c.example"}))
+        << "shown again, the column sorts by its texts: descending zz, mm, aa";
+    list.sortBy(1, false);
+    EXPECT_EQ(sites(), (std::vector<std::string>{"c.example", "b.example", "a.example"}));
+    list.setMaskedColumn(1);
+    list.sortBy(0, false);
+    list.sortBy(1, false);
+    EXPECT_EQ(sites(), bySite) << "masked again: the order of the last sort stays";
+}
+
+TEST(ListView, ClearWipesEveryRowAndTheRevealedOne) {
+    ListView list("l");
+    list.columns = {{"Site", 80}, {"Password", 80}};
+    list.setMaskedColumn(1);
+    list.addRow({"a.example", "secret"});
+    list.setRevealed(list.row(0));
+    list.clear();
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_FALSE(list.revealed().has_value()) << "a revealed row would hold a password after the lock";
+
+    ListRow row{"a.example", "secret"};
+    row.wipe();
+    EXPECT_TRUE(row.empty());
+    EXPECT_EQ(row, ListRow{}) << "no text left behind a count of none";
+}
+
 TEST(ComboBox, SearchesIgnoreCaseBeyondAscii) {
     ComboBox c("c");
     c.setItems({"<Default>", "<All>", "Über", "été", "Ελληνικά"});

@@ -15,6 +15,11 @@ must "fake AOL up" wait-window "America Online" 20000
 
 start_vault
 first_run "capture-pass"
+# The hide after a first run locks, and a locked vault holds no key to store a capture with: log in
+# first, so that the hide (KeepPass on) leaves it unlocked.
+kill_vault
+start_vault
+log_in "capture-pass"
 must "Hide" click frmMain btnHide
 must "the vault hides" wait-hidden frmMain
 xdotool key ctrl+alt+b

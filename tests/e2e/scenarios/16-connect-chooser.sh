@@ -10,6 +10,11 @@ fake=$!
 must "fake Netscape up" wait-window "qlfakebrowser Netscape" 20000
 start_vault
 first_run "chooser-pass"
+# The hide after a first run locks, and a locked vault holds no key to store a capture with: log in
+# first, so that the hide (KeepPass on) leaves it unlocked.
+kill_vault
+start_vault
+log_in "chooser-pass"
 start_chromium
 wait_chromium_vault || fail "the host did not connect"
 base=$(sed -n 1p "$chromium_out" | python3 -c 'import json,sys; print(json.load(sys.stdin)["base"])')

@@ -8,6 +8,11 @@ must "fake Internet Explorer up" wait-window "qlfakebrowser IExplore" 20000
 
 start_vault
 first_run "twice-pass"
+# The hide after a first run locks, and a locked vault holds no key to store a capture with: log in
+# first, so that the hide (KeepPass on) leaves it unlocked.
+kill_vault
+start_vault
+log_in "twice-pass"
 must "Hide" click frmMain btnHide
 must "the vault hides" wait-hidden frmMain
 xdotool key ctrl+alt+b
@@ -18,6 +23,6 @@ must "dismiss it" answer ok
 must "no second capture" no-message 3000
 check_sealed_values "$BOOKMARKS_KEY" Favorite 2
 xdotool key ctrl+alt+p
-log_in "twice-pass"
+check "the full view comes back, unlocked" "$FULL_VIEW_RECT" wait-window Quillory 20000
 check "the page is listed once" "2" list-count frmMain lvwBookmarks
 kill "$fake" 2>/dev/null

@@ -207,6 +207,8 @@ public:
     [[nodiscard]] ControlKind kind() const override { return ControlKind::Edit; }
     [[nodiscard]] const std::string& text() const { return text_; }
     void setText(std::string t);
+    // Empties the edit with its text zeroed where it lay (a password typed, a secret shown).
+    void clearSecret();
     // The user typed: the view reports the new text without being told back.
     void textFromView(std::string t);
     Property<char> passwordChar{*this, Change::PasswordChar};

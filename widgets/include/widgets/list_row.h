@@ -29,6 +29,8 @@ public:
     void push_back(std::string_view cell);
     // Grows to n cells with empty ones (a row never shrinks this way).
     void resize(std::size_t n);
+    // No cells left, and the texts zeroed where they lay.
+    void wipe() noexcept;
 
     friend bool operator==(const ListRow& a, const ListRow& b) {
         return a.count_ == b.count_ && a.ends_ == b.ends_ && a.text_ == b.text_;

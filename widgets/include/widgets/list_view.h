@@ -47,6 +47,7 @@ public:
     // Sets a row; with sorting it moves to its sorted place. Returns its new index.
     int setRow(int index, Row cells);
     void deleteRow(int index);
+    // Every row goes, its texts zeroed where they lay, and the rows' memory is given back.
     void clear();
     void setRows(std::vector<Row> rows);
 
@@ -85,7 +86,9 @@ public:
     void sortBy(int column, bool descending);
 
     // A column whose texts are drawn as bullets (a password column), or -1. A row revealed draws its
-    // own text there. The rows keep their real texts; only what is drawn changes.
+    // own text there. The rows keep their real texts; only what is drawn changes. Sorted by that
+    // column, the rows count as equal and keep their order, which would otherwise tell how the hidden
+    // texts compare.
     [[nodiscard]] int maskedColumn() const { return maskedColumn_; }
     void setMaskedColumn(int column);
     // The row whose masked text shows, by its content, so that it stays revealed as rows move; nullopt
