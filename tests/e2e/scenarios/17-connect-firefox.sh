@@ -75,6 +75,11 @@ ok "without a vault the shortcut is answered: Quillory is not running"
 
 start_vault
 first_run "firefox-pass"
+# The hide after a first run locks, and a capture while locked waits for the next login: log in first,
+# so that the hide below (KeepPass on) leaves the vault unlocked.
+kill_vault
+start_vault
+log_in "firefox-pass"
 # The host finds the vault within a second; Options names the browsers connected when it opens.
 for ((i = 0; i < 20; i++)); do
     must "Options" click frmMain btnOptions
