@@ -25,7 +25,6 @@ import json
 import os
 import shutil
 import signal
-import socket
 import sqlite3
 import subprocess
 import sys
@@ -33,6 +32,9 @@ import tempfile
 import threading
 import time
 import traceback
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from marionette import QUIET_PREFS, Marionette, free_port, write_user_js  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXTENSION = os.path.join(HERE, "extension")
@@ -160,64 +162,6 @@ def urls_of(node):
 
 # ----------------------------------------------------------------------------------------------- Firefox
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Marionette:
-    """Marionette's wire form: each message is its length in bytes, a colon and JSON. The server speaks
-    first ({"marionetteProtocol": 3, ...}); a command is [0, id, name, parameters], its answer
-    [1, id, error, result]."""
-
-    def __init__(self, port, timeout=TIMEOUT):
-        self.socket = wait_for("Marionette to listen", lambda: self._connect(port), timeout)
-        self.socket.settimeout(timeout)
-        self.buffer = b""
-        self.id = 0
-        hello = self._read()
-        if hello.get("marionetteProtocol") != 3:
-            raise RuntimeError(f"Marionette speaks {hello}")
-
-    @staticmethod
-    def _connect(port):
-        try:
-            return socket.create_connection(("127.0.0.1", port), timeout=5)
-        except OSError:
-            return None
-
-    def _read(self):
-        while b":" not in self.buffer:
-            self._fill()
-        length, _, rest = self.buffer.partition(b":")
-        self.buffer = rest
-        while len(self.buffer) < int(length):
-            self._fill()
-        message, self.buffer = self.buffer[:int(length)], self.buffer[int(length):]
-        return json.loads(message)
-
-    def _fill(self):
-        data = self.socket.recv(65536)
-        if not data:
-            raise ConnectionError("Marionette closed the connection")
-        self.buffer += data
-
-    def command(self, name, parameters=None):
-        self.id += 1
-        data = json.dumps([0, self.id, name, parameters or {}]).encode()
-        self.socket.sendall(str(len(data)).encode() + b":" + data)
-        kind, answer_id, error, result = self._read()
-        if kind != 1 or answer_id != self.id:
-            raise RuntimeError(f"Marionette answered {kind, answer_id} to {name}")
-        if error:
-            raise RuntimeError(f"{name}: {error}")
-        return result
-
-    def close(self):
-        self.socket.close()
-
-
 def places_links(database):
     """(url, title, folder title, folder guid) of every bookmark, read from a copy of the database and
     its WAL (Firefox holds the files; SQLite needs to write beside the copy)."""
@@ -247,28 +191,12 @@ class Firefox:
         self.profile = tempfile.mkdtemp(prefix=f"ql-{run}-")
         self.port = free_port()
         prefs = {
+            **QUIET_PREFS,
             "browser.places.importBookmarksHTML": True,
             "browser.bookmarks.file": bookmark_file,
             "marionette.port": self.port,
-            # Quiet: no first-run pages, no default-browser question, nothing fetched.
-            "browser.shell.checkDefaultBrowser": False,
-            "browser.startup.homepage_override.mstone": "ignore",
-            "browser.aboutwelcome.enabled": False,
-            "datareporting.policy.dataSubmissionEnabled": False,
-            "toolkit.telemetry.reportingpolicy.firstRun": False,
-            "app.update.enabled": False,
-            "app.normandy.enabled": False,
-            "browser.safebrowsing.malware.enabled": False,
-            "browser.safebrowsing.phishing.enabled": False,
-            "network.connectivity-service.enabled": False,
-            "network.captive-portal-service.enabled": False,
-            "extensions.update.enabled": False,
-            "browser.newtabpage.enabled": False,
-            "browser.startup.page": 0,
         }
-        with open(os.path.join(self.profile, "user.js"), "w", encoding="utf-8") as f:
-            for name, value in prefs.items():
-                f.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
+        write_user_js(os.path.join(self.profile, "user.js"), prefs)
         self.log = open(os.path.join(out, f"{run}.log"), "wb")
         env = dict(os.environ, MOZ_HEADLESS="1", MOZ_CRASHREPORTER_DISABLE="1")
         env["HOME"] = self.profile  # nothing of this run in the real home folder
@@ -284,7 +212,7 @@ class Firefox:
 
     def quit(self):
         """Marionette:Quit, the clean end that writes everything back into places.sqlite."""
-        marionette = Marionette(self.port)
+        marionette = Marionette(self.port, TIMEOUT)
         try:
             marionette.command("WebDriver:NewSession", {"capabilities": {}})
             marionette.command("Marionette:Quit", {"flags": ["eAttemptQuit"]})

@@ -26,14 +26,13 @@ called from here; the shortcut and the button are what a user has. Reaching the 
 import json
 import os
 import signal
-import socket
 import subprocess
 import sys
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from marionette import Marionette, MarionetteError  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "browsers"))
+from marionette import QUIET_PREFS, Marionette, MarionetteError, free_port, write_user_js  # noqa: E402
 
 ADDON = "quillory@korvath.com"
 PENDING = "Quillory test: waiting for the answer"
@@ -59,27 +58,12 @@ return key ? {key: key.getAttribute("key"), modifiers: key.getAttribute("modifie
 """
 SET_PREF = "Services.prefs.setBoolPref(arguments[0], arguments[1]); return true;"
 
-PREFS = {
-    # Quiet: no first-run pages, no default-browser question, nothing fetched.
-    "browser.shell.checkDefaultBrowser": False,
-    "browser.startup.homepage_override.mstone": "ignore",
-    "browser.aboutwelcome.enabled": False,
-    "datareporting.policy.dataSubmissionEnabled": False,
-    "toolkit.telemetry.reportingpolicy.firstRun": False,
-    "app.update.enabled": False,
-    "app.normandy.enabled": False,
-    "browser.safebrowsing.malware.enabled": False,
-    "browser.safebrowsing.phishing.enabled": False,
-    "network.connectivity-service.enabled": False,
-    "network.captive-portal-service.enabled": False,
-    "extensions.update.enabled": False,
-    "extensions.getAddons.cache.enabled": False,
-    "browser.newtabpage.enabled": False,
-    "browser.startup.page": 0,
+PREFS = dict(
+    QUIET_PREFS,
     # The add-on's background is an event page, stopped after this long without events (30 s unless
     # set). Short here, so that the scenario shows that the open port to the host keeps it running.
-    "extensions.background.idle.timeout": 2000,
-}
+    **{"extensions.background.idle.timeout": 2000},
+)
 
 
 def say(value):
@@ -89,12 +73,6 @@ def say(value):
 def state(folder, name):
     with open(os.path.join(folder, name), encoding="utf-8") as f:
         return int(f.read())
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def alive(pid):
@@ -133,9 +111,7 @@ def start(folder, xpi, url):
     os.makedirs(profile, exist_ok=True)
     os.makedirs(home, exist_ok=True)
     port = free_port()
-    with open(os.path.join(profile, "user.js"), "w", encoding="utf-8") as f:
-        for name, value in dict(PREFS, **{"marionette.port": port}).items():
-            f.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
+    write_user_js(os.path.join(profile, "user.js"), dict(PREFS, **{"marionette.port": port}))
     env = dict(os.environ, HOME=home, MOZ_HEADLESS="1", MOZ_CRASHREPORTER_DISABLE="1")
     env.pop("XDG_CONFIG_HOME", None)  # ~/.mozilla of this HOME, not another folder's
     with open(os.path.join(folder, "firefox.log"), "ab") as log:

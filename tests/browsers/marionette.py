@@ -1,4 +1,5 @@
-"""A small Marionette client, standard library only.
+"""Firefox for the tests: a small Marionette client (standard library only), a free port, and the
+preferences of a quiet test profile.
 
 Marionette's wire form: each message is its length in bytes, a colon and JSON. The server speaks first
 ({"marionetteProtocol": 3, ...}); a command is [0, id, name, parameters], its answer [1, id, error, result].
@@ -6,6 +7,38 @@ Marionette's wire form: each message is its length in bytes, a colon and JSON. T
 import json
 import socket
 import time
+
+# Quiet: no first-run pages, no default-browser question, nothing fetched.
+QUIET_PREFS = {
+    "browser.shell.checkDefaultBrowser": False,
+    "browser.startup.homepage_override.mstone": "ignore",
+    "browser.aboutwelcome.enabled": False,
+    "datareporting.policy.dataSubmissionEnabled": False,
+    "toolkit.telemetry.reportingpolicy.firstRun": False,
+    "app.update.enabled": False,
+    "app.normandy.enabled": False,
+    "browser.safebrowsing.malware.enabled": False,
+    "browser.safebrowsing.phishing.enabled": False,
+    "network.connectivity-service.enabled": False,
+    "network.captive-portal-service.enabled": False,
+    "extensions.update.enabled": False,
+    "extensions.getAddons.cache.enabled": False,
+    "browser.newtabpage.enabled": False,
+    "browser.startup.page": 0,
+}
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def write_user_js(path, prefs):
+    """A profile's user.js setting prefs (a dict of preference names and values)."""
+    with open(path, "w", encoding="utf-8") as f:
+        for name, value in prefs.items():
+            f.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
 
 
 class MarionetteError(RuntimeError):
