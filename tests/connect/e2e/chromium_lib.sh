@@ -1,8 +1,7 @@
 # Helpers of the browser connection's scenarios: Debian's Chromium, headless, with the extension loaded
 # and the host's manifest in its user data folder pointing at a wrapper that starts qlconnect.exe under
 # Wine in the scenario's prefix. Sourced after tests/e2e/lib.sh.
-connect_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
-QL_CONNECT="${QL_VAULT%/vault/ui/win32/qlvault.exe}/connect/qlconnect.exe"
+source "$(dirname "${BASH_SOURCE[0]}")/host_lib.sh"
 readonly EXTENSION_ID=hkkleebikdcpglohpmdhaaccoahpnfin
 chromium_dir=$(mktemp -d)
 chromium_out="$chromium_dir/out"
@@ -27,15 +26,9 @@ connect_node_modules() {
 
 # Starts Chromium with the extension; returns once its page is open.
 start_chromium() {
-    [ -f "$QL_CONNECT" ] || fail "qlconnect.exe is not built: $QL_CONNECT"
     connect_node_modules
     mkdir -p "$chromium_dir/data/NativeMessagingHosts"
-    cat >"$chromium_dir/qlconnect-wine" <<WRAP
-#!/bin/bash
-export WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all WINEDLLOVERRIDES='${WINEDLLOVERRIDES:-}' HOME='$HOME' DISPLAY='${DISPLAY:-}' LANG=C.UTF-8
-exec wine '$QL_CONNECT' "\$@" 2>>'$QL_VAULT_LOG'
-WRAP
-    chmod +x "$chromium_dir/qlconnect-wine"
+    write_host_wrapper "$chromium_dir/qlconnect-wine"
     cat >"$chromium_dir/data/NativeMessagingHosts/com.korvath.quillory.json" <<JSON
 {"name": "com.korvath.quillory", "description": "Quillory", "path": "$chromium_dir/qlconnect-wine",
  "type": "stdio", "allowed_origins": ["chrome-extension://$EXTENSION_ID/"]}

@@ -3,9 +3,7 @@
 # wrapper that starts qlconnect.exe under Wine in the scenario's prefix; the packed add-on that the
 # installer ships (quillory.xpi of the build) installed through Marionette; pages served by a small
 # server of the scenario's own. Sourced after tests/e2e/lib.sh.
-connect_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
-QL_BUILD_ROOT="${QL_VAULT%/vault/ui/win32/qlvault.exe}"
-QL_CONNECT="$QL_BUILD_ROOT/connect/qlconnect.exe"
+source "$(dirname "${BASH_SOURCE[0]}")/host_lib.sh"
 QL_XPI="$QL_BUILD_ROOT/browser/quillory.xpi"
 readonly GECKO_ID=quillory@korvath.com
 firefox_dir=$(mktemp -d)
@@ -33,17 +31,11 @@ start_pages() {
 # Starts Firefox with the add-on; prints the driver's report of the installs. Not in a subshell: it sets
 # base and pages_pid.
 start_firefox() {
-    [ -f "$QL_CONNECT" ] || fail "qlconnect.exe is not built: $QL_CONNECT"
     [ -f "$QL_XPI" ] || fail "quillory.xpi is not built: $QL_XPI"
     command -v firefox-esr >/dev/null || fail "firefox-esr is not installed"
     start_pages
     mkdir -p "$firefox_dir/home/.mozilla/native-messaging-hosts"
-    cat >"$firefox_dir/qlconnect-wine" <<WRAP
-#!/bin/bash
-export WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all WINEDLLOVERRIDES='${WINEDLLOVERRIDES:-}' HOME='$HOME' DISPLAY='${DISPLAY:-}' LANG=C.UTF-8
-exec wine '$QL_CONNECT' "\$@" 2>>'$QL_VAULT_LOG'
-WRAP
-    chmod +x "$firefox_dir/qlconnect-wine"
+    write_host_wrapper "$firefox_dir/qlconnect-wine"
     # The installed manifest for Firefox with the wrapper's path in place of qlconnect.exe.
     python3 - "$connect_root/browser/host/com.korvath.quillory.firefox.json" "$firefox_dir/qlconnect-wine" \
         >"$firefox_dir/home/.mozilla/native-messaging-hosts/com.korvath.quillory.json" <<'PY' ||
