@@ -5,7 +5,6 @@
 #include <vault/import/netscape_bookmarks.h>
 
 #include <algorithm>
-#include <iterator>
 
 namespace ql {
 namespace {
@@ -405,26 +404,20 @@ void TfrmImport::setOneMoment(bool shown) {
 }
 
 // The favorites' addresses are read from their files now, so that the merge sees them as they are.
-ImportSources TfrmImport::tickedRows() {
-    ImportSources sources;
-    std::vector<ImportCandidate>& out = sources.candidates;
+void TfrmImport::tickedFavorites(std::vector<ImportCandidate>& out) {
     for (int i = 0; i < lvwIEBookmarks.rowCount(); ++i) {
         if (!lvwIEBookmarks.isChecked(i)) continue;
         const std::size_t at = lvwIEBookmarks.row(i).tag;
         out.push_back(favoriteCandidate(svc_.folders, ieRows_.at(at), at));
     }
-    for (int i = 0; i < lvwNSBookmarks.rowCount(); ++i) {
-        if (!lvwNSBookmarks.isChecked(i)) continue;
-        const std::size_t at = lvwNSBookmarks.row(i).tag;
-        out.push_back(netscapeCandidate(nsLinks_[at], at, nsFile_));
-    }
-    for (int i = 0; i < lvwAOLBookmarks.rowCount(); ++i) {
-        if (!lvwAOLBookmarks.isChecked(i)) continue;
-        const std::size_t at = lvwAOLBookmarks.row(i).tag;
-        out.push_back(aolCandidate(aolRows_.at(at), at, comboAOLMemberFolders.text()));
-    }
-    std::vector<ImportCandidate> browsers = tickedBrowserBookmarks();
-    std::move(browsers.begin(), browsers.end(), std::back_inserter(out));
+}
+
+ImportSources TfrmImport::tickedRows() {
+    ImportSources sources;
+    tickedFavorites(sources.candidates);
+    tickedNetscapeLinks(sources.candidates);
+    tickedAolFavorites(sources.candidates);
+    tickedBrowserBookmarks(sources.candidates);
     sources.removeFromBrowser = cbxRemoveFromBrowser.checked();
     sources.netscapeFile = selectedBookmarkFile();
     return sources;

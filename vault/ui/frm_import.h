@@ -183,8 +183,6 @@ public:
     // What the merge reads: the ticked rows of every page as candidates, in page order (Internet
     // Explorer, Netscape, AOL, today's browsers), the removal box and the selected bookmark file.
     [[nodiscard]] ImportSources tickedRows();
-    // The ticked bookmarks of the profile shown on the page of today's browsers, in list order.
-    [[nodiscard]] std::vector<ImportCandidate> tickedBrowserBookmarks() const;
 
 private:
     static constexpr const char* kOneMoment = "One moment please...";
@@ -192,6 +190,12 @@ private:
     void buildNetscapePage();
     void buildAolPage();
     void buildBrowsersPage();
+    // Each page's ticked rows as candidates, in list order, appended to out; a candidate's id is its
+    // position in what the page read.
+    void tickedFavorites(std::vector<ImportCandidate>& out);
+    void tickedNetscapeLinks(std::vector<ImportCandidate>& out) const;
+    void tickedAolFavorites(std::vector<ImportCandidate>& out) const;
+    void tickedBrowserBookmarks(std::vector<ImportCandidate>& out) const; // of the profile on display
     void buildButtonBar();
     void showBrowserProfile(int row);
     [[nodiscard]] bool oldBrowserFound();

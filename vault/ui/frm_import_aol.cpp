@@ -61,4 +61,12 @@ void TfrmImport::cbxAOLTypeClick() {
         ui::runGuarded(svc_.dialogs, [this] { LoadAolPage(); });
 }
 
+void TfrmImport::tickedAolFavorites(std::vector<ImportCandidate>& out) const {
+    for (int i = 0; i < lvwAOLBookmarks.rowCount(); ++i) {
+        if (!lvwAOLBookmarks.isChecked(i)) continue;
+        const std::size_t at = lvwAOLBookmarks.row(i).tag;
+        out.push_back(aolCandidate(aolRows_.at(at), at, comboAOLMemberFolders.text()));
+    }
+}
+
 } // namespace ql

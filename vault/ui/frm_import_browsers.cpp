@@ -93,15 +93,12 @@ void TfrmImport::showBrowserProfile(int row) {
         lblBrowserNote.setText({});
 }
 
-// A candidate's id is its position in its reading.
-std::vector<ImportCandidate> TfrmImport::tickedBrowserBookmarks() const {
-    std::vector<ImportCandidate> ticked;
-    if (shownProfile_ < 0) return ticked;
+void TfrmImport::tickedBrowserBookmarks(std::vector<ImportCandidate>& out) const {
+    if (shownProfile_ < 0) return;
     const std::vector<ImportCandidate>& candidates =
         browserReadings_[static_cast<std::size_t>(shownProfile_)].reading.candidates;
     for (int i = 0; i < lvwBrowserBookmarks.rowCount(); ++i)
-        if (lvwBrowserBookmarks.isChecked(i)) ticked.push_back(candidates.at(lvwBrowserBookmarks.row(i).tag));
-    return ticked;
+        if (lvwBrowserBookmarks.isChecked(i)) out.push_back(candidates.at(lvwBrowserBookmarks.row(i).tag));
 }
 
 } // namespace ql

@@ -201,4 +201,12 @@ void TfrmImport::folderLuNSAfterLookup(const std::string& folder) {
     btnNSFindClick();
 }
 
+void TfrmImport::tickedNetscapeLinks(std::vector<ImportCandidate>& out) const {
+    for (int i = 0; i < lvwNSBookmarks.rowCount(); ++i) {
+        if (!lvwNSBookmarks.isChecked(i)) continue;
+        const std::size_t at = lvwNSBookmarks.row(i).tag;
+        out.push_back(netscapeCandidate(nsLinks_[at], at, nsFile_));
+    }
+}
+
 } // namespace ql
