@@ -64,6 +64,24 @@ check() {
     ok "$what"
 }
 
+# wait_dialog CAPTION: a window of that caption (a common dialog: "Open", "Save As", "Print"...) is up
+# within 20 s.
+wait_dialog() {
+    local i
+    for ((i = 0; i < 100; i++)); do drv child-texts "$1" >/dev/null 2>&1 && return 0; sleep 0.2; done
+    fail "no dialog \"$1\""
+}
+
+# wait_file_change FILE OLD-CHECKSUM: FILE exists with another md5sum within 20 s.
+wait_file_change() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        [ -f "$1" ] && [ "$(md5sum <"$1")" != "$2" ] && return 0
+        sleep 0.2
+    done
+    fail "$1 was not written"
+}
+
 # check_match WHAT REGEX qldriver-args...: the output matches the extended regular expression.
 check_match() {
     local what=$1 pattern=$2 got

@@ -8,7 +8,7 @@ must "File > Options..." menu frmMain "File/Options..."
 must "the options dialog" wait-visible frmOptions
 must "a folder in the field" set-text frmOptions folderLUIEFavorites 'C:\windows\'
 must "the folder button" click frmOptions btnIEFavorites
-for ((i = 0; i < 100; i++)); do drv child-texts "Browse for Folder" >/dev/null 2>&1 && break; sleep 0.2; done
+wait_dialog "Browse for Folder"
 check_match "it names what it looks for" "Location of Internet Explorer Favorites" child-texts "Browse for Folder"
 check_match "it opens at the folder in the field" $'Folder:\nwindows\n' child-texts "Browse for Folder"
 xdotool key Return

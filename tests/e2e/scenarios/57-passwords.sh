@@ -4,11 +4,6 @@
 # writes Chrome's form through the save dialog.
 source "$(dirname "$0")/../lib.sh"
 
-wait_common_dialog() { # wait_common_dialog CAPTION
-    for ((i = 0; i < 100; i++)); do drv child-texts "$1" >/dev/null 2>&1 && return 0; sleep 0.2; done
-    fail "no $1 dialog"
-}
-
 start_vault
 first_run "passwords-pass"
 add_group Work
@@ -18,7 +13,7 @@ printf 'name,url,username,password,note\r\nBank,https://bank.test,bob,"n,ew",\r\
     >"$WINEPREFIX/drive_c/pw.csv"
 
 must "File > Import Passwords" menu frmMain "File/Import Passwords..."
-wait_common_dialog "Open"
+wait_dialog "Open"
 xdotool type --delay 50 'C:\pw.csv'
 xdotool key Return
 must "the import dialog" wait-visible frmImportPasswords
@@ -42,7 +37,7 @@ sleep 1
 [ -e "$out" ] && fail "No wrote a file"
 must "File > Export Passwords again" menu frmMain "File/Export Passwords..."
 must "Yes" answer yes
-wait_common_dialog "Save As"
+wait_dialog "Save As"
 check_match "the dialog proposes passwords.csv" 'passwords' child-texts "Save As"
 xdotool key ctrl+a
 xdotool type --delay 50 'C:\out.csv'

@@ -5,17 +5,6 @@
 source "$(dirname "$0")/../lib.sh"
 
 html="$WINEPREFIX/drive_c/list.htm"
-wait_save_dialog() {
-    for ((i = 0; i < 100; i++)); do drv child-texts "Save As" >/dev/null 2>&1 && return 0; sleep 0.2; done
-    fail "no save dialog"
-}
-wait_file_change() { # wait_file_change OLD-CHECKSUM
-    for ((i = 0; i < 100; i++)); do
-        [ -f "$html" ] && [ "$(md5sum <"$html")" != "$1" ] && return 0
-        sleep 0.2
-    done
-    fail "$html was not written"
-}
 
 start_vault
 first_run "export-pass"
@@ -24,12 +13,12 @@ add_bookmark "http://www.one.example/" "One" "u1" "p1"
 add_bookmark "http://www.two.example/" "Two & more" "u2" "p2"
 
 must "Bookmarks > Export > HTML" menu frmMain "Bookmarks/Export/HTML"
-wait_save_dialog
+wait_dialog "Save As"
 check_match "the dialog offers the HTM filter" 'HTM files \(\*\.htm\)' child-texts "Save As"
 check_match "the first one opens in the documents folder" $'(^|\n)Documents(\n|$)' child-texts "Save As"
 xdotool type --delay 50 'C:\list'
 xdotool key Return
-wait_file_change ""
+wait_file_change "$html" ""
 ok "the file is written, with the default extension added"
 check "the save says so" 'The list has been saved as C:\list.htm.' message-text
 must "OK" answer ok
@@ -66,12 +55,12 @@ must "select a row" list-select frmMain lvwBookmarks 0
 must "Export" click frmMain btnExport
 sleep 1
 xdotool key h
-wait_save_dialog
+wait_dialog "Save As"
 check_match "the name chosen last is preset" 'list' child-texts "Save As"
 xdotool key Return
 sleep 1
 xdotool key Return # Yes: replace it
-wait_file_change "$before"
+wait_file_change "$html" "$before"
 grep -q 'http://www.three.example/' "$html" || fail "the third row is missing"
 ok "the file is replaced with three rows"
 check "the save says so" 'The list has been saved as C:\list.htm.' message-text
@@ -79,7 +68,7 @@ must "OK" answer ok
 
 # The spreadsheet export proposes the same name as a spreadsheet's; Esc leaves the dialog.
 must "Bookmarks > Export > Excel" menu frmMain "Bookmarks/Export/Excel"
-wait_save_dialog
+wait_dialog "Save As"
 check_match "the name proposed with the spreadsheet's ending" $'(^|\n)(C:\\\\)?list\\.xls(\n|$)' child-texts "Save As"
 xdotool key Escape
 for ((i = 0; i < 50; i++)); do drv child-texts "Save As" >/dev/null 2>&1 || break; sleep 0.2; done

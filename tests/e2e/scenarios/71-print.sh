@@ -16,8 +16,7 @@ add_bookmark "http://www.one.example/" "One" "u1" "p1"
 add_bookmark "http://www.two.example/" "Two" "u2" "p2"
 
 must "Print" click frmMain btnPrint
-for ((i = 0; i < 100; i++)); do drv child-texts "Print" >/dev/null 2>&1 && break; sleep 0.2; done
-drv child-texts "Print" >/dev/null 2>&1 || fail "no print dialog"
+wait_dialog "Print"
 ok "the print dialog"
 xdotool key Return
 for ((i = 0; i < 150; i++)); do [ -n "$(new_pdf)" ] && break; sleep 0.2; done
@@ -46,8 +45,7 @@ pdffonts "$pdf" | grep -qi 'mono\|courier' && fail "a fixed-pitch font in the fi
 
 # File > Printer Font Setup: a font typed into the dialog's name field, OK; the next print uses it.
 must "File > Printer Font Setup" menu frmMain "File/Printer Font Setup"
-for ((i = 0; i < 100; i++)); do drv child-texts "Font" >/dev/null 2>&1 && break; sleep 0.2; done
-drv child-texts "Font" >/dev/null 2>&1 || fail "no font dialog"
+wait_dialog "Font"
 check_match "the font dialog opens at Arial" $'(^|\n)Arial(\n|$)' child-texts "Font"
 check_match "at the list's size" $'(^|\n)8(\n|$)' child-texts "Font"
 xdotool key ctrl+a
@@ -57,7 +55,7 @@ for ((i = 0; i < 50; i++)); do drv child-texts "Font" >/dev/null 2>&1 || break; 
 touch "$marker"
 sleep 1
 must "Print" click frmMain btnPrint
-for ((i = 0; i < 100; i++)); do drv child-texts "Print" >/dev/null 2>&1 && break; sleep 0.2; done
+wait_dialog "Print"
 xdotool key Return
 for ((i = 0; i < 150; i++)); do [ -n "$(new_pdf)" ] && break; sleep 0.2; done
 pdf=$(new_pdf)
@@ -71,7 +69,7 @@ ok "the chosen printer font is printed: $(grep -io '[a-z-]*\(mono\|courier\)[a-z
 
 # Printer Font Setup again: it opens on the font in use, its name and its size; Esc keeps it.
 must "File > Printer Font Setup" menu frmMain "File/Printer Font Setup"
-for ((i = 0; i < 100; i++)); do drv child-texts "Font" >/dev/null 2>&1 && break; sleep 0.2; done
+wait_dialog "Font"
 check_match "it opens on the font in use" $'(^|\n)Courier New(\n|$)' child-texts "Font"
 check_match "at its size" $'(^|\n)8(\n|$)' child-texts "Font"
 xdotool key Escape

@@ -26,8 +26,7 @@ log_in "print-pass"
 check "all $rows rows on display" "$rows" list-count frmMain lvwBookmarks
 
 must "Print" click frmMain btnPrint
-for ((i = 0; i < 100; i++)); do drv child-texts "Print" >/dev/null 2>&1 && break; sleep 0.2; done
-drv child-texts "Print" >/dev/null 2>&1 || fail "no print dialog"
+wait_dialog "Print"
 ok "the print dialog"
 sleep 1
 dialog_texts=$(drv child-texts "Print")

@@ -6,17 +6,6 @@
 source "$(dirname "$0")/../lib.sh"
 
 file="$WINEPREFIX/drive_c/any.html"
-wait_save_dialog() {
-    for ((i = 0; i < 100; i++)); do drv child-texts "Save As" >/dev/null 2>&1 && return 0; sleep 0.2; done
-    fail "no save dialog"
-}
-wait_file_change() { # wait_file_change OLD-CHECKSUM
-    for ((i = 0; i < 100; i++)); do
-        [ -f "$file" ] && [ "$(md5sum <"$file")" != "$1" ] && return 0
-        sleep 0.2
-    done
-    fail "$file was not written"
-}
 
 start_vault
 first_run "any-browser-pass"
@@ -33,13 +22,13 @@ check "five rows" "5" list-count frmMain lvwBookmarks
 must "select the four added" list-select frmMain lvwBookmarks 0 1 3 4
 
 must "Bookmarks > Export > Bookmark File for Any Browser..." menu frmMain "Bookmarks/Export/Bookmark File for Any Browser..."
-wait_save_dialog
+wait_dialog "Save As"
 check_match "the dialog offers HTML files" 'HTML files \(\*\.html\)' child-texts "Save As"
 check_match "it proposes bookmarks.html" $'(^|\n)bookmarks\\.html(\n|$)' child-texts "Save As"
 check_match "in the documents folder" $'(^|\n)Documents(\n|$)' child-texts "Save As"
 xdotool type --delay 50 'C:\any'
 xdotool key Return
-wait_file_change ""
+wait_file_change "$file" ""
 ok "the file is written, with the default extension added"
 check "the save says so" 'The selected bookmarks have been saved as C:\any.html.' message-text
 must "OK" answer ok
@@ -81,12 +70,12 @@ ok "the top level and a folder per group, each bookmark with its address and tit
 before=$(md5sum <"$file")
 must "select one" list-select frmMain lvwBookmarks 1
 must "Bookmarks > Export > Bookmark File for Any Browser..." menu frmMain "Bookmarks/Export/Bookmark File for Any Browser..."
-wait_save_dialog
+wait_dialog "Save As"
 check_match "the name chosen last is preset" 'any' child-texts "Save As"
 xdotool key Return
 sleep 1
 xdotool key Return # Yes: replace it
-wait_file_change "$before"
+wait_file_change "$file" "$before"
 check "the save says so" 'The selected bookmarks have been saved as C:\any.html.' message-text
 must "OK" answer ok
 [ "$(grep -c '<DT><A HREF=' "$file")" == 1 ] && grep -q 'HREF="http://plain.example/"' "$file" ||

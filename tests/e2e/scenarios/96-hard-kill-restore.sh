@@ -18,10 +18,6 @@ json.dump({"roots": roots, "version": 1}, open(sys.argv[1], "w"))
 PY
 
 backup='C:\big.qlbak'
-wait_dialog() { # wait_dialog CAPTION
-    for ((i = 0; i < 100; i++)); do drv child-texts "$1" >/dev/null 2>&1 && return 0; sleep 0.2; done
-    fail "no dialog \"$1\""
-}
 # start_restore: File > Restore Vault..., the backup and its password, up to the question before it replaces.
 start_restore() {
     must "File > Restore Vault..." menu frmMain "File/Restore Vault..."

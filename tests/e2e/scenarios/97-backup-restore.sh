@@ -5,10 +5,6 @@
 source "$(dirname "$0")/../lib.sh"
 
 backup="$WINEPREFIX/drive_c/vault.qlbak"
-wait_dialog() { # wait_dialog CAPTION
-    for ((i = 0; i < 100; i++)); do drv child-texts "$1" >/dev/null 2>&1 && return 0; sleep 0.2; done
-    fail "no dialog \"$1\""
-}
 # restore_file PATH: File > Restore Vault... and the path typed into the open dialog.
 restore_file() {
     must "File > Restore Vault..." menu frmMain "File/Restore Vault..."
