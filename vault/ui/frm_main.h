@@ -337,13 +337,16 @@ private:
     // What the vault put on the clipboard leaves it after a while, at the lock and at the end.
     ClipboardGuard clipboardGuard_;
     enum class CaptureOutcome { Added, Present, Waiting, Refused };
+    using CaptureTold = std::function<void(const std::string&, bool taken)>;
     // The duplicate test, the addition with its save and the confirmation, for one captured page;
     // beforeTold gets what the user is told and whether the page was taken (added, present or waiting).
-    CaptureOutcome addCapturedPage(const PageReply& page,
-                                   const std::function<void(const std::string&, bool taken)>& beforeTold);
+    CaptureOutcome addCapturedPage(const PageReply& page, const CaptureTold& beforeTold);
     // While locked: the page sealed into the inbox, and the confirmation that it waits for the unlock.
-    CaptureOutcome depositLockedPage(const PageReply& page,
-                                     const std::function<void(const std::string&, bool taken)>& beforeTold);
+    CaptureOutcome depositLockedPage(const PageReply& page, const CaptureTold& beforeTold);
+    // A page taken: the sender is told text, and so is the user when "Messages" is on.
+    void confirmCapture(const std::string& text, const CaptureTold& beforeTold);
+    // The group a captured page goes into: the one on display, none while <All> is.
+    [[nodiscard]] std::string captureGroup() const;
     std::unique_ptr<BrowserHosts> browserHosts_;
     std::unique_ptr<ui::Timer> pipeTimer_;
     // The hot keys of this run: the unhide key is registered; some key with a shortcut was refused.

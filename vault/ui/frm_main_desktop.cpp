@@ -210,9 +210,17 @@ void TfrmMain::capture() {
     }
 }
 
-TfrmMain::CaptureOutcome
-TfrmMain::addCapturedPage(const PageReply& page,
-                          const std::function<void(const std::string&, bool taken)>& beforeTold) {
+std::string TfrmMain::captureGroup() const { return comboGroup.itemIndex() == 1 ? std::string() : comboGroup.text(); }
+
+void TfrmMain::confirmCapture(const std::string& text, const CaptureTold& beforeTold) {
+    if (beforeTold) beforeTold(text, true);
+    if (settings.messages) {
+        svc_.app.bringToFront();
+        ui::inform(svc_.dialogs, text);
+    }
+}
+
+TfrmMain::CaptureOutcome TfrmMain::addCapturedPage(const PageReply& page, const CaptureTold& beforeTold) {
     if (!bookmarksLoaded()) return depositLockedPage(page, beforeTold);
     const bool present = captureDuplicate(page.address);
     CaptureOutcome outcome = CaptureOutcome::Added;
@@ -223,20 +231,14 @@ TfrmMain::addCapturedPage(const PageReply& page,
         ui::inform(svc_.dialogs, text);
         outcome = CaptureOutcome::Present;
     } else {
-        const Bookmark added{page.address, page.title, "", "",
-                             comboGroup.itemIndex() == 1 ? std::string() : comboGroup.text()};
+        const Bookmark added{page.address, page.title, "", "", captureGroup()};
         // The visible row is the master row's copy, group included, so that editing or
         // removing it finds its master row.
         MainView.add(added);
         showAdded({lvwBookmarks.addRow(rowOf(added))});
         saveAddedBookmark();
         // Told once it is stored: a save that fails ends the capture with its own message instead.
-        const std::string text = page.address + " has been added to your Quillory.";
-        if (beforeTold) beforeTold(text, true);
-        if (settings.messages) {
-            svc_.app.bringToFront();
-            ui::inform(svc_.dialogs, text);
-        }
+        confirmCapture(page.address + " has been added to your Quillory.", beforeTold);
     }
     svc_.app.beep();
     return outcome;

@@ -10,25 +10,16 @@ namespace ql {
 
 bool TfrmMain::lockedCaptureReady() { return CaptureInbox(svc_.registry).canSeal(); }
 
-TfrmMain::CaptureOutcome
-TfrmMain::depositLockedPage(const PageReply& page,
-                            const std::function<void(const std::string&, bool taken)>& beforeTold) {
+TfrmMain::CaptureOutcome TfrmMain::depositLockedPage(const PageReply& page, const CaptureTold& beforeTold) {
     // The group on display when the vault locked, when this run has shown one; otherwise the unlock
     // puts the page in the group it shows, which is the last one on display.
     std::optional<std::string> group;
-    if ((passwordEntered || firstRunStored_) && comboGroup.itemIndex() >= 0)
-        group = comboGroup.itemIndex() == 1 ? std::string() : comboGroup.text();
+    if ((passwordEntered || firstRunStored_) && comboGroup.itemIndex() >= 0) group = captureGroup();
     switch (CaptureInbox(svc_.registry).deposit({page.address, page.title, group})) {
-    case CaptureInbox::Deposit::Stored: {
-        const std::string text = page.address + " will be added to your Quillory when you next enter your password.";
-        if (beforeTold) beforeTold(text, true);
-        if (settings.messages) {
-            svc_.app.bringToFront();
-            ui::inform(svc_.dialogs, text);
-        }
+    case CaptureInbox::Deposit::Stored:
+        confirmCapture(page.address + " will be added to your Quillory when you next enter your password.", beforeTold);
         svc_.app.beep();
         return CaptureOutcome::Waiting;
-    }
     case CaptureInbox::Deposit::Full: {
         const std::string text = "Quillory is locked, and " + counted(kInboxLimit, "page waits", "pages wait") +
                                  " for your password already. Enter your password to add them, then add this "
@@ -63,8 +54,7 @@ void TfrmMain::takeInbox() {
                                  (opened->damaged.size() == 1 ? "it is" : "they are") + " dropped.",
                              ui::MessageButtons::Ok);
     const std::vector<InboxCandidate> candidates =
-        inboxCandidates(opened->pages, MainView.all(), comboGroup.items(),
-                        comboGroup.itemIndex() == 1 ? std::string() : comboGroup.text());
+        inboxCandidates(opened->pages, MainView.all(), comboGroup.items(), captureGroup());
     std::optional<std::vector<bool>> keep;
     if (!candidates.empty()) {
         TfrmInbox dialog;
