@@ -72,6 +72,20 @@ wait_dialog() {
     fail "no dialog \"$1\""
 }
 
+# restore_file PATH: File > Restore Vault... and the path typed into the open dialog.
+restore_file() {
+    must "File > Restore Vault..." menu frmMain "File/Restore Vault..."
+    wait_dialog "Open"
+    xdotool type --delay 50 "$1"
+    xdotool key Return
+}
+# backup_password PASSWORD: typed into the restore's password dialog, then OK.
+backup_password() {
+    must "the backup's password is asked" wait-visible frmRestore
+    must "type it" set-text frmRestore edtPassword "$1"
+    must "OK" click frmRestore btnOK
+}
+
 # wait_file_change FILE OLD-CHECKSUM: FILE exists with another md5sum within 20 s.
 wait_file_change() {
     local i

@@ -20,13 +20,8 @@ PY
 backup='C:\big.qlbak'
 # start_restore: File > Restore Vault..., the backup and its password, up to the question before it replaces.
 start_restore() {
-    must "File > Restore Vault..." menu frmMain "File/Restore Vault..."
-    wait_dialog "Open"
-    xdotool type --delay 20 "$backup"
-    xdotool key Return
-    must "the backup's password is asked" wait-visible frmRestore
-    must "type it" set-text frmRestore edtPassword "restore-pass"
-    must "OK" click frmRestore btnOK
+    restore_file "$backup"
+    backup_password "restore-pass"
     check_match "what the backup holds" "holds $((bulk + 1)) bookmarks" message-text
 }
 all_rows() {

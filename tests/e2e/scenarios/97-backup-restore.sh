@@ -5,18 +5,6 @@
 source "$(dirname "$0")/../lib.sh"
 
 backup="$WINEPREFIX/drive_c/vault.qlbak"
-# restore_file PATH: File > Restore Vault... and the path typed into the open dialog.
-restore_file() {
-    must "File > Restore Vault..." menu frmMain "File/Restore Vault..."
-    wait_dialog "Open"
-    xdotool type --delay 50 "$1"
-    xdotool key Return
-}
-backup_password() {
-    must "the backup's password is asked" wait-visible frmRestore
-    must "type it" set-text frmRestore edtPassword "$1"
-    must "OK" click frmRestore btnOK
-}
 rows() { drv list-count frmMain lvwBookmarks; }
 
 start_vault
