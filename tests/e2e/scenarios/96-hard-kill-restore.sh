@@ -80,10 +80,11 @@ check_rows "the backup's bookmarks" "$restored"
 ok "a whole restore of $restored bookmarks took $length_ms ms"
 add_after
 
-# The kills search the restore's writing: one that came too soon (the old vault, nothing staged) moves
-# the next one later, one too late (the restored vault) earlier, until two have landed while it wrote.
+# The kills search the restore's writing, which lasts only some tens of milliseconds: one that came too
+# soon (the old vault, nothing staged) moves the next one later, one too late (the restored vault)
+# earlier, until two have landed while it wrote (at most ten kills).
 landed=0 early=0 late=$length_ms
-for ((trial = 1; trial <= 7 && landed < 2; trial++)); do
+for ((trial = 1; trial <= 10 && landed < 2; trial++)); do
     at=$(((early + late) / 2))
     start_restore
     drv answer yes >/dev/null 2>&1 &
