@@ -59,12 +59,14 @@ TEST_F(Inbox, APageCapturedBeforeTheFirstUnlockOpensAtTheUnlockAndIsNotStoredInT
         {"http://secret.example/path?q=1", "A | title & 100% *", std::string("Work")},
         {"https://other.example/", "Other", std::nullopt},
         {"https://third.example/", "", std::string("")},
+        // Separators of the record text, control characters and text beyond ASCII come back as they went.
+        {"http://grüße.example/ä?x=1|2", "Tab\there\r\nline \x01 | café 中文", std::string("Wörk|\t")},
     };
     for (const InboxPage& p : pages) ASSERT_EQ(inbox.deposit(p), CaptureInbox::Deposit::Stored);
     EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, kInboxPath),
-              (std::vector<std::string>{"Page00000", "Page00001", "Page00002"}));
+              (std::vector<std::string>{"Page00000", "Page00001", "Page00002", "Page00003"}));
     const std::string stored = everythingStored();
-    for (const char* clear : {"secret.example", "other.example", "third.example", "title", "Other"})
+    for (const char* clear : {"secret.example", "other.example", "third.example", "title", "Other", "grüße", "café"})
         EXPECT_EQ(stored.find(clear), std::string::npos) << clear;
 
     EXPECT_FALSE(s->openInbox()) << "nothing opens without the key";
