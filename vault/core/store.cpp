@@ -214,6 +214,7 @@ void BookmarkStore::completeSwap() {
 void BookmarkStore::recoverInterruptedSave() {
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, false);
     if (!vault) return;
+    if (auto mark = vault->readString(kAppendPendingValue)) undoAppend(*vault, *mark);
     if (vault->readDword(kSaveCommittedValue).value_or(0) != 0) {
         completeSwap();
         return;
@@ -229,7 +230,8 @@ namespace {
 // Values of the vault key that are not settings of the vault: the verifier, a save's marks, and the
 // install folder, which the installer writes for this machine.
 bool isVaultSetting(const std::string& name) {
-    for (const char* other : {kPasswordValue, kPasswordNewValue, kSaveCommittedValue, "Installdir"})
+    for (const char* other :
+         {kPasswordValue, kPasswordNewValue, kSaveCommittedValue, kAppendPendingValue, "Installdir"})
         if (equalIgnoringCase(name, other)) return false;
     return true;
 }
@@ -368,20 +370,73 @@ void BookmarkStore::save(const VaultKey& key, const StoreContents& contents, con
     completeSwap();
 }
 
-bool BookmarkStore::append(const VaultKey& key, const Bookmark& bookmark) {
+bool BookmarkStore::append(const VaultKey& key, std::span<const Bookmark> added) {
+    if (added.empty()) return true;
     auto vault = reg_.openKey(RootKey::CurrentUser, kVault, false);
-    if (!vault || vault->readDword(kSaveCommittedValue) ||
+    if (!vault || vault->readDword(kSaveCommittedValue) || vault->readString(kAppendPendingValue) ||
         reg_.keyExists(RootKey::CurrentUser, kBookmarks + kStagingSuffix))
         return false;
     auto live = reg_.openKey(RootKey::CurrentUser, kBookmarks, false);
     if (!live) return false;
     // Numbered after every stored value (not only those that were read), in the stored names' width,
-    // so that the name order, which Wine enumerates by, keeps it last.
-    const std::size_t n = live->valueCount();
-    const std::string name = numbered(kFavoriteValue, n, digitsFor(n));
-    if (digitsFor(n + 1) != digitsFor(n) || live->readString(name)) return false;
-    live->writeString(name, ValueCipher(key).seal(kFavoriteValue, recordText(bookmark)));
+    // so that the name order, which Wine enumerates by, keeps them last.
+    const std::size_t first = live->valueCount();
+    const int width = digitsFor(first);
+    if (digitsFor(first + added.size()) != width) return false;
+    std::vector<std::string> names;
+    names.reserve(added.size());
+    for (std::size_t i = 0; i < added.size(); ++i) names.push_back(numbered(kFavoriteValue, first + i, width));
+    // A kept value may hold a name past the count; a key without values holds none.
+    if (added.size() == 1) {
+        if (live->readString(names[0])) return false;
+        live->writeString(names[0], ValueCipher(key).seal(kFavoriteValue, recordText(added[0])));
+        return true;
+    }
+    if (first > 0) {
+        std::unordered_set<std::string> taken;
+        live->forEachValue(
+            [&](const std::string& name, const std::optional<std::string>&) { taken.insert(lower(name)); });
+        for (const std::string& name : names)
+            if (taken.count(lower(name))) return false;
+    }
+    Sealer sealer(key, added.size(), [&](ValueCipher& cipher, std::size_t place) {
+        if (beforeSeal) beforeSeal(place);
+        return cipher.seal(kFavoriteValue, recordText(added[place]));
+    });
+    const std::string mark = std::to_string(first) + ' ' + std::to_string(added.size()) + ' ' + std::to_string(width);
+    vault->writeString(kAppendPendingValue, mark);
+    try {
+        vault->flush(); // on disk before any value it names
+        for (std::size_t i = 0; i < names.size(); ++i) live->writeString(names[i], sealer.take(i));
+        live->flush();
+    } catch (...) {
+        try {
+            undoAppend(*vault, mark);
+        } catch (const RegistryError&) {
+            // The mark stays: the next start-up or save takes the values away.
+        }
+        throw;
+    }
+    vault->deleteValue(kAppendPendingValue);
     return true;
+}
+
+namespace {
+// More than any paste holds: a mark beyond it is not one that append wrote.
+constexpr std::size_t kMostAppended = 10'000'000;
+} // namespace
+
+void BookmarkStore::undoAppend(RegistryKey& vault, const std::string& mark) {
+    std::size_t first = 0, count = 0;
+    int width = 0;
+    // A mark that does not read names nothing that could be told from the stored values.
+    if (std::sscanf(mark.c_str(), "%zu %zu %d", &first, &count, &width) == 3 && count <= kMostAppended &&
+        first <= kMostAppended * 100 && digitsFor(first + count) == width)
+        if (auto live = reg_.openKey(RootKey::CurrentUser, kBookmarks, false)) {
+            for (std::size_t i = 0; i < count; ++i) live->deleteValue(numbered(kFavoriteValue, first + i, width));
+            live->flush();
+        }
+    vault.deleteValue(kAppendPendingValue);
 }
 
 StoredValues BookmarkStore::readStoredValues() {

@@ -19,6 +19,11 @@
 //   2. set "SaveCommitted" = 1 in the vault key: from here on the new store (and its verifier) is the store;
 //   3. replace each live key by its ".new" twin (delete, rename), move "PasswordNew" to "Password",
 //      delete "SaveCommitted".
+// Bookmarks added after the stored ones are appended instead (BookmarkStore::append): a single value
+// in one write; more under the mark "AppendPending" in the vault key, written and flushed before the
+// first of them, which names them and goes once they are all on disk. A mark found at start-up (or
+// before a save) takes its values away again, so that a load sees the store before the append or after it.
+//
 // A save that carries the capture key pair (a change of password re-seals its private half) stages it
 // in "Capture.new" in step 1; a restore stages "Capture.new" and "Inbox.new" too. Step 3 swaps every
 // ".new" twin that exists. Step 3 can run again from any point. A restore (restoreSnapshot) is such a save of values as
@@ -41,6 +46,7 @@
 #include <platform/registry.h>
 
 #include <functional>
+#include <span>
 
 namespace ql {
 
@@ -141,10 +147,12 @@ public:
     // step of the save throws. The values are sealed on a few other threads while this one writes them.
     void save(const VaultKey& key, const StoreContents& contents, const std::string* newVerifier = nullptr,
               bool* committed = nullptr);
-    // Adds one bookmark after the stored ones with a single value write, which leaves the store whole
-    // whenever it fails. Returns false, writing nothing, when only a whole save can place it: an
-    // interrupted save is pending, or the new value's number needs one more digit than the others.
-    [[nodiscard]] bool append(const VaultKey& key, const Bookmark& bookmark);
+    // Adds bookmarks after the stored ones, each in one value write (under the append mark when there
+    // are more than one), sealed on a few other threads while this one writes them. A failure takes
+    // back what was written. Returns false, writing nothing, when only a whole save can place them: an
+    // interrupted save or append is pending, a new value's name is taken, or the new numbers need one
+    // more digit than the stored ones.
+    [[nodiscard]] bool append(const VaultKey& key, std::span<const Bookmark> added);
 
     // The capture key pair as stored; nullopt when either half is missing.
     [[nodiscard]] std::optional<CaptureKeyValues> readCaptureKey();
@@ -182,6 +190,8 @@ private:
     using BookmarkOpener = std::function<std::optional<Bookmark>(const std::string&, std::size_t)>;
     using GroupOpener = std::function<std::optional<std::string>(const std::string&, std::size_t)>;
     void completeSwap();
+    // Deletes the values that the append mark names, then the mark.
+    void undoAppend(RegistryKey& vault, const std::string& mark);
     // Step 3 of a restore: the staged settings and last group into their places, then the staging key goes.
     void applyRestoredSettings();
     // Reads the bookmark and group values, each through open (nullopt: cannot be read, kept as stored).

@@ -28,7 +28,8 @@ void forgetVault(Registry& registry, ForgetScope scope) {
     for (int n = setAside; n >= 1; --n) subkeys.push_back(vault + "\\" + kSetAsidePrefix + std::to_string(n));
     for (const std::string& sub : subkeys) registry.deleteKey(RootKey::CurrentUser, sub);
     if (auto key = registry.openKey(RootKey::CurrentUser, vault, false))
-        for (const char* value : {kSaveCommittedValue, kPasswordNewValue, kPasswordValue}) key->deleteValue(value);
+        for (const char* value : {kAppendPendingValue, kSaveCommittedValue, kPasswordNewValue, kPasswordValue})
+            key->deleteValue(value);
 }
 
 bool hasStoredVerifier(Registry& registry) {

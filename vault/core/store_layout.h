@@ -14,6 +14,8 @@ inline constexpr const char* kZovKey = "Software\\zov";
 inline constexpr const char* kPasswordValue = "Password";           // the verifier
 inline constexpr const char* kPasswordNewValue = "PasswordNew";     // the verifier of a save under way
 inline constexpr const char* kSaveCommittedValue = "SaveCommitted"; // 1 once a save's new store is the store
+// While bookmarks are appended to the stored ones: "first count width", the numbers and width of their names.
+inline constexpr const char* kAppendPendingValue = "AppendPending";
 // Subkeys of the vault key, each with a staging twin named with the suffix while a save is under way.
 inline constexpr const char* kBookmarksSubkey = "Bookmarks";
 inline constexpr const char* kGroupsSubkey = "Groups";

@@ -365,7 +365,7 @@ TEST_F(Store, AppendAddsOneValueAfterTheStoredOnes) {
     store.save(v.key, c);
     const std::size_t writes = reg.writes();
     const Bookmark added{"http://added/", "New", "", "", "Home"};
-    ASSERT_TRUE(store.append(v.key, added));
+    ASSERT_TRUE(store.append(v.key, {&added, 1}));
     EXPECT_EQ(reg.writes(), writes + 1) << "one value write";
     c.bookmarks.push_back(added);
     LoadResult r = store.load(v.key);
@@ -375,23 +375,23 @@ TEST_F(Store, AppendAddsOneValueAfterTheStoredOnes) {
 
     // A failed append leaves the store as it was.
     reg.failWriteAt(0);
-    EXPECT_THROW((void)store.append(v.key, added), RegistryError);
+    EXPECT_THROW((void)store.append(v.key, {&added, 1}), RegistryError);
     EXPECT_EQ(store.load(v.key).bookmarks, c.bookmarks);
 }
 
 TEST_F(Store, AppendLeavesToAWholeSaveWhatItCannotPlace) {
     MemoryRegistry empty;
-    EXPECT_FALSE(BookmarkStore(empty).append(v.key, {"x", "", "", "", ""})) << "no store yet";
+    EXPECT_FALSE(BookmarkStore(empty).append(v.key, std::vector<Bookmark>{{"x", "", "", "", ""}})) << "no store yet";
 
     StoreContents c = sample(2);
     store.save(v.key, c);
     auto live = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", false);
     live->deleteValue("Favorite00000"); // one value left, and it is numbered 1
-    EXPECT_FALSE(store.append(v.key, {"x", "", "", "", ""})) << "the next number is taken";
+    EXPECT_FALSE(store.append(v.key, std::vector<Bookmark>{{"x", "", "", "", ""}})) << "the next number is taken";
 
     store.save(v.key, c);
     reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks.new", true);
-    EXPECT_FALSE(store.append(v.key, {"x", "", "", "", ""})) << "an interrupted save is pending";
+    EXPECT_FALSE(store.append(v.key, std::vector<Bookmark>{{"x", "", "", "", ""}})) << "an interrupted save is pending";
 
     MemoryRegistry big;
     BookmarkStore bigStore(big);
@@ -402,8 +402,82 @@ TEST_F(Store, AppendLeavesToAWholeSaveWhatItCannotPlace) {
         std::snprintf(name, sizeof name, "Favorite%05d", i);
         k->writeString(name, "x");
     }
-    EXPECT_TRUE(bigStore.append(v.key, {"s", "", "", "", ""})) << "the 100,000th value still has five digits";
-    EXPECT_FALSE(bigStore.append(v.key, {"s", "", "", "", ""})) << "the 100,001st needs six: a whole save";
+    EXPECT_TRUE(bigStore.append(v.key, std::vector<Bookmark>{{"s", "", "", "", ""}}))
+        << "the 100,000th value still has five digits";
+    EXPECT_FALSE(bigStore.append(v.key, std::vector<Bookmark>{{"s", "", "", "", ""}}))
+        << "the 100,001st needs six: a whole save";
+}
+
+// Many bookmarks appended at once: the store before the append or after it, whole, whatever write
+// fails or wherever the run is killed.
+TEST_F(Store, AppendOfManyIsWholeOrNothing) {
+    const StoreContents c = sample(3);
+    const std::vector<Bookmark> added = sample(4, "-added").bookmarks;
+    const std::string live = "Software\\Korvath\\Bookmarks\\Bookmarks";
+    std::size_t writesOfAnAppend = 0;
+    {
+        store.save(v.key, c);
+        const std::size_t before = reg.writes();
+        ASSERT_TRUE(store.append(v.key, added));
+        writesOfAnAppend = reg.writes() - before;
+        std::vector<Bookmark> all = c.bookmarks;
+        all.insert(all.end(), added.begin(), added.end());
+        EXPECT_EQ(store.load(v.key).bookmarks, all);
+        EXPECT_EQ(reg.valueNames(RootKey::CurrentUser, live).back(), "Favorite00006");
+        EXPECT_EQ(reg.openKey(RootKey::CurrentUser, kVaultKey, false)->readString(kAppendPendingValue), std::nullopt);
+        // The mark reaches the disk before the first value, and the values before the mark goes.
+        const std::vector<std::string>& journal = reg.journal();
+        const auto at = [&](const std::string& what) {
+            return static_cast<std::size_t>(
+                std::find(journal.end() - static_cast<std::ptrdiff_t>(writesOfAnAppend), journal.end(), what) -
+                journal.begin());
+        };
+        EXPECT_LT(at("Failed to flush key HKCU\\SOFTWARE\\KORVATH\\BOOKMARKS"),
+                  at("Failed to set data for 'Favorite00003'"));
+        EXPECT_LT(at("Failed to flush key HKCU\\SOFTWARE\\KORVATH\\BOOKMARKS\\BOOKMARKS"),
+                  at("Failed to delete value 'AppendPending'"));
+    }
+    for (const bool killed : {false, true})
+        for (std::size_t failAt = 0; failAt + 1 < writesOfAnAppend; ++failAt) {
+            SCOPED_TRACE((killed ? "killed at write " : "write failed: ") + std::to_string(failAt));
+            MemoryRegistry r;
+            BookmarkStore s(r);
+            s.save(v.key, c);
+            // Killed: no write from there on reaches the registry, the append's own undoing neither.
+            r.failWriteAt(failAt, killed ? 1000 : 1);
+            EXPECT_THROW((void)s.append(v.key, added), RegistryError);
+            r.clearFailure();
+            if (!killed) {
+                EXPECT_EQ(s.load(v.key).bookmarks, c.bookmarks) << "the failed append undid itself";
+                EXPECT_EQ(r.openKey(RootKey::CurrentUser, kVaultKey, false)->readString(kAppendPendingValue),
+                          std::nullopt);
+            }
+            BookmarkStore restarted(r);
+            restarted.recoverInterruptedSave();
+            EXPECT_EQ(restarted.load(v.key).bookmarks, c.bookmarks);
+            EXPECT_EQ(r.valueNames(RootKey::CurrentUser, live).size(), 3u);
+            EXPECT_TRUE(restarted.append(v.key, added)) << "a later append finds the store as it was";
+        }
+}
+
+TEST_F(Store, AppendOfManyLeavesAKeptValuesNameAlone) {
+    StoreContents c = sample(2);
+    store.save(v.key, c);
+    // A value that does not open, kept under a name that the third appended bookmark would take.
+    reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", false)
+        ->writeString("Favorite00005", "kept");
+    const std::size_t writes = reg.writes();
+    EXPECT_FALSE(store.append(v.key, sample(3, "-added").bookmarks));
+    EXPECT_EQ(reg.writes(), writes) << "nothing written";
+
+    // A mark that names nothing append wrote is dropped, and the stored values stay.
+    auto vault = reg.openKey(RootKey::CurrentUser, kVaultKey, false);
+    vault->writeString(kAppendPendingValue, "not a mark");
+    EXPECT_FALSE(store.append(v.key, sample(3, "-added").bookmarks)) << "a pending mark leaves it to a whole save";
+    store.recoverInterruptedSave();
+    EXPECT_EQ(vault->readString(kAppendPendingValue), std::nullopt);
+    EXPECT_EQ(store.load(v.key).bookmarks, c.bookmarks);
+    EXPECT_EQ(store.load(v.key).keptBookmarks.size(), 1u);
 }
 
 TEST_F(Store, LastGroupIsSealedUnderTheStoreKey) {

@@ -158,17 +158,17 @@ void VaultSession::save(StoreContents contents) {
     saveWhole(std::move(contents), legacy_ ? &legacy_->next : nullptr);
 }
 
-void VaultSession::saveAdded(StoreContents contents) {
-    if (state_ == State::Open && !legacy_ && inStep_ && contents.bookmarks.size() == savedCount_ + 1 &&
-        contents.groupRows == savedGroupRows_) {
-        inStep_ = false; // until the write has worked
-        if (store_.append(*key_, contents.bookmarks.back())) {
+void VaultSession::saveAdded(const std::vector<Bookmark>& bookmarks, const std::vector<std::string>& groupRows) {
+    if (state_ == State::Open && !legacy_ && inStep_ && bookmarks.size() > savedCount_ &&
+        groupRows == savedGroupRows_) {
+        inStep_ = false; // until the writes have worked
+        if (store_.append(*key_, std::span(bookmarks).subspan(savedCount_))) {
             inStep_ = true;
-            ++savedCount_;
+            savedCount_ = bookmarks.size();
             return;
         }
     }
-    save(std::move(contents));
+    save(StoreContents{bookmarks, groupRows, {}, {}});
 }
 
 void VaultSession::changePassword(const std::string& newPassword, StoreContents contents) {

@@ -71,9 +71,9 @@ public:
     // The whole store: the contents and the kept values. Does nothing before the store is loaded;
     // throws SaveBlocked for a change after a load that was not whole.
     void save(StoreContents contents);
-    // As save, after one bookmark was appended to the list: one value write when the store holds
-    // exactly the list before it and the same group rows.
-    void saveAdded(StoreContents contents);
+    // As save, after bookmarks were appended to the list: only the added ones are written when the
+    // store holds exactly the list before them and the same group rows.
+    void saveAdded(const std::vector<Bookmark>& bookmarks, const std::vector<std::string>& groupRows);
     // The new verifier with the whole store under its key, in one save.
     void changePassword(const std::string& newPassword, StoreContents contents);
 

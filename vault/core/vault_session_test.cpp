@@ -116,7 +116,7 @@ TEST_F(Session, AFailedChangeOfPasswordThenASaveNeverLosesTheVault) {
             if (then == Then::Save)
                 s->save(after);
             else
-                s->saveAdded(after);
+                s->saveAdded(after.bookmarks, after.groupRows);
             const std::string inForce = s->verifier();
 
             auto fresh = restart(reg);
@@ -306,7 +306,7 @@ TEST_F(Session, KeptValuesSurviveEveryKindOfSave) {
     EXPECT_EQ(loaded.unreadableBookmarks, 1u);
     c.bookmarks.push_back({"http://added/", "", "", "", ""});
     const std::size_t writes = reg.writes();
-    s->saveAdded(c);
+    s->saveAdded(c.bookmarks, c.groupRows);
     EXPECT_EQ(reg.writes(), writes + 1) << "still one value write";
     c.bookmarks.erase(c.bookmarks.begin());
     s->save(c);

@@ -503,7 +503,7 @@ void TfrmMain::loadbookmarks() {
 
 void TfrmMain::savebookmarks() { vault_.save(contents()); }
 
-void TfrmMain::saveAddedBookmark() { vault_.saveAdded(contents()); }
+void TfrmMain::saveAddedBookmarks() { vault_.saveAdded(MainView.all(), comboGroup.items()); }
 
 void TfrmMain::changePassword(const std::string& newPassword) { vault_.changePassword(newPassword, contents()); }
 

@@ -154,9 +154,9 @@ public:
 
     // The store (its rules live in VaultSession).
     void savebookmarks();
-    // Stores the bookmark just appended to the master list: a single value write when the store is
-    // otherwise in step with the lists, else a whole save.
-    void saveAddedBookmark();
+    // Stores the bookmarks just appended to the master list: only their values are written when the
+    // store is otherwise in step with the lists, else a whole save.
+    void saveAddedBookmarks();
     void loadbookmarks();
     // A new password: the verifier and the whole store under the new key, in one save.
     void changePassword(const std::string& newPassword);

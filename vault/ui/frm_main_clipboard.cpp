@@ -97,7 +97,11 @@ void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
         std::sort(shown.begin(), shown.end()); // the first in list order becomes the current row
     }
     showAdded(shown);
-    savebookmarks();
+    // A copy only appends to the master list: its values alone are written.
+    if (cut)
+        savebookmarks();
+    else
+        saveAddedBookmarks();
 }
 
 void TfrmMain::pastePlainText(const std::string& firstLine) {

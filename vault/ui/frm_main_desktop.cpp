@@ -236,7 +236,7 @@ TfrmMain::CaptureOutcome TfrmMain::addCapturedPage(const PageReply& page, const 
         // removing it finds its master row.
         MainView.add(added);
         showAdded({lvwBookmarks.addRow(rowOf(added))});
-        saveAddedBookmark();
+        saveAddedBookmarks();
         // Told once it is stored: a save that fails ends the capture with its own message instead.
         confirmCapture(page.address + " has been added to your Quillory.", beforeTold);
     }

@@ -139,7 +139,7 @@ void TfrmMain::removeallmatches(const Bookmark& b) { MainView.removeAllMatches(b
 void TfrmMain::addBookmark(const Bookmark& b) {
     MainView.add(b);
     showAdded({lvwBookmarks.addRow(rowOf(b))});
-    saveAddedBookmark();
+    saveAddedBookmarks();
 }
 
 void TfrmMain::showAdded(const std::vector<int>& rows) {

@@ -428,9 +428,12 @@ TEST_F(Lists, ACopyPastedTwiceAddsTwiceAndAnEmptyBlockStillSaves) {
     form->Copy1Click();
     show("Home");
     form->Paste1Click();
+    const std::size_t beforeSecond = reg.writes();
     form->Paste1Click();
+    EXPECT_EQ(reg.writes(), beforeSecond + 1) << "a copy's paste writes its own value alone, not the whole store";
     EXPECT_EQ(visible(*form).size(), 2u);
     EXPECT_EQ(master().size(), 4u);
+    EXPECT_EQ(stored().bookmarks, master());
 
     clipboard.content = "QLCOPYBEGIN\r\nQLCOPYEND";
     const std::size_t writes = reg.writes();

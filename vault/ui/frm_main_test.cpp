@@ -194,7 +194,7 @@ TEST_F(Vault, ASecondLoginReadsTheStoreAgainWithEveryChangeSinceTheFirst) {
     reg.openKey(RootKey::CurrentUser, kVaultKey, true)->writeDword("KeepPass", 0);
     auto form = restartAndLogin("secret1");
     form->MainView.add({"http://added/", "", "", "", ""});
-    form->saveAddedBookmark(); // as every change is saved at once
+    form->saveAddedBookmarks(); // as every change is saved at once
     form->hide();
     EXPECT_EQ(form->MainView.size(), 0u) << "the lock forgets the bookmarks";
     EXPECT_FALSE(form->bookmarksLoaded());
