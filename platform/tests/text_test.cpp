@@ -61,14 +61,18 @@ TEST(Text, SortPutsAccentedLettersBesideTheirBase) {
 }
 
 TEST(Text, SortKeysOrderAsTheComparison) {
-    const std::vector<std::string> texts = {"",     "a",   "A",     "ab",   "Zoo", "Über", "über",
-                                            "Uhr",  "ábc", "apple", "été",  "ÉTÉ", "ete",  "Ελληνικά",
-                                            "中文", "😀",   "Café",  "cafe", "work"};
+    const std::vector<std::string> texts = {"",     "a",     "A",    "ab",    "Zoo",      "Über",     "über", "Uhr",
+                                            "ábc",  "apple", "été",  "ÉTÉ",   "ete",      "Ελληνικά", "中文", "😀",
+                                            "Café", "cafe",  "work", "a\xc3", "\xff\xfe", "~"};
     for (const Rules& r : kRules)
         for (const std::string& a : texts)
             for (const std::string& b : texts)
                 EXPECT_EQ(sign(r.sortKey(a).compare(r.sortKey(b))), sign(r.compare(a, b)))
                     << r.name << ": " << a << " / " << b;
+    // Keys are made into one buffer, each after the one before.
+    std::string keys = portable_text::sortKeyIgnoringCase("Zoo");
+    portable_text::appendSortKeyIgnoringCase(keys, "Über a");
+    EXPECT_EQ(keys, portable_text::sortKeyIgnoringCase("Zoo") + portable_text::sortKeyIgnoringCase("Über a"));
 }
 
 TEST(Text, StartsWithIgnoresCase) {

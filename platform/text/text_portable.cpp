@@ -149,20 +149,36 @@ std::string foldedForSearch(std::string_view text) {
     return out;
 }
 
-std::string sortKeyIgnoringCase(std::string_view text) {
+void appendSortKeyIgnoringCase(std::string& out, std::string_view text) {
     // The code points of each pass as three bytes each, counted from one, and a pass ended by three
-    // zeros, which a shorter text reaches first: byte order is then compareIgnoringCase's order.
-    std::string key;
-    key.reserve(text.size() * 6 + 6);
+    // zeros, which a shorter text reaches first: byte order is then compareIgnoringCase's order. A sort
+    // makes a key for every row: ASCII, where both passes give the upper case, is taken without decoding.
+    const std::size_t start = out.size();
+    out.resize(start + text.size() * 6 + 6); // no code point takes fewer bytes than its key's three
+    char* at = out.data() + start;
+    const auto put = [&at](char32_t c) {
+        *at++ = static_cast<char>((c >> 16) & 0xFF);
+        *at++ = static_cast<char>((c >> 8) & 0xFF);
+        *at++ = static_cast<char>(c & 0xFF);
+    };
     for (auto pass : {base, upper}) {
         for (std::size_t i = 0; i < text.size();) {
-            const char32_t c = pass(nextCodePoint(text, i)) + 1;
-            key += static_cast<char>((c >> 16) & 0xFF);
-            key += static_cast<char>((c >> 8) & 0xFF);
-            key += static_cast<char>(c & 0xFF);
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte < 0x80) {
+                put(static_cast<char32_t>(byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte) + 1);
+                ++i;
+            } else {
+                put(pass(nextCodePoint(text, i)) + 1);
+            }
         }
-        key.append(3, '\0');
+        put(0);
     }
+    out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
+std::string sortKeyIgnoringCase(std::string_view text) {
+    std::string key;
+    appendSortKeyIgnoringCase(key, text);
     return key;
 }
 

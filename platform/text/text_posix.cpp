@@ -6,7 +6,7 @@ namespace ql {
 bool equalIgnoringCase(std::string_view a, std::string_view b) { return portable_text::equalIgnoringCase(a, b); }
 int compareIgnoringCase(std::string_view a, std::string_view b) { return portable_text::compareIgnoringCase(a, b); }
 void appendSortKeyIgnoringCase(std::string& out, std::string_view text) {
-    out += portable_text::sortKeyIgnoringCase(text);
+    portable_text::appendSortKeyIgnoringCase(out, text);
 }
 std::string foldForSearch(std::string_view text) { return portable_text::foldedForSearch(text); }
 std::string systemCodePageToUtf8(std::string_view bytes) { return portable_text::windows1252ToUtf8(bytes); }

@@ -47,6 +47,7 @@ namespace portable_text {
 [[nodiscard]] bool equalIgnoringCase(std::string_view a, std::string_view b);
 [[nodiscard]] int compareIgnoringCase(std::string_view a, std::string_view b);
 [[nodiscard]] std::string sortKeyIgnoringCase(std::string_view text);
+void appendSortKeyIgnoringCase(std::string& out, std::string_view text);
 // Upper-cased code point by code point: texts equal ignoring case have the same one (a key for the
 // in-memory twins' names, which ignore case as the system's do).
 [[nodiscard]] std::string upperCased(std::string_view text);
