@@ -1,9 +1,11 @@
 #include "bookmark_list.h"
 
+#include "clipboard_blocks.h"
+
 #include <platform/secure_text.h>
 
 #include <algorithm>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace ql {
 
@@ -74,34 +76,38 @@ std::size_t BookmarkList::removeGroup(std::string_view group) {
 
 namespace {
 
-// Bookmarks looked up where they stand, without copies.
-struct PointeeHash {
-    std::size_t operator()(const Bookmark* b) const noexcept { return BookmarkHash{}(*b); }
+// Bookmarks by their address as a block carries it, looked up where they stand, without copies.
+class BlockFormIndex {
+public:
+    explicit BlockFormIndex(std::size_t room) { bySite_.reserve(room); }
+    void add(const Bookmark& source) { bySite_.emplace(source.site, &source); }
+    // Whether b in block form equals a bookmark of the index. Most addresses hold no TAB, CR or LF
+    // and are looked up as they stand; b is put in block form only when one has its address.
+    [[nodiscard]] bool holds(const Bookmark& b) const {
+        const std::string formedSite = changesInBlockForm(b.site) ? blockField(b.site) : std::string();
+        const auto [from, to] = bySite_.equal_range(formedSite.empty() ? std::string_view(b.site) : formedSite);
+        if (from == to) return false;
+        const std::optional<Bookmark> formed = changedInBlockForm(b);
+        const Bookmark& form = formed ? *formed : b;
+        return std::any_of(from, to, [&](const auto& entry) { return *entry.second == form; });
+    }
+
+private:
+    std::unordered_multimap<std::string_view, const Bookmark*> bySite_;
 };
-struct PointeeEqual {
-    bool operator()(const Bookmark* a, const Bookmark* b) const noexcept { return *a == *b; }
-};
-using BookmarkRefs = std::unordered_set<const Bookmark*, PointeeHash, PointeeEqual>;
 
 } // namespace
 
-void BookmarkList::pasteCut(const std::vector<Bookmark>& pasted, const std::vector<Bookmark>& sources,
-                            std::optional<Bookmark> (*reform)(const Bookmark&)) {
+void BookmarkList::pasteCut(const std::vector<Bookmark>& pasted, const std::vector<Bookmark>& sources) {
     folded_.clear();
-    const auto holds = [&](const BookmarkRefs& set, const Bookmark& b) {
-        const std::optional<Bookmark> formed = reform(b);
-        return set.count(formed ? &*formed : &b) > 0;
-    };
-    BookmarkRefs cut;
-    cut.reserve(sources.size());
-    for (const Bookmark& s : sources) cut.insert(&s);
-    std::erase_if(items_, [&](const Bookmark& b) { return holds(cut, b); });
+    BlockFormIndex cut(sources.size());
+    for (const Bookmark& s : sources) cut.add(s);
+    std::erase_if(items_, [&](const Bookmark& b) { return cut.holds(b); });
     std::vector<bool> keep(pasted.size());
-    BookmarkRefs laterSources;
-    laterSources.reserve(sources.size());
+    BlockFormIndex laterSources(sources.size());
     for (std::size_t j = pasted.size(); j-- > 0;) {
-        keep[j] = !holds(laterSources, pasted[j]);
-        if (j < sources.size()) laterSources.insert(&sources[j]);
+        keep[j] = !laterSources.holds(pasted[j]);
+        if (j < sources.size()) laterSources.add(sources[j]);
     }
     items_.reserve(items_.size() + pasted.size());
     for (std::size_t j = 0; j < pasted.size(); ++j)

@@ -58,11 +58,10 @@ public:
 
     // The paste of a cut block: each pasted bookmark is added, and every other bookmark equal to a
     // cut one's source goes, as pasting line by line would do (a copy pasted by an earlier line that
-    // equals a later source goes too). Sources are compared in the form the block carries fields in,
-    // which reform() gives, or nullopt when that form is the bookmark itself (so that the many
-    // bookmarks already in that form are not copied). Done in one pass with hashed lookups.
-    void pasteCut(const std::vector<Bookmark>& pasted, const std::vector<Bookmark>& sources,
-                  std::optional<Bookmark> (*reform)(const Bookmark&));
+    // equals a later source goes too). Sources are compared in the form the block carries fields in
+    // (clipboard_blocks.h). Done in one pass, each bookmark looked up by its address alone and compared
+    // whole only when a source has that address.
+    void pasteCut(const std::vector<Bookmark>& pasted, const std::vector<Bookmark>& sources);
 
 private:
     std::vector<Bookmark> items_;

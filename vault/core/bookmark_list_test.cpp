@@ -59,20 +59,23 @@ TEST(BookmarkList, RenamesAndRemovesGroupsExactly) {
 }
 
 TEST(BookmarkList, APastedCutMovesItsSourcesAsLineByLinePastingWould) {
-    const Bookmark twin{"http://t/", "T", "", "", "Work"}, odd{"http://o/", "x\ty", "", "", "Work"};
+    const Bookmark twin{"http://t/", "T", "", "", "Work"}, odd{"http://o/", "x\ty", "", "", "Work"},
+        oddAddress{"http://s/\r\nx", "S", "", "", "Work"};
     auto moved = [](Bookmark x, const char* group) {
         x = inBlockForm(x);
         x.group = group;
         return x;
     };
-    // Elsewhere: both twins leave Work though one was cut; the field with a TAB matches in block form.
-    BookmarkList list({twin, twin, odd, b});
-    list.pasteCut({moved(twin, "Home"), moved(odd, "Home")}, {inBlockForm(twin), inBlockForm(odd)},
-                  &changedInBlockForm);
-    EXPECT_EQ(list.all(), (std::vector<Bookmark>{b, moved(twin, "Home"), moved(odd, "Home")}));
+    // Elsewhere: both twins leave Work though one was cut; the fields with a TAB or a line break (the
+    // address too) match in block form.
+    BookmarkList list({twin, twin, odd, b, oddAddress});
+    list.pasteCut({moved(twin, "Home"), moved(odd, "Home"), moved(oddAddress, "Home")},
+                  {inBlockForm(twin), inBlockForm(odd), inBlockForm(oddAddress)});
+    EXPECT_EQ(list.all(),
+              (std::vector<Bookmark>{b, moved(twin, "Home"), moved(odd, "Home"), moved(oddAddress, "Home")}));
     // Into their own group: the first pasted twin equals the second line's source and goes too.
     list.assign({twin, twin});
-    list.pasteCut({twin, twin}, {twin, twin}, &changedInBlockForm);
+    list.pasteCut({twin, twin}, {twin, twin});
     EXPECT_EQ(list.all(), std::vector<Bookmark>{twin});
 }
 

@@ -87,7 +87,7 @@ TEST(BookmarkSearch, FoldedTextsFollowEveryChangeOfTheList) {
     EXPECT_EQ(found(list, "store"), Sites{});
 
     const std::vector<Bookmark> pasted = {{"http://pasted.example/", "", "", "", "Home"}};
-    list.pasteCut(pasted, {list[0]}, [](const Bookmark&) -> std::optional<Bookmark> { return std::nullopt; });
+    list.pasteCut(pasted, {list[0]});
     EXPECT_EQ(found(list, "new"), Sites{});
     EXPECT_EQ(found(list, "pasted"), Sites{"http://pasted.example/"});
 }

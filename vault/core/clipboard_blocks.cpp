@@ -4,7 +4,7 @@
 
 namespace ql {
 
-std::string getfield(std::string_view line, int n) {
+std::string_view fieldOf(std::string_view line, int n) {
     std::size_t start = 0;
     for (int tab = 1; tab < n; ++tab) {
         std::size_t pos = line.find('\t', start);
@@ -12,19 +12,21 @@ std::string getfield(std::string_view line, int n) {
         start = pos + 1;
     }
     std::size_t end = line.find('\t', start);
-    return std::string(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
-std::vector<std::string> splitLines(std::string_view text) {
-    std::vector<std::string> lines;
+std::string getfield(std::string_view line, int n) { return std::string(fieldOf(line, n)); }
+
+std::vector<std::string_view> splitClipboardLines(std::string_view text) {
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.emplace_back(text.substr(start, i - start));
+        lines.push_back(text.substr(start, i - start));
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
+    if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
 }
 
@@ -32,6 +34,8 @@ namespace {
 // A character that would split a block's field or line.
 bool splitsABlock(char c) { return c == '\t' || c == '\r' || c == '\n'; }
 } // namespace
+
+bool changesInBlockForm(std::string_view field) { return std::any_of(field.begin(), field.end(), splitsABlock); }
 
 std::string blockField(std::string_view field) {
     std::string out(field);
@@ -46,7 +50,7 @@ Bookmark inBlockForm(const Bookmark& b) {
 
 std::optional<Bookmark> changedInBlockForm(const Bookmark& b) {
     for (const std::string* field : {&b.site, &b.description, &b.userName, &b.password, &b.group})
-        if (std::any_of(field->begin(), field->end(), splitsABlock)) return inBlockForm(b);
+        if (changesInBlockForm(*field)) return inBlockForm(b);
     return std::nullopt;
 }
 

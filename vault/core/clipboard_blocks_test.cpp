@@ -15,7 +15,8 @@ TEST(ClipboardBlocks, AreByteForByte) {
 TEST(ClipboardBlocks, FieldsLoseTheirTabsAndLineBreaks) {
     const std::vector<Bookmark> rows = {{"http://x/", "a\tb\r\nc", "u\n", "\rp", "G\t"}};
     EXPECT_EQ(cutBlock(rows), "QLCUTBEGIN\r\nhttp://x/\ta b  c\tu \t p\tG \t\r\nQLCUTEND");
-    EXPECT_EQ(splitLines(cutBlock(rows)).size(), 3u);
+    const std::string block = cutBlock(rows);
+    EXPECT_EQ(splitClipboardLines(block).size(), 3u);
 }
 
 TEST(ClipboardBlocks, GetfieldCutsAtTabs) {
@@ -33,11 +34,11 @@ TEST(ClipboardBlocks, GetfieldCutsAtTabs) {
 }
 
 TEST(ClipboardBlocks, LinesEndAtAnyLineBreak) {
-    EXPECT_EQ(splitLines("a\r\nb\rc\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
-    EXPECT_EQ(splitLines("a\r\n"), std::vector<std::string>{"a"});
-    EXPECT_EQ(splitLines("a\n\nb"), (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_EQ(splitLines("\r\n"), std::vector<std::string>{""});
-    EXPECT_TRUE(splitLines("").empty());
+    EXPECT_EQ(splitClipboardLines("a\r\nb\rc\nd"), (std::vector<std::string_view>{"a", "b", "c", "d"}));
+    EXPECT_EQ(splitClipboardLines("a\r\n"), std::vector<std::string_view>{"a"});
+    EXPECT_EQ(splitClipboardLines("a\n\nb"), (std::vector<std::string_view>{"a", "", "b"}));
+    EXPECT_EQ(splitClipboardLines("\r\n"), std::vector<std::string_view>{""});
+    EXPECT_TRUE(splitClipboardLines("").empty());
 }
 
 } // namespace

@@ -313,7 +313,7 @@ private:
     void clearOwnClipboard();
     void buildSecrets();
     void copyField(bool password);
-    void pasteBlock(const std::vector<std::string>& lines, bool cut);
+    void pasteBlock(const std::vector<std::string_view>& lines, bool cut);
     void pastePlainText(const std::string& firstLine);
     [[nodiscard]] std::vector<Bookmark> selectedLastToFirst() const;
     [[nodiscard]] std::string pageFolder();

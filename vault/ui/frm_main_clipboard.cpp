@@ -5,9 +5,19 @@
 #include <platform/text.h>
 
 #include <algorithm>
-#include <set>
+#include <unordered_set>
 
 namespace ql {
+namespace {
+
+// Rows hashed by their address alone, which sets most bookmarks apart; equal rows are equal whole.
+struct RowByAddress {
+    std::size_t operator()(const ui::ListView::Row& row) const noexcept {
+        return std::hash<std::string_view>{}(row.empty() ? std::string_view() : row[0]);
+    }
+};
+
+} // namespace
 
 std::vector<Bookmark> TfrmMain::selectedLastToFirst() const {
     std::vector<Bookmark> out;
@@ -43,7 +53,7 @@ void TfrmMain::Paste1Click() {
         return;
     }
     const std::optional<std::string> text = svc_.clipboard.text();
-    const std::vector<std::string> lines = text ? splitLines(*text) : std::vector<std::string>{};
+    const std::vector<std::string_view> lines = text ? splitClipboardLines(*text) : std::vector<std::string_view>{};
     if (lines.empty()) { // empty text counts as no text
         ui::inform(svc_.dialogs, "There is no text in the clipboard.");
         return;
@@ -53,33 +63,37 @@ void TfrmMain::Paste1Click() {
     else if (lines[0] == "QLCOPYBEGIN")
         pasteBlock(lines, false);
     else
-        pastePlainText(lines[0]);
+        pastePlainText(std::string(lines[0]));
 }
 
 // The bookmark lines lie between the first line and the last, which is taken as the end marker.
 // The rows reach the visible list in one step: a block of thousands then changes the view once.
-void TfrmMain::pasteBlock(const std::vector<std::string>& lines, bool cut) {
+void TfrmMain::pasteBlock(const std::vector<std::string_view>& lines, bool cut) {
     const ui::BusyCursor busy(svc_.app);
     const std::string group = comboGroup.text();
     std::vector<Bookmark> pasted, sources;
     pasted.reserve(lines.size());
     if (cut) sources.reserve(lines.size());
     for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        pasted.push_back({getfield(line, 1), getfield(line, 2), getfield(line, 3), getfield(line, 4), group});
-        if (cut)
-            sources.push_back({pasted.back().site, pasted.back().description, pasted.back().userName,
-                               pasted.back().password, getfield(line, 5)});
+        const std::string_view line = lines[i];
+        pasted.push_back({std::string(fieldOf(line, 1)), std::string(fieldOf(line, 2)), std::string(fieldOf(line, 3)),
+                          std::string(fieldOf(line, 4)), group});
+        if (cut) {
+            Bookmark source = pasted.back();
+            source.group = fieldOf(line, 5);
+            sources.push_back(std::move(source));
+        }
     }
 
     std::vector<int> shown;
     if (cut) {
-        MainView.pasteCut(pasted, sources, &changedInBlockForm);
+        MainView.pasteCut(pasted, sources);
         // A cut pasted into the group it came from (or into "<Default>" from a blank group) took rows
         // that the visible list still shows: show what the filter shows now.
         comboGroupChange(false);
-        const std::set<ui::ListView::Row> pastedRows = [&] {
-            std::set<ui::ListView::Row> rows;
+        const std::unordered_set<ui::ListView::Row, RowByAddress> pastedRows = [&] {
+            std::unordered_set<ui::ListView::Row, RowByAddress> rows;
+            rows.reserve(pasted.size());
             for (const Bookmark& b : pasted) rows.insert(rowOf(b));
             return rows;
         }();
