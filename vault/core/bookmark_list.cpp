@@ -5,7 +5,7 @@
 #include <platform/secure_text.h>
 
 #include <algorithm>
-#include <unordered_map>
+#include <utility>
 
 namespace ql {
 
@@ -76,42 +76,61 @@ std::size_t BookmarkList::removeGroup(std::string_view group) {
 
 namespace {
 
-// Bookmarks by their address as a block carries it, looked up where they stand, without copies.
-class BlockFormIndex {
+// The sources of a cut's paste: each pasted bookmark in the group it was cut from, found by the hash
+// of its address, without copies.
+class CutSources {
 public:
-    explicit BlockFormIndex(std::size_t room) { bySite_.reserve(room); }
-    void add(const Bookmark& source) { bySite_.emplace(source.site, &source); }
-    // Whether b in block form equals a bookmark of the index. Most addresses hold no TAB, CR or LF
-    // and are looked up as they stand; b is put in block form only when one has its address.
-    [[nodiscard]] bool holds(const Bookmark& b) const {
+    CutSources(const std::vector<Bookmark>& pasted, const std::vector<std::string>& groups)
+        : pasted_(pasted), groups_(groups) {
+        byAddress_.reserve(pasted.size());
+        for (std::size_t j = 0; j < pasted.size() && j < groups.size(); ++j)
+            byAddress_.emplace_back(std::hash<std::string_view>{}(pasted[j].site), j);
+        std::sort(byAddress_.begin(), byAddress_.end());
+    }
+    // Whether b in block form equals the source of the pasted bookmark at place from or later. Most
+    // addresses hold no TAB, CR or LF and are looked up as they stand; b is put in block form only
+    // when a source has its address.
+    [[nodiscard]] bool holds(const Bookmark& b, std::size_t from = 0) const {
         const std::string formedSite = changesInBlockForm(b.site) ? blockField(b.site) : std::string();
-        const auto [from, to] = bySite_.equal_range(formedSite.empty() ? std::string_view(b.site) : formedSite);
-        if (from == to) return false;
+        const std::size_t hash =
+            std::hash<std::string_view>{}(formedSite.empty() ? std::string_view(b.site) : formedSite);
+        const auto first = std::lower_bound(byAddress_.begin(), byAddress_.end(), std::pair{hash, std::size_t{0}});
+        if (first == byAddress_.end() || first->first != hash) return false;
         const std::optional<Bookmark> formed = changedInBlockForm(b);
         const Bookmark& form = formed ? *formed : b;
-        return std::any_of(from, to, [&](const auto& entry) { return *entry.second == form; });
+        for (auto it = first; it != byAddress_.end() && it->first == hash; ++it)
+            if (it->second >= from && isSource(form, it->second)) return true;
+        return false;
     }
 
 private:
-    std::unordered_multimap<std::string_view, const Bookmark*> bySite_;
+    [[nodiscard]] bool isSource(const Bookmark& b, std::size_t j) const {
+        const Bookmark& p = pasted_[j];
+        return b.site == p.site && b.description == p.description && b.userName == p.userName &&
+               b.password == p.password && b.group == groups_[j];
+    }
+
+    const std::vector<Bookmark>& pasted_;
+    const std::vector<std::string>& groups_;
+    std::vector<std::pair<std::size_t, std::size_t>> byAddress_; // (hash of the address, place), sorted
 };
 
 } // namespace
 
-void BookmarkList::pasteCut(const std::vector<Bookmark>& pasted, const std::vector<Bookmark>& sources) {
+std::size_t BookmarkList::pasteCut(std::vector<Bookmark> pasted, const std::vector<std::string>& sourceGroups) {
     folded_.clear();
-    BlockFormIndex cut(sources.size());
-    for (const Bookmark& s : sources) cut.add(s);
-    std::erase_if(items_, [&](const Bookmark& b) { return cut.holds(b); });
+    const CutSources sources(pasted, sourceGroups);
+    std::erase_if(items_, [&](const Bookmark& b) { return sources.holds(b); });
     std::vector<bool> keep(pasted.size());
-    BlockFormIndex laterSources(sources.size());
-    for (std::size_t j = pasted.size(); j-- > 0;) {
-        keep[j] = !laterSources.holds(pasted[j]);
-        if (j < sources.size()) laterSources.add(sources[j]);
-    }
+    for (std::size_t j = 0; j < pasted.size(); ++j) keep[j] = !sources.holds(pasted[j], j + 1);
     items_.reserve(items_.size() + pasted.size());
+    std::size_t added = 0;
     for (std::size_t j = 0; j < pasted.size(); ++j)
-        if (keep[j]) items_.push_back(pasted[j]);
+        if (keep[j]) {
+            items_.push_back(std::move(pasted[j]));
+            ++added;
+        }
+    return added;
 }
 
 } // namespace ql

@@ -56,12 +56,13 @@ public:
     std::size_t renameGroup(std::string_view old, const std::string& name);
     std::size_t removeGroup(std::string_view group);
 
-    // The paste of a cut block: each pasted bookmark is added, and every other bookmark equal to a
-    // cut one's source goes, as pasting line by line would do (a copy pasted by an earlier line that
-    // equals a later source goes too). Sources are compared in the form the block carries fields in
-    // (clipboard_blocks.h). Done in one pass, each bookmark looked up by its address alone and compared
-    // whole only when a source has that address.
-    void pasteCut(const std::vector<Bookmark>& pasted, const std::vector<Bookmark>& sources);
+    // The paste of a cut block: each pasted bookmark (pasted[j], cut from the group sourceGroups[j])
+    // is added, and every other bookmark equal to a cut one's source goes, as pasting line by line
+    // would do (a copy pasted by an earlier line that equals a later source goes too). Sources are
+    // compared in the form the block carries fields in (clipboard_blocks.h). Done in one pass, each
+    // bookmark looked up by its address alone and compared whole only when a source has that address.
+    // Returns how many were added: the last ones of the list.
+    std::size_t pasteCut(std::vector<Bookmark> pasted, const std::vector<std::string>& sourceGroups);
 
 private:
     std::vector<Bookmark> items_;

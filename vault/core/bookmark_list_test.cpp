@@ -69,14 +69,19 @@ TEST(BookmarkList, APastedCutMovesItsSourcesAsLineByLinePastingWould) {
     // Elsewhere: both twins leave Work though one was cut; the fields with a TAB or a line break (the
     // address too) match in block form.
     BookmarkList list({twin, twin, odd, b, oddAddress});
-    list.pasteCut({moved(twin, "Home"), moved(odd, "Home"), moved(oddAddress, "Home")},
-                  {inBlockForm(twin), inBlockForm(odd), inBlockForm(oddAddress)});
+    EXPECT_EQ(
+        list.pasteCut({moved(twin, "Home"), moved(odd, "Home"), moved(oddAddress, "Home")}, {"Work", "Work", "Work"}),
+        3u);
     EXPECT_EQ(list.all(),
               (std::vector<Bookmark>{b, moved(twin, "Home"), moved(odd, "Home"), moved(oddAddress, "Home")}));
     // Into their own group: the first pasted twin equals the second line's source and goes too.
     list.assign({twin, twin});
-    list.pasteCut({twin, twin}, {twin, twin});
+    EXPECT_EQ(list.pasteCut({twin, twin}, {"Work", "Work"}), 1u);
     EXPECT_EQ(list.all(), std::vector<Bookmark>{twin});
+    // A bookmark that equals a source in all but its group stays.
+    list.assign({twin, moved(twin, "Home")});
+    list.pasteCut({moved(twin, "Travel")}, {"Home"});
+    EXPECT_EQ(list.all(), (std::vector<Bookmark>{twin, moved(twin, "Travel")}));
 }
 
 } // namespace

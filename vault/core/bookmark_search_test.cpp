@@ -86,10 +86,13 @@ TEST(BookmarkSearch, FoldedTextsFollowEveryChangeOfTheList) {
     EXPECT_EQ(found(list, "nouveaute"), Sites{"http://new.example/"});
     EXPECT_EQ(found(list, "store"), Sites{});
 
-    const std::vector<Bookmark> pasted = {{"http://pasted.example/", "", "", "", "Home"}};
-    list.pasteCut(pasted, {list[0]});
-    EXPECT_EQ(found(list, "new"), Sites{});
-    EXPECT_EQ(found(list, "pasted"), Sites{"http://pasted.example/"});
+    // A cut moved to another group: the others move up a place, and each is still found by its own text.
+    list.assign({{"http://new.example/", "Nouveauté", "", "", ""}, {"http://other.example/", "Autre", "", "", ""}});
+    EXPECT_EQ(found(list, "nouveaute"), Sites{"http://new.example/"});
+    list.pasteCut({{"http://new.example/", "Nouveauté", "", "", "Home"}}, {""});
+    EXPECT_EQ(found(list, "autre"), Sites{"http://other.example/"});
+    EXPECT_EQ(found(list, "nouveaute"), Sites{"http://new.example/"});
+    EXPECT_EQ(list.size(), 2u);
 }
 
 } // namespace

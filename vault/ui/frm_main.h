@@ -32,6 +32,8 @@
 #include <widgets/printer.h>
 #include <widgets/widgets.h>
 
+#include <span>
+
 namespace ql {
 
 // The maker's home page: the sample bookmark and the two home-page menu items.
@@ -276,6 +278,10 @@ public:
 
     [[nodiscard]] static Bookmark bookmarkOf(const ui::ListView::Row& row);
     [[nodiscard]] static ui::ListView::Row rowOf(const Bookmark& b);
+    // Whether the row is rowOf(b), without making it.
+    [[nodiscard]] static bool rowShows(const ui::ListView::Row& row, const Bookmark& b);
+    // The visible rows that show one of the bookmarks, in list order.
+    [[nodiscard]] std::vector<int> rowsShowing(std::span<const Bookmark> bookmarks) const;
     [[nodiscard]] const std::vector<Bookmark>& masterBookmarks() const { return MainView.all(); }
 
 private:

@@ -5,19 +5,30 @@
 #include <platform/text.h>
 
 #include <algorithm>
-#include <unordered_set>
+#include <span>
+#include <utility>
 
 namespace ql {
-namespace {
 
-// Rows hashed by their address alone, which sets most bookmarks apart; equal rows are equal whole.
-struct RowByAddress {
-    std::size_t operator()(const ui::ListView::Row& row) const noexcept {
-        return std::hash<std::string_view>{}(row.empty() ? std::string_view() : row[0]);
+std::vector<int> TfrmMain::rowsShowing(std::span<const Bookmark> bookmarks) const {
+    // By the hash of the address, which sets most bookmarks apart; a row is compared whole only then.
+    std::vector<std::pair<std::size_t, const Bookmark*>> byAddress;
+    byAddress.reserve(bookmarks.size());
+    for (const Bookmark& b : bookmarks) byAddress.emplace_back(std::hash<std::string_view>{}(b.site), &b);
+    std::sort(byAddress.begin(), byAddress.end());
+    std::vector<int> rows;
+    for (int r = 0; r < lvwBookmarks.rowCount(); ++r) {
+        const ui::ListView::Row& row = lvwBookmarks.row(r);
+        const std::size_t hash = std::hash<std::string_view>{}(row[0]);
+        for (auto it = std::lower_bound(byAddress.begin(), byAddress.end(), std::pair{hash, (const Bookmark*)nullptr});
+             it != byAddress.end() && it->first == hash; ++it)
+            if (rowShows(row, *it->second)) {
+                rows.push_back(r);
+                break;
+            }
     }
-};
-
-} // namespace
+    return rows;
+}
 
 std::vector<Bookmark> TfrmMain::selectedLastToFirst() const {
     std::vector<Bookmark> out;
@@ -71,34 +82,25 @@ void TfrmMain::Paste1Click() {
 void TfrmMain::pasteBlock(const std::vector<std::string_view>& lines, bool cut) {
     const ui::BusyCursor busy(svc_.app);
     const std::string group = comboGroup.text();
-    std::vector<Bookmark> pasted, sources;
+    std::vector<Bookmark> pasted;
+    std::vector<std::string> sourceGroups; // a cut's: the group each line was cut from
     pasted.reserve(lines.size());
-    if (cut) sources.reserve(lines.size());
+    if (cut) sourceGroups.reserve(lines.size());
     for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
         const std::string_view line = lines[i];
         pasted.push_back({std::string(fieldOf(line, 1)), std::string(fieldOf(line, 2)), std::string(fieldOf(line, 3)),
                           std::string(fieldOf(line, 4)), group});
-        if (cut) {
-            Bookmark source = pasted.back();
-            source.group = fieldOf(line, 5);
-            sources.push_back(std::move(source));
-        }
+        if (cut) sourceGroups.emplace_back(fieldOf(line, 5));
     }
 
     std::vector<int> shown;
     if (cut) {
-        MainView.pasteCut(pasted, sources);
+        const std::size_t added = MainView.pasteCut(std::move(pasted), sourceGroups);
         // A cut pasted into the group it came from (or into "<Default>" from a blank group) took rows
-        // that the visible list still shows: show what the filter shows now.
+        // that the visible list still shows: show what the filter shows now, and in it the rows of the
+        // pasted bookmarks, which are the last of the master list.
         comboGroupChange(false);
-        const std::unordered_set<ui::ListView::Row, RowByAddress> pastedRows = [&] {
-            std::unordered_set<ui::ListView::Row, RowByAddress> rows;
-            rows.reserve(pasted.size());
-            for (const Bookmark& b : pasted) rows.insert(rowOf(b));
-            return rows;
-        }();
-        for (int r = 0; r < lvwBookmarks.rowCount(); ++r)
-            if (pastedRows.count(lvwBookmarks.row(r))) shown.push_back(r);
+        shown = rowsShowing(std::span(MainView.all()).last(added));
     } else {
         std::vector<ui::ListView::Row> rows;
         rows.reserve(pasted.size());

@@ -127,6 +127,11 @@ ui::ListView::Row TfrmMain::rowOf(const Bookmark& b) {
     return {b.site, b.description, b.userName, b.password, b.group};
 }
 
+bool TfrmMain::rowShows(const ui::ListView::Row& row, const Bookmark& b) {
+    return row.size() == 5 && row[0] == b.site && row[1] == b.description && row[2] == b.userName &&
+           row[3] == b.password && row[4] == b.group;
+}
+
 int TfrmMain::findmasterrow(const Bookmark& b) const {
     const auto at = MainView.find(b);
     return at ? static_cast<int>(*at) : -1;
