@@ -88,26 +88,23 @@ public:
         std::sort(byAddress_.begin(), byAddress_.end());
     }
     // Whether b in block form equals the source of the pasted bookmark at place from or later. Most
-    // addresses hold no TAB, CR or LF and are looked up as they stand; b is put in block form only
-    // when a source has its address.
+    // addresses hold no TAB, CR or LF and are looked up as they stand.
     [[nodiscard]] bool holds(const Bookmark& b, std::size_t from = 0) const {
         const std::string formedSite = changesInBlockForm(b.site) ? blockField(b.site) : std::string();
         const std::size_t hash =
             std::hash<std::string_view>{}(formedSite.empty() ? std::string_view(b.site) : formedSite);
         const auto first = std::lower_bound(byAddress_.begin(), byAddress_.end(), std::pair{hash, std::size_t{0}});
-        if (first == byAddress_.end() || first->first != hash) return false;
-        const std::optional<Bookmark> formed = changedInBlockForm(b);
-        const Bookmark& form = formed ? *formed : b;
         for (auto it = first; it != byAddress_.end() && it->first == hash; ++it)
-            if (it->second >= from && isSource(form, it->second)) return true;
+            if (it->second >= from && isSource(b, it->second)) return true;
         return false;
     }
 
 private:
     [[nodiscard]] bool isSource(const Bookmark& b, std::size_t j) const {
         const Bookmark& p = pasted_[j];
-        return b.site == p.site && b.description == p.description && b.userName == p.userName &&
-               b.password == p.password && b.group == groups_[j];
+        return equalInBlockForm(b.site, p.site) && equalInBlockForm(b.description, p.description) &&
+               equalInBlockForm(b.userName, p.userName) && equalInBlockForm(b.password, p.password) &&
+               equalInBlockForm(b.group, groups_[j]);
     }
 
     const std::vector<Bookmark>& pasted_;

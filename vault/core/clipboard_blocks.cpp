@@ -37,6 +37,12 @@ bool splitsABlock(char c) { return c == '\t' || c == '\r' || c == '\n'; }
 
 bool changesInBlockForm(std::string_view field) { return std::any_of(field.begin(), field.end(), splitsABlock); }
 
+bool equalInBlockForm(std::string_view field, std::string_view formed) {
+    return field.size() == formed.size() &&
+           (field == formed || std::equal(field.begin(), field.end(), formed.begin(),
+                                          [](char f, char b) { return (splitsABlock(f) ? ' ' : f) == b; }));
+}
+
 std::string blockField(std::string_view field) {
     std::string out(field);
     std::replace_if(out.begin(), out.end(), splitsABlock, ' ');

@@ -30,6 +30,8 @@ std::vector<std::string_view> splitClipboardLines(std::string_view text);
 std::string blockField(std::string_view field);
 // Whether the field holds a TAB, CR or LF, which its block form turns to spaces.
 bool changesInBlockForm(std::string_view field);
+// Whether blockField(field) is formed, without making it.
+bool equalInBlockForm(std::string_view field, std::string_view formed);
 Bookmark inBlockForm(const Bookmark& b);
 // inBlockForm(b) when that differs from b, else nullopt (no copy).
 std::optional<Bookmark> changedInBlockForm(const Bookmark& b);

@@ -17,6 +17,12 @@ TEST(ClipboardBlocks, FieldsLoseTheirTabsAndLineBreaks) {
     EXPECT_EQ(cutBlock(rows), "QLCUTBEGIN\r\nhttp://x/\ta b  c\tu \t p\tG \t\r\nQLCUTEND");
     const std::string block = cutBlock(rows);
     EXPECT_EQ(splitClipboardLines(block).size(), 3u);
+    // A field is told from its block form without making it.
+    for (const char* field : {"a\tb\r\nc", "u\n", "", "plain"})
+        EXPECT_TRUE(equalInBlockForm(field, blockField(field))) << field;
+    EXPECT_FALSE(equalInBlockForm("a b", "a\tb")) << "a space is not a TAB's block form backwards";
+    EXPECT_FALSE(equalInBlockForm("ab", "a b"));
+    EXPECT_FALSE(equalInBlockForm("a\tb", "a_b"));
 }
 
 TEST(ClipboardBlocks, GetfieldCutsAtTabs) {
