@@ -147,6 +147,106 @@ TEST_F(Win32Views, ManySelectedRowsReachTheWindowWhole) {
     EXPECT_EQ(reports, 0);
 }
 
+// The modifier keys as the list reads them (GetKeyState) and as a click's flags carry them.
+void holdKeys(bool shift, bool ctrl) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+void clickRow(HWND list, int row, bool shift = false, bool ctrl = false) {
+    RECT r{};
+    ASSERT_TRUE(ListView_GetItemRect(list, row, &r, LVIR_BOUNDS));
+    const LPARAM at = MAKELPARAM(r.left + 20, (r.top + r.bottom) / 2);
+    const WPARAM flags = (shift ? MK_SHIFT : 0) | (ctrl ? MK_CONTROL : 0);
+    holdKeys(shift, ctrl);
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON | flags, at);
+    SendMessageA(list, WM_LBUTTONUP, flags, at);
+    holdKeys(false, false);
+}
+
+void pressKey(HWND list, UINT key, bool shift = false) {
+    holdKeys(shift, false);
+    SendMessageA(list, WM_KEYDOWN, key, 1);
+    SendMessageA(list, WM_KEYUP, key, 0xC0000001);
+    holdKeys(false, false);
+}
+
+std::vector<int> modelSelection(const ListView& list) {
+    std::vector<int> rows;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.isSelected(i)) rows.push_back(i);
+    return rows;
+}
+
+std::vector<int> span(int from, int to) {
+    std::vector<int> rows;
+    for (int i = from; i <= to; ++i) rows.push_back(i);
+    return rows;
+}
+
+// Thousands of rows selected by the model, scattered among the others, as a paste selects its rows:
+// the window then holds exactly that selection with the first row current, draws again, and the
+// keyboard and the mouse go on from the current row as from a row the user clicked.
+TEST_F(Win32Views, AfterThousandsOfRowsSelectedTheUserSelectsOnFromTheCurrentRow) {
+    const int count = 6000, first = 2000;
+    std::vector<ListView::Row> rows;
+    for (int i = 0; i < count; ++i) rows.push_back({"row " + std::to_string(10000 + i), std::to_string(i)});
+    form.list.setRows(rows);
+    form.show();
+    SetFocus(list);
+    ASSERT_EQ(GetFocus(), list);
+    clickRow(list, 3); // the user's last click, far from the rows about to be selected
+    ASSERT_EQ(modelSelection(form.list), std::vector<int>{3});
+    std::vector<int> chosen;
+    for (int i = first; i < count; i += 2) chosen.push_back(i);
+    form.list.selectRows(chosen);
+
+    EXPECT_EQ(selectedRows(list), chosen);
+    EXPECT_EQ(ListView_GetSelectedCount(list), static_cast<UINT>(chosen.size()));
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), first);
+    EXPECT_EQ(modelSelection(form.list), chosen) << "the view's own changes leave the model as it was";
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(GetFocus(), list);
+    const int top = ListView_GetTopIndex(list);
+    EXPECT_LE(top, first);
+    EXPECT_GT(top + ListView_GetCountPerPage(list), first) << "the current row is in view";
+    // The list draws again: one row's change invalidates its place.
+    ValidateRect(list, nullptr);
+    form.list.setSelected(first + 1, true);
+    EXPECT_TRUE(GetUpdateRect(list, nullptr, FALSE)) << "a row changed after the sync is drawn";
+    form.list.setSelected(first + 1, false);
+
+    // The current row was scrolled into view at the bottom: the rows above it are in view too.
+    ASSERT_GE(first - 3, top);
+    clickRow(list, first - 3, true);
+    EXPECT_EQ(selectedRows(list), span(first - 3, first)) << "Shift+click: from the current row";
+    EXPECT_EQ(modelSelection(form.list), span(first - 3, first));
+    clickRow(list, first - 1, false, true);
+    EXPECT_EQ(modelSelection(form.list), (std::vector<int>{first - 3, first - 2, first}))
+        << "Ctrl+click takes one row out";
+    pressKey(list, VK_DOWN);
+    EXPECT_EQ(selectedRows(list), std::vector<int>{first}) << "down from the row clicked last";
+    EXPECT_EQ(modelSelection(form.list), std::vector<int>{first});
+    pressKey(list, VK_DOWN, true);
+    pressKey(list, VK_DOWN, true);
+    EXPECT_EQ(modelSelection(form.list), span(first, first + 2)) << "Shift+Down extends from there";
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), first + 2);
+    form.list.selectAll(); // Ctrl+A, a shortcut of the form's menu
+    EXPECT_EQ(ListView_GetSelectedCount(list), static_cast<UINT>(count));
+    EXPECT_EQ(selectedRows(list).size(), static_cast<std::size_t>(count));
+
+    // And again from a selection of every row: the model's next one replaces it whole.
+    chosen = {7, 8, 9, 4000, 4001, 5999};
+    form.list.selectRows(chosen);
+    EXPECT_EQ(selectedRows(list), chosen);
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), 7);
+    pressKey(list, VK_DOWN, true);
+    EXPECT_EQ(modelSelection(form.list), span(7, 8)) << "Shift+Down from the new current row";
+}
+
 TEST_F(Win32Views, ASingleSelectionListShowsItsOneSelectedRow) {
     Form single("frmSingle");
     ListView files{"lvwFiles"};
