@@ -757,13 +757,27 @@ void benchPaste(Vault& v) {
             fail(std::string("the paste did not move the bookmarks of ") + from + " to " + to);
         return std::pair{t, rows};
     };
-    std::vector<double> pastes, saves;
+    std::vector<double> pastes, saves, refills, selections;
     int moved = 0;
     for (int run = 0; run < gRuns; ++run) {
         auto [t, rows] = move(groups[run % 2], groups[(run + 1) % 2]);
         pastes.push_back(t);
         moved = rows;
         saves.push_back(millisecondsOf([&] { f.savebookmarks(); }));
+        // The list's two steps of the paste again, each drawn: the group's refill (which clears the
+        // selection), then the pasted rows selected, the first made current.
+        std::vector<int> pasted;
+        for (int r = 0; r < f.lvwBookmarks.rowCount(); ++r)
+            if (f.lvwBookmarks.isSelected(r)) pasted.push_back(r);
+        v.pump();
+        refills.push_back(millisecondsOf([&] {
+            f.comboGroupChange(false);
+            v.redraw();
+        }));
+        selections.push_back(millisecondsOf([&] {
+            f.lvwBookmarks.selectRows(pasted);
+            v.redraw();
+        }));
     }
     if (gRuns % 2 != 0) move("Travel", "Work"); // back to the store the other steps expect
     const double paste = median(pastes), save = median(saves);
@@ -771,6 +785,9 @@ void benchPaste(Vault& v) {
                 gRuns);
     line("Paste1Click, the whole save included", ms(paste));
     line("  savebookmarks alone, for comparison", ms(save));
+    line("  the group's refill in the list alone, drawn", ms(median(refills)));
+    line("  selecting the " + count(moved) + " pasted rows in the list alone, drawn", ms(median(selections)));
+    line("  the rest: reading the block, the master list", ms(paste - save - median(refills) - median(selections)));
     line("paste / whole save", ratio(paste / save), "<= 1.5 x", paste / save <= 1.5);
 }
 
@@ -820,12 +837,29 @@ void benchPasteCopy(Vault& v, const VaultKey& key, const StoreContents& c) {
         f.comboGroupChange(false);
         f.savebookmarks();
     };
-    std::vector<double> intoEmpty, bare, intoFull, fullSaves, reads, emptySaves;
+    std::vector<double> intoEmpty, bare, intoFull, fullSaves, reads, emptySaves, selections, adds;
     for (int run = 0; run < runs; ++run) {
         restore(0);
         intoEmpty.push_back(paste(0));
         if (run == 0 && v.readStore().bookmarks.size() != kBookmarks) fail("the store lacks the pasted bookmarks");
         emptySaves.push_back(millisecondsOf([&] { f.savebookmarks(); }));
+        // The list's two steps of that paste again, each drawn: the rows added to the empty list in one
+        // step, then every row selected, the first made current.
+        std::vector<ui::ListView::Row> rows;
+        for (int r = 0; r < f.lvwBookmarks.rowCount(); ++r) rows.push_back(f.lvwBookmarks.row(r));
+        std::vector<int> all(rows.size());
+        for (std::size_t r = 0; r < all.size(); ++r) all[r] = static_cast<int>(r);
+        f.lvwBookmarks.clear();
+        v.redraw();
+        v.pump();
+        adds.push_back(millisecondsOf([&] {
+            f.lvwBookmarks.addRows(std::move(rows));
+            v.redraw();
+        }));
+        selections.push_back(millisecondsOf([&] {
+            f.lvwBookmarks.selectRows(all);
+            v.redraw();
+        }));
         reads.push_back(millisecondsOf([&] {
             if (!v.svc.clipboard.text()) fail("the clipboard lost its text");
         }));
@@ -852,6 +886,8 @@ void benchPasteCopy(Vault& v, const VaultKey& key, const StoreContents& c) {
     line("paste / bare writes", ratio(empty / write), "<= 3 x", empty / write <= 3);
     line("  its whole save of " + count(kBookmarks) + " alone", ms(median(emptySaves)));
     line("  reading the clipboard's text alone", ms(median(reads)));
+    line("  the " + count(kBookmarks) + " rows added to the list alone, drawn", ms(median(adds)));
+    line("  selecting them in the list alone, drawn", ms(median(selections)));
     line("Paste1Click into the vault of " + count(kBookmarks), ms(full));
     line("  its whole save of " + count(2 * kBookmarks) + " alone", ms(fullSave));
     line("  paste / whole save", ratio(full / fullSave));
