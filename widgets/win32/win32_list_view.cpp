@@ -31,6 +31,8 @@ public:
                                                       (model.checkBoxes ? LVS_EX_CHECKBOXES : 0) |
                                                       (model.gridLines ? LVS_EX_GRIDLINES : 0));
         if (model.checkBoxes) ListView_SetCallbackMask(hwnd(), LVIS_STATEIMAGEMASK);
+        ownProcedure_ = reinterpret_cast<WNDPROC>(GetClassLongPtrA(hwnd(), GCLP_WNDPROC));
+        if (!ownProcedure_) throwLastError("The list \"" + model.name() + "\" cannot be made");
         if ((model.checkBoxes || model.fitColumns) &&
             !SetWindowSubclass(hwnd(), &ListViewView::listMessages, 0, reinterpret_cast<DWORD_PTR>(this)))
             throwLastError("The list \"" + model.name() + "\" cannot be made");
@@ -106,7 +108,18 @@ private:
     void showCurrent();
     void selectionFromView();
 
+    // A message to the control's own procedure, past the subclass, for the messages that it does not
+    // handle and that a sync sends by the thousand: under Wine every message to a subclassed window
+    // reads the subclass's window property twice, each a call to the Wine server (50-90 us a message
+    // in all, against 0.5 us for the procedure itself).
+    LRESULT own(UINT msg, WPARAM wParam, LPARAM lParam) const {
+        return CallWindowProcA(ownProcedure_, hwnd(), msg, wParam, lParam);
+    }
+    // The rows the window selects, in order.
+    std::vector<int> selectedInWindow() const;
+
     ListView& list_;
+    WNDPROC ownProcedure_ = nullptr;
     bool fitting_ = false;
     struct SortMark {
         int column = -1;
@@ -281,11 +294,7 @@ void ListViewView::setItemCount() {
 void ListViewView::syncSelection() {
     Syncing syncing(*this);
     const int count = list_.rowCount(), selected = list_.selectedCount();
-    std::vector<int> shown; // the rows the window selects, in order
-    if (SendMessageA(hwnd(), LVM_GETSELECTEDCOUNT, 0, 0) > 0)
-        for (int i = -1;
-             (i = static_cast<int>(SendMessageA(hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
-            shown.push_back(i);
+    const std::vector<int> shown = selectedInWindow();
     std::vector<int> off, on;
     std::size_t next = 0;
     for (int i = 0; i < count; ++i) {
@@ -305,7 +314,7 @@ void ListViewView::syncSelection() {
     item.stateMask = LVIS_SELECTED;
     const auto set = [&](int row, bool selects) {
         item.state = selects ? LVIS_SELECTED : 0;
-        SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+        own(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     };
     if (work == oneByOne) {
         for (int i : off) set(i, false);
@@ -356,11 +365,18 @@ void ListViewView::showCurrent() {
     ListView_EnsureVisible(hwnd(), row, FALSE);
 }
 
+std::vector<int> ListViewView::selectedInWindow() const {
+    std::vector<int> rows;
+    const auto count = static_cast<int>(own(LVM_GETSELECTEDCOUNT, 0, 0));
+    if (count <= 0) return rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (int i = -1; (i = static_cast<int>(own(LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+        rows.push_back(i);
+    return rows;
+}
+
 void ListViewView::selectionFromView() {
-    std::vector<int> selected;
-    for (int i = -1;
-         (i = static_cast<int>(SendMessageA(hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
-        selected.push_back(i);
+    const std::vector<int> selected = selectedInWindow();
     ui_.guarded([&] { list_.selectionFromView(selected); });
 }
 
