@@ -434,7 +434,7 @@ double benchLists(Vault& v) {
     // The view's steps of a refill, each alone on the list window: a new count (from the group's rows to
     // all and back), clearing a selection that holds no row, and putting the sort mark on the header again.
     std::vector<double> newCount, clearNone, sortMark, held, noInvalidate, redrawToggle, unseen, scrollDrawn,
-        scrollHeld, locked, hidden, allAtOnce, oneByOne;
+        scrollHeld, locked, hidden, allAtOnce, oneByOne, heldAtOnce, heldOneByOne, sent, toOwn;
     long notifiedAtOnce = 0;
     for (int run = 0; run < gRuns; ++run) {
         v.pump();
@@ -500,6 +500,31 @@ double benchLists(Vault& v) {
             }));
             sel.state = 0;
             SendMessageA(gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
+            // The same held as well (WM_SETREDRAW) and sent to the list's own procedure, past the
+            // subclass, as the view's sync does; and one message each way.
+            const auto own = reinterpret_cast<WNDPROC>(GetClassLongPtrA(gList, GCLP_WNDPROC));
+            SendMessageA(gList, WM_SETREDRAW, FALSE, 0);
+            sel.state = LVIS_SELECTED;
+            heldAtOnce.push_back(millisecondsOf([&] {
+                CallWindowProcA(own, gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
+            }));
+            sel.state = 0;
+            CallWindowProcA(own, gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
+            sel.state = LVIS_SELECTED;
+            heldOneByOne.push_back(millisecondsOf([&] {
+                for (int i = 0; i < n; ++i)
+                    CallWindowProcA(own, gList, LVM_SETITEMSTATE, static_cast<WPARAM>(i),
+                                    reinterpret_cast<LPARAM>(&sel));
+            }));
+            sel.state = 0;
+            CallWindowProcA(own, gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
+            SendMessageA(gList, WM_SETREDRAW, TRUE, 0);
+            sent.push_back(millisecondsOf([&] {
+                for (int i = 0; i < 1000; ++i) SendMessageA(gList, LVM_GETITEMCOUNT, 0, 0);
+            }));
+            toOwn.push_back(millisecondsOf([&] {
+                for (int i = 0; i < 1000; ++i) CallWindowProcA(own, gList, LVM_GETITEMCOUNT, 0, 0);
+            }));
             SetWindowPos(gList, nullptr, 0, 0, 0, 0, keep | SWP_SHOWWINDOW);
             f.comboGroupChange(false);
             v.redraw();
@@ -551,6 +576,10 @@ double benchLists(Vault& v) {
     line("  every row selected, hidden: at once (-1), once (" + std::to_string(notifiedAtOnce) + " notifications)",
          ms(median(allAtOnce)));
     line("  every row selected, hidden: one by one, once", ms(median(oneByOne)));
+    line("  every row selected, held and hidden, to its own procedure: at once", ms(median(heldAtOnce)));
+    line("  every row selected, held and hidden, to its own procedure: one by one", ms(median(heldOneByOne)));
+    line("  LVM_GETITEMCOUNT x 1,000, sent through the list's subclass", ms(median(sent)));
+    line("  LVM_GETITEMCOUNT x 1,000, to the list's own procedure", ms(median(toOwn)));
     line("  SetScrollInfo, drawn", ms(median(scrollDrawn)));
     line("  SetScrollInfo, not drawn", ms(median(scrollHeld)));
     line("  LVM_SETITEMSTATE -1, no row selected", ms(median(clearNone)));

@@ -118,6 +118,24 @@ TEST_F(Win32Views, SelectionsGoBothWays) {
     EXPECT_TRUE(selectedRows(list).empty());
 }
 
+// Every selection of a list of one to four rows, each after the one before, reaches the window as it is.
+TEST_F(Win32Views, EverySelectionOfAFewRowsReachesTheWindow) {
+    for (int count = 1; count <= 4; ++count) {
+        std::vector<ListView::Row> rows;
+        for (int i = 0; i < count; ++i) rows.push_back({std::string(1, static_cast<char>('a' + i))});
+        form.list.setRows(rows);
+        // Every subset after the one before it, and the first again after every row.
+        for (int step = 0; step <= 1 << count; ++step) {
+            const int pick = step % (1 << count);
+            std::vector<int> chosen;
+            for (int i = 0; i < count; ++i)
+                if ((pick >> i) & 1) chosen.push_back(i);
+            form.list.selectRows(chosen);
+            EXPECT_EQ(selectedRows(list), chosen) << count << " rows, subset " << pick;
+        }
+    }
+}
+
 // Many rows selected at once, most of them or a scattered few, reach the window whole; the list, hidden
 // meanwhile, is on screen again with the keyboard's focus where it was, and tells the model nothing.
 TEST_F(Win32Views, ManySelectedRowsReachTheWindowWhole) {

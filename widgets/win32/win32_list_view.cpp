@@ -304,11 +304,12 @@ void ListViewView::syncSelection() {
     }
     off.insert(off.end(), shown.begin() + static_cast<std::ptrdiff_t>(next), shown.end()); // beyond the rows
     const int oneByOne = static_cast<int>(off.size() + on.size());
+    if (oneByOne == 0) return;
+    const int pass = count / 2 + 1; // every row once
     // A single-selection list refuses all rows at once, also when it holds one row.
-    const int fromAll = list_.multiSelect && count > 0 ? count / 2 + (count - selected) : INT_MAX;
-    const int fromNone = count / 2 + selected;
+    const int fromAll = list_.multiSelect && count > 0 ? pass + (count - selected) : INT_MAX;
+    const int fromNone = pass + selected;
     const int work = std::min({oneByOne, fromAll, fromNone});
-    if (work == 0) return;
     const Held held(hwnd(), work > kRowsHeld);
     LVITEMA item{};
     item.stateMask = LVIS_SELECTED;
