@@ -209,60 +209,84 @@ std::vector<int> span(int from, int to) {
 // the window then holds exactly that selection with the first row current, draws again, and the
 // keyboard and the mouse go on from the current row as from a row the user clicked.
 TEST_F(Win32Views, AfterThousandsOfRowsSelectedTheUserSelectsOnFromTheCurrentRow) {
-    const int count = 6000, first = 2000;
-    std::vector<ListView::Row> rows;
-    for (int i = 0; i < count; ++i) rows.push_back({"row " + std::to_string(10000 + i), std::to_string(i)});
-    form.list.setRows(rows);
-    form.show();
-    SetFocus(list);
-    ASSERT_EQ(GetFocus(), list);
-    clickRow(list, 3); // the user's last click, far from the rows about to be selected
-    ASSERT_EQ(modelSelection(form.list), std::vector<int>{3});
-    std::vector<int> chosen;
-    for (int i = first; i < count; i += 2) chosen.push_back(i);
-    form.list.selectRows(chosen);
+    // The plain list, and one whose columns fit its width as the vault's do (the view subclasses it).
+    Form fitted("frmFitted");
+    ListView fittedList{"lvwFittedRows"};
+    fitted.setBounds({10, 10, 400, 300});
+    fittedList.setBounds({0, 0, 300, 200});
+    fittedList.columns = {{"Name", 100}, {"Group", 80}};
+    fittedList.sorted = true;
+    fittedList.fitColumns = true;
+    fitted.add(fittedList);
+    ui.createView(fitted);
+    struct Case {
+        Form& shown;
+        ListView& model;
+        HWND window;
+    };
+    for (const Case& c :
+         {Case{form, form.list, list}, Case{fitted, fittedList, child(ui.windowOf(fitted), "lvwFittedRows")}}) {
+        SCOPED_TRACE(c.model.name());
+        ASSERT_TRUE(c.window);
+        Form& shown = c.shown;
+        ListView& model = c.model;
+        HWND window = c.window;
+        const int count = 6000, first = 2000;
+        std::vector<ListView::Row> rows;
+        for (int i = 0; i < count; ++i) rows.push_back({"row " + std::to_string(10000 + i), std::to_string(i)});
+        model.setRows(rows);
+        shown.show();
+        SetFocus(window);
+        ASSERT_EQ(GetFocus(), window);
+        clickRow(window, 3); // the user's last click, far from the rows about to be selected
+        ASSERT_EQ(modelSelection(model), std::vector<int>{3});
+        std::vector<int> chosen;
+        for (int i = first; i < count; i += 2) chosen.push_back(i);
+        model.selectRows(chosen);
 
-    EXPECT_EQ(selectedRows(list), chosen);
-    EXPECT_EQ(ListView_GetSelectedCount(list), static_cast<UINT>(chosen.size()));
-    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), first);
-    EXPECT_EQ(modelSelection(form.list), chosen) << "the view's own changes leave the model as it was";
-    EXPECT_TRUE(IsWindowVisible(list));
-    EXPECT_EQ(GetFocus(), list);
-    const int top = ListView_GetTopIndex(list);
-    EXPECT_LE(top, first);
-    EXPECT_GT(top + ListView_GetCountPerPage(list), first) << "the current row is in view";
-    // The list draws again: one row's change invalidates its place.
-    ValidateRect(list, nullptr);
-    form.list.setSelected(first + 1, true);
-    EXPECT_TRUE(GetUpdateRect(list, nullptr, FALSE)) << "a row changed after the sync is drawn";
-    form.list.setSelected(first + 1, false);
+        EXPECT_EQ(selectedRows(window), chosen);
+        EXPECT_EQ(ListView_GetSelectedCount(window), static_cast<UINT>(chosen.size()));
+        EXPECT_EQ(ListView_GetNextItem(window, -1, LVNI_FOCUSED), first);
+        EXPECT_EQ(modelSelection(model), chosen) << "the view's own changes leave the model as it was";
+        EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_EQ(GetFocus(), window);
+        const int top = ListView_GetTopIndex(window);
+        EXPECT_LE(top, first);
+        EXPECT_GT(top + ListView_GetCountPerPage(window), first) << "the current row is in view";
+        // The window draws again: one row's change invalidates its place.
+        ValidateRect(window, nullptr);
+        model.setSelected(first + 1, true);
+        EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE)) << "a row changed after the sync is drawn";
+        model.setSelected(first + 1, false);
 
-    // The current row was scrolled into view at the bottom: the rows above it are in view too.
-    ASSERT_GE(first - 3, top);
-    clickRow(list, first - 3, true);
-    EXPECT_EQ(selectedRows(list), span(first - 3, first)) << "Shift+click: from the current row";
-    EXPECT_EQ(modelSelection(form.list), span(first - 3, first));
-    clickRow(list, first - 1, false, true);
-    EXPECT_EQ(modelSelection(form.list), (std::vector<int>{first - 3, first - 2, first}))
-        << "Ctrl+click takes one row out";
-    pressKey(list, VK_DOWN);
-    EXPECT_EQ(selectedRows(list), std::vector<int>{first}) << "down from the row clicked last";
-    EXPECT_EQ(modelSelection(form.list), std::vector<int>{first});
-    pressKey(list, VK_DOWN, true);
-    pressKey(list, VK_DOWN, true);
-    EXPECT_EQ(modelSelection(form.list), span(first, first + 2)) << "Shift+Down extends from there";
-    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), first + 2);
-    form.list.selectAll(); // Ctrl+A, a shortcut of the form's menu
-    EXPECT_EQ(ListView_GetSelectedCount(list), static_cast<UINT>(count));
-    EXPECT_EQ(selectedRows(list).size(), static_cast<std::size_t>(count));
+        // The current row was scrolled into view at the bottom: the rows above it are in view too.
+        ASSERT_GE(first - 3, top);
+        clickRow(window, first - 3, true);
+        EXPECT_EQ(selectedRows(window), span(first - 3, first)) << "Shift+click: from the current row";
+        EXPECT_EQ(modelSelection(model), span(first - 3, first));
+        clickRow(window, first - 1, false, true);
+        EXPECT_EQ(modelSelection(model), (std::vector<int>{first - 3, first - 2, first}))
+            << "Ctrl+click takes one row out";
+        pressKey(window, VK_DOWN);
+        EXPECT_EQ(selectedRows(window), std::vector<int>{first}) << "down from the row clicked last";
+        EXPECT_EQ(modelSelection(model), std::vector<int>{first});
+        pressKey(window, VK_DOWN, true);
+        pressKey(window, VK_DOWN, true);
+        EXPECT_EQ(modelSelection(model), span(first, first + 2)) << "Shift+Down extends from there";
+        EXPECT_EQ(ListView_GetNextItem(window, -1, LVNI_FOCUSED), first + 2);
+        model.selectAll(); // Ctrl+A, a shortcut of the form's menu
+        EXPECT_EQ(ListView_GetSelectedCount(window), static_cast<UINT>(count));
+        EXPECT_EQ(selectedRows(window).size(), static_cast<std::size_t>(count));
 
-    // And again from a selection of every row: the model's next one replaces it whole.
-    chosen = {7, 8, 9, 4000, 4001, 5999};
-    form.list.selectRows(chosen);
-    EXPECT_EQ(selectedRows(list), chosen);
-    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), 7);
-    pressKey(list, VK_DOWN, true);
-    EXPECT_EQ(modelSelection(form.list), span(7, 8)) << "Shift+Down from the new current row";
+        // And again from a selection of every row: the model's next one replaces it whole.
+        chosen = {7, 8, 9, 4000, 4001, 5999};
+        model.selectRows(chosen);
+        EXPECT_EQ(selectedRows(window), chosen);
+        EXPECT_EQ(ListView_GetNextItem(window, -1, LVNI_FOCUSED), 7);
+        pressKey(window, VK_DOWN, true);
+        EXPECT_EQ(modelSelection(model), span(7, 8)) << "Shift+Down from the new current row";
+    }
+    ui.destroyView(fitted);
 }
 
 TEST_F(Win32Views, ASingleSelectionListShowsItsOneSelectedRow) {
