@@ -434,7 +434,7 @@ double benchLists(Vault& v) {
     // The view's steps of a refill, each alone on the list window: a new count (from the group's rows to
     // all and back), clearing a selection that holds no row, and putting the sort mark on the header again.
     std::vector<double> newCount, clearNone, sortMark, held, noInvalidate, redrawToggle, unseen, scrollDrawn,
-        scrollHeld, locked, hidden, allAtOnce, oneByOne;
+        scrollHeld, locked, hidden, allAtOnce, oneByOne, heldAtOnce, heldOneByOne, sent, toOwn;
     long notifiedAtOnce = 0;
     for (int run = 0; run < gRuns; ++run) {
         v.pump();
@@ -500,6 +500,31 @@ double benchLists(Vault& v) {
             }));
             sel.state = 0;
             SendMessageA(gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
+            // The same held as well (WM_SETREDRAW) and sent to the list's own procedure, past the
+            // subclass, as the view's sync does; and one message each way.
+            const auto own = reinterpret_cast<WNDPROC>(GetClassLongPtrA(gList, GCLP_WNDPROC));
+            SendMessageA(gList, WM_SETREDRAW, FALSE, 0);
+            sel.state = LVIS_SELECTED;
+            heldAtOnce.push_back(millisecondsOf([&] {
+                CallWindowProcA(own, gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
+            }));
+            sel.state = 0;
+            CallWindowProcA(own, gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
+            sel.state = LVIS_SELECTED;
+            heldOneByOne.push_back(millisecondsOf([&] {
+                for (int i = 0; i < n; ++i)
+                    CallWindowProcA(own, gList, LVM_SETITEMSTATE, static_cast<WPARAM>(i),
+                                    reinterpret_cast<LPARAM>(&sel));
+            }));
+            sel.state = 0;
+            CallWindowProcA(own, gList, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&sel));
+            SendMessageA(gList, WM_SETREDRAW, TRUE, 0);
+            sent.push_back(millisecondsOf([&] {
+                for (int i = 0; i < 1000; ++i) SendMessageA(gList, LVM_GETITEMCOUNT, 0, 0);
+            }));
+            toOwn.push_back(millisecondsOf([&] {
+                for (int i = 0; i < 1000; ++i) CallWindowProcA(own, gList, LVM_GETITEMCOUNT, 0, 0);
+            }));
             SetWindowPos(gList, nullptr, 0, 0, 0, 0, keep | SWP_SHOWWINDOW);
             f.comboGroupChange(false);
             v.redraw();
@@ -551,6 +576,10 @@ double benchLists(Vault& v) {
     line("  every row selected, hidden: at once (-1), once (" + std::to_string(notifiedAtOnce) + " notifications)",
          ms(median(allAtOnce)));
     line("  every row selected, hidden: one by one, once", ms(median(oneByOne)));
+    line("  every row selected, held and hidden, to its own procedure: at once", ms(median(heldAtOnce)));
+    line("  every row selected, held and hidden, to its own procedure: one by one", ms(median(heldOneByOne)));
+    line("  LVM_GETITEMCOUNT x 1,000, sent through the list's subclass", ms(median(sent)));
+    line("  LVM_GETITEMCOUNT x 1,000, to the list's own procedure", ms(median(toOwn)));
     line("  SetScrollInfo, drawn", ms(median(scrollDrawn)));
     line("  SetScrollInfo, not drawn", ms(median(scrollHeld)));
     line("  LVM_SETITEMSTATE -1, no row selected", ms(median(clearNone)));
@@ -757,13 +786,27 @@ void benchPaste(Vault& v) {
             fail(std::string("the paste did not move the bookmarks of ") + from + " to " + to);
         return std::pair{t, rows};
     };
-    std::vector<double> pastes, saves;
+    std::vector<double> pastes, saves, refills, selections;
     int moved = 0;
     for (int run = 0; run < gRuns; ++run) {
         auto [t, rows] = move(groups[run % 2], groups[(run + 1) % 2]);
         pastes.push_back(t);
         moved = rows;
         saves.push_back(millisecondsOf([&] { f.savebookmarks(); }));
+        // The list's two steps of the paste again, each drawn: the group's refill (which clears the
+        // selection), then the pasted rows selected, the first made current.
+        std::vector<int> pasted;
+        for (int r = 0; r < f.lvwBookmarks.rowCount(); ++r)
+            if (f.lvwBookmarks.isSelected(r)) pasted.push_back(r);
+        v.pump();
+        refills.push_back(millisecondsOf([&] {
+            f.comboGroupChange(false);
+            v.redraw();
+        }));
+        selections.push_back(millisecondsOf([&] {
+            f.lvwBookmarks.selectRows(pasted);
+            v.redraw();
+        }));
     }
     if (gRuns % 2 != 0) move("Travel", "Work"); // back to the store the other steps expect
     const double paste = median(pastes), save = median(saves);
@@ -771,6 +814,9 @@ void benchPaste(Vault& v) {
                 gRuns);
     line("Paste1Click, the whole save included", ms(paste));
     line("  savebookmarks alone, for comparison", ms(save));
+    line("  the group's refill in the list alone, drawn", ms(median(refills)));
+    line("  selecting the " + count(moved) + " pasted rows in the list alone, drawn", ms(median(selections)));
+    line("  the rest: reading the block, the master list", ms(paste - save - median(refills) - median(selections)));
     line("paste / whole save", ratio(paste / save), "<= 1.5 x", paste / save <= 1.5);
 }
 
@@ -820,12 +866,29 @@ void benchPasteCopy(Vault& v, const VaultKey& key, const StoreContents& c) {
         f.comboGroupChange(false);
         f.savebookmarks();
     };
-    std::vector<double> intoEmpty, bare, intoFull, fullSaves, reads, emptySaves;
+    std::vector<double> intoEmpty, bare, intoFull, fullSaves, reads, emptySaves, selections, adds;
     for (int run = 0; run < runs; ++run) {
         restore(0);
         intoEmpty.push_back(paste(0));
         if (run == 0 && v.readStore().bookmarks.size() != kBookmarks) fail("the store lacks the pasted bookmarks");
         emptySaves.push_back(millisecondsOf([&] { f.savebookmarks(); }));
+        // The list's two steps of that paste again, each drawn: the rows added to the empty list in one
+        // step, then every row selected, the first made current.
+        std::vector<ui::ListView::Row> rows;
+        for (int r = 0; r < f.lvwBookmarks.rowCount(); ++r) rows.push_back(f.lvwBookmarks.row(r));
+        std::vector<int> all(rows.size());
+        for (std::size_t r = 0; r < all.size(); ++r) all[r] = static_cast<int>(r);
+        f.lvwBookmarks.clear();
+        v.redraw();
+        v.pump();
+        adds.push_back(millisecondsOf([&] {
+            f.lvwBookmarks.addRows(std::move(rows));
+            v.redraw();
+        }));
+        selections.push_back(millisecondsOf([&] {
+            f.lvwBookmarks.selectRows(all);
+            v.redraw();
+        }));
         reads.push_back(millisecondsOf([&] {
             if (!v.svc.clipboard.text()) fail("the clipboard lost its text");
         }));
@@ -852,6 +915,8 @@ void benchPasteCopy(Vault& v, const VaultKey& key, const StoreContents& c) {
     line("paste / bare writes", ratio(empty / write), "<= 3 x", empty / write <= 3);
     line("  its whole save of " + count(kBookmarks) + " alone", ms(median(emptySaves)));
     line("  reading the clipboard's text alone", ms(median(reads)));
+    line("  the " + count(kBookmarks) + " rows added to the list alone, drawn", ms(median(adds)));
+    line("  selecting them in the list alone, drawn", ms(median(selections)));
     line("Paste1Click into the vault of " + count(kBookmarks), ms(full));
     line("  its whole save of " + count(2 * kBookmarks) + " alone", ms(fullSave));
     line("  paste / whole save", ratio(full / fullSave));

@@ -118,6 +118,24 @@ TEST_F(Win32Views, SelectionsGoBothWays) {
     EXPECT_TRUE(selectedRows(list).empty());
 }
 
+// Every selection of a list of one to four rows, each after the one before, reaches the window as it is.
+TEST_F(Win32Views, EverySelectionOfAFewRowsReachesTheWindow) {
+    for (int count = 1; count <= 4; ++count) {
+        std::vector<ListView::Row> rows;
+        for (int i = 0; i < count; ++i) rows.push_back({std::string(1, static_cast<char>('a' + i))});
+        form.list.setRows(rows);
+        // Every subset after the one before it, and the first again after every row.
+        for (int step = 0; step <= 1 << count; ++step) {
+            const int pick = step % (1 << count);
+            std::vector<int> chosen;
+            for (int i = 0; i < count; ++i)
+                if ((pick >> i) & 1) chosen.push_back(i);
+            form.list.selectRows(chosen);
+            EXPECT_EQ(selectedRows(list), chosen) << count << " rows, subset " << pick;
+        }
+    }
+}
+
 // Many rows selected at once, most of them or a scattered few, reach the window whole; the list, hidden
 // meanwhile, is on screen again with the keyboard's focus where it was, and tells the model nothing.
 TEST_F(Win32Views, ManySelectedRowsReachTheWindowWhole) {
@@ -145,6 +163,130 @@ TEST_F(Win32Views, ManySelectedRowsReachTheWindowWhole) {
     EXPECT_TRUE(IsWindowVisible(list));
     EXPECT_EQ(GetFocus(), list);
     EXPECT_EQ(reports, 0);
+}
+
+// The modifier keys as the list reads them (GetKeyState) and as a click's flags carry them.
+void holdKeys(bool shift, bool ctrl) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+void clickRow(HWND list, int row, bool shift = false, bool ctrl = false) {
+    RECT r{};
+    ASSERT_TRUE(ListView_GetItemRect(list, row, &r, LVIR_BOUNDS));
+    const LPARAM at = MAKELPARAM(r.left + 20, (r.top + r.bottom) / 2);
+    const WPARAM flags = (shift ? MK_SHIFT : 0) | (ctrl ? MK_CONTROL : 0);
+    holdKeys(shift, ctrl);
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON | flags, at);
+    SendMessageA(list, WM_LBUTTONUP, flags, at);
+    holdKeys(false, false);
+}
+
+void pressKey(HWND list, UINT key, bool shift = false) {
+    holdKeys(shift, false);
+    SendMessageA(list, WM_KEYDOWN, key, 1);
+    SendMessageA(list, WM_KEYUP, key, 0xC0000001);
+    holdKeys(false, false);
+}
+
+std::vector<int> modelSelection(const ListView& list) {
+    std::vector<int> rows;
+    for (int i = 0; i < list.rowCount(); ++i)
+        if (list.isSelected(i)) rows.push_back(i);
+    return rows;
+}
+
+std::vector<int> span(int from, int to) {
+    std::vector<int> rows;
+    for (int i = from; i <= to; ++i) rows.push_back(i);
+    return rows;
+}
+
+// Thousands of rows selected by the model, scattered among the others, as a paste selects its rows:
+// the window then holds exactly that selection with the first row current, draws again, and the
+// keyboard and the mouse go on from the current row as from a row the user clicked.
+TEST_F(Win32Views, AfterThousandsOfRowsSelectedTheUserSelectsOnFromTheCurrentRow) {
+    // The plain list, and one whose columns fit its width as the vault's do (the view subclasses it).
+    Form fitted("frmFitted");
+    ListView fittedList{"lvwFittedRows"};
+    fitted.setBounds({10, 10, 400, 300});
+    fittedList.setBounds({0, 0, 300, 200});
+    fittedList.columns = {{"Name", 100}, {"Group", 80}};
+    fittedList.sorted = true;
+    fittedList.fitColumns = true;
+    fitted.add(fittedList);
+    ui.createView(fitted);
+    struct Case {
+        Form& shown;
+        ListView& model;
+        HWND window;
+    };
+    for (const Case& c :
+         {Case{form, form.list, list}, Case{fitted, fittedList, child(ui.windowOf(fitted), "lvwFittedRows")}}) {
+        SCOPED_TRACE(c.model.name());
+        ASSERT_TRUE(c.window);
+        Form& shown = c.shown;
+        ListView& model = c.model;
+        HWND window = c.window;
+        const int count = 6000, first = 2000;
+        std::vector<ListView::Row> rows;
+        for (int i = 0; i < count; ++i) rows.push_back({"row " + std::to_string(10000 + i), std::to_string(i)});
+        model.setRows(rows);
+        shown.show();
+        SetFocus(window);
+        ASSERT_EQ(GetFocus(), window);
+        clickRow(window, 3); // the user's last click, far from the rows about to be selected
+        ASSERT_EQ(modelSelection(model), std::vector<int>{3});
+        std::vector<int> chosen;
+        for (int i = first; i < count; i += 2) chosen.push_back(i);
+        model.selectRows(chosen);
+
+        EXPECT_EQ(selectedRows(window), chosen);
+        EXPECT_EQ(ListView_GetSelectedCount(window), static_cast<UINT>(chosen.size()));
+        EXPECT_EQ(ListView_GetNextItem(window, -1, LVNI_FOCUSED), first);
+        EXPECT_EQ(modelSelection(model), chosen) << "the view's own changes leave the model as it was";
+        EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_EQ(GetFocus(), window);
+        const int top = ListView_GetTopIndex(window);
+        EXPECT_LE(top, first);
+        EXPECT_GT(top + ListView_GetCountPerPage(window), first) << "the current row is in view";
+        // The window draws again: one row's change invalidates its place.
+        ValidateRect(window, nullptr);
+        model.setSelected(first + 1, true);
+        EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE)) << "a row changed after the sync is drawn";
+        model.setSelected(first + 1, false);
+
+        // The current row was scrolled into view at the bottom: the rows above it are in view too.
+        ASSERT_GE(first - 3, top);
+        clickRow(window, first - 3, true);
+        EXPECT_EQ(selectedRows(window), span(first - 3, first)) << "Shift+click: from the current row";
+        EXPECT_EQ(modelSelection(model), span(first - 3, first));
+        clickRow(window, first - 1, false, true);
+        EXPECT_EQ(modelSelection(model), (std::vector<int>{first - 3, first - 2, first}))
+            << "Ctrl+click takes one row out";
+        pressKey(window, VK_DOWN);
+        EXPECT_EQ(selectedRows(window), std::vector<int>{first}) << "down from the row clicked last";
+        EXPECT_EQ(modelSelection(model), std::vector<int>{first});
+        pressKey(window, VK_DOWN, true);
+        pressKey(window, VK_DOWN, true);
+        EXPECT_EQ(modelSelection(model), span(first, first + 2)) << "Shift+Down extends from there";
+        EXPECT_EQ(ListView_GetNextItem(window, -1, LVNI_FOCUSED), first + 2);
+        model.selectAll(); // Ctrl+A, a shortcut of the form's menu
+        EXPECT_EQ(ListView_GetSelectedCount(window), static_cast<UINT>(count));
+        EXPECT_EQ(selectedRows(window).size(), static_cast<std::size_t>(count));
+
+        // And again from a selection of every row: the model's next one replaces it whole.
+        chosen = {7, 8, 9, 4000, 4001, 5999};
+        model.selectRows(chosen);
+        EXPECT_EQ(selectedRows(window), chosen);
+        EXPECT_EQ(ListView_GetNextItem(window, -1, LVNI_FOCUSED), 7);
+        pressKey(window, VK_DOWN, true);
+        EXPECT_EQ(modelSelection(model), span(7, 8)) << "Shift+Down from the new current row";
+    }
+    ui.destroyView(fitted);
 }
 
 TEST_F(Win32Views, ASingleSelectionListShowsItsOneSelectedRow) {

@@ -13,6 +13,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
                                                       (model.checkBoxes ? LVS_EX_CHECKBOXES : 0) |
                                                       (model.gridLines ? LVS_EX_GRIDLINES : 0));
         if (model.checkBoxes) ListView_SetCallbackMask(hwnd(), LVIS_STATEIMAGEMASK);
+        ownProcedure_ = reinterpret_cast<WNDPROC>(GetClassLongPtrA(hwnd(), GCLP_WNDPROC));
+        if (!ownProcedure_) throwLastError("The list \"" + model.name() + "\" cannot be made");
         if ((model.checkBoxes || model.fitColumns) &&
             !SetWindowSubclass(hwnd(), &ListViewView::listMessages, 0, reinterpret_cast<DWORD_PTR>(this)))
             throwLastError("The list \"" + model.name() + "\" cannot be made");
@@ -98,14 +101,25 @@ private:
     void showHeaderFont();
     void syncItems();
     void setItemCount();
-    class Unseen;
-    static constexpr int kRowsSetUnseen = 64; // more rows than this are selected with the list hidden
+    class Held;
+    static constexpr int kRowsHeld = 64; // more row changes than this are made with the list held
     void syncSelection();
     void syncSortMark();
     void showCurrent();
     void selectionFromView();
 
+    // A message to the control's own procedure, past the subclass, for the messages that it does not
+    // handle and that a sync sends by the thousand: under Wine every message to a subclassed window
+    // reads the subclass's window property twice, each a call to the Wine server (50-90 us a message
+    // in all, against 0.5 us for the procedure itself).
+    LRESULT own(UINT msg, WPARAM wParam, LPARAM lParam) const {
+        return CallWindowProcA(ownProcedure_, hwnd(), msg, wParam, lParam);
+    }
+    // The rows the window selects, in order.
+    std::vector<int> selectedInWindow() const;
+
     ListView& list_;
+    WNDPROC ownProcedure_ = nullptr;
     bool fitting_ = false;
     struct SortMark {
         int column = -1;
@@ -233,76 +247,85 @@ void ListViewView::syncItems() {
     InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
-// Hides the list while it exists, when asked to: a new count makes the list set its scroll bars, and
-// under Wine each scroll bar of a window on screen is drawn there and then (about 15 ms each, 30 of the
-// 40 ms of a refill); each row selected alone invalidates its rectangle, and thousands of them make an
-// update region that costs more to build than to draw the list. Hidden, the list draws and invalidates
-// nothing; shown again, it is drawn once, scroll bars and rows together, with the next paint. Hiding the
-// window that has the keyboard moves the focus to its parent, so it comes back.
-class ListViewView::Unseen {
+// Holds the list's drawing and hides it while it takes many changes, when asked to. Under Wine each
+// row whose state changes invalidates its rectangle there and then, about 30 us a row, hidden or not;
+// with its drawing held (WM_SETREDRAW) the list invalidates nothing, about 3 us a row. Drawing let go
+// and a new count both have the list set its scroll bars, and under Wine each scroll bar of a window
+// on screen is drawn there and then (about 15 ms each, 30 of the 40 ms of a refill); scrolling a row
+// into view draws the rows at once too. Hidden meanwhile, the list draws nothing; shown again, it is
+// drawn once, scroll bars and rows together, with the next paint. Hiding the window that has the
+// keyboard moves the focus to its parent, so it comes back. The window's own state stays whole
+// throughout: its selection, focus and notifications are as without the hold.
+class ListViewView::Held {
 public:
-    Unseen(HWND list, bool hide)
-        : list_(list), hidden_(hide && (GetWindowLongA(list, GWL_STYLE) & WS_VISIBLE) != 0),
+    Held(HWND list, bool hold)
+        : list_(list), held_(hold), hidden_(hold && (GetWindowLongA(list, GWL_STYLE) & WS_VISIBLE) != 0),
           focused_(hidden_ && GetFocus() == list) {
+        if (!held_) return;
+        SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
         if (hidden_) SetWindowPos(list_, nullptr, 0, 0, 0, 0, kStay | SWP_HIDEWINDOW);
     }
-    ~Unseen() {
+    ~Held() {
+        if (!held_) return;
+        SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
         if (!hidden_) return;
         SetWindowPos(list_, nullptr, 0, 0, 0, 0, kStay | SWP_SHOWWINDOW);
         if (focused_ && GetFocus() != list_) SetFocus(list_);
         RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
     }
-    Unseen(const Unseen&) = delete;
-    Unseen& operator=(const Unseen&) = delete;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
 
 private:
     static constexpr UINT kStay = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
     HWND list_;
-    bool hidden_, focused_;
+    bool held_, hidden_, focused_;
 };
 
 void ListViewView::setItemCount() {
-    const Unseen unseen(hwnd(), true);
+    const Held held(hwnd(), true);
     SendMessageA(hwnd(), LVM_SETITEMCOUNT, static_cast<WPARAM>(list_.rowCount()), LVSICF_NOSCROLL);
 }
 
-// The view's rows take the model's selection with as few changes as it takes: every row at once where
-// the model selects most of them (then the others unselected one by one), else the view's selected rows
-// that the model does not select unselected and the model's selected. Under Wine a change that names
-// every row (index -1) goes through every row, and each row that changes invalidates its rectangle:
-// more than a few, and the list is unseen meanwhile.
+// The view's rows take the model's selection with the least work: each row that differs changed alone,
+// or every row at once (index -1) and then the rows that differ from that, whichever changes fewer.
+// A change of every row goes through every row, at about half the cost of one row's own change under
+// Wine. More than a few changes, and the list is held meanwhile.
 void ListViewView::syncSelection() {
     Syncing syncing(*this);
     const int count = list_.rowCount(), selected = list_.selectedCount();
-    const int shown = static_cast<int>(SendMessageA(hwnd(), LVM_GETSELECTEDCOUNT, 0, 0));
+    const std::vector<int> shown = selectedInWindow();
+    std::vector<int> off, on;
+    std::size_t next = 0;
+    for (int i = 0; i < count; ++i) {
+        const bool inWindow = next < shown.size() && shown[next] == i;
+        if (inWindow) ++next;
+        if (inWindow != list_.isSelected(i)) (inWindow ? off : on).push_back(i);
+    }
+    off.insert(off.end(), shown.begin() + static_cast<std::ptrdiff_t>(next), shown.end()); // beyond the rows
+    const int oneByOne = static_cast<int>(off.size() + on.size());
+    if (oneByOne == 0) return;
+    const int pass = count / 2 + 1; // every row once
     // A single-selection list refuses all rows at once, also when it holds one row.
-    const bool fromAll = list_.multiSelect && count > 0 && selected > count / 2;
-    const bool clearAll = !fromAll && shown > kRowsSetUnseen;
-    const int work = fromAll ? (shown < count ? count : 0) + (count - selected) : shown + selected;
-    const Unseen unseen(hwnd(), work > kRowsSetUnseen);
+    const int fromAll = list_.multiSelect && count > 0 ? pass + (count - selected) : INT_MAX;
+    const int fromNone = pass + selected;
+    const int work = std::min({oneByOne, fromAll, fromNone});
+    const Held held(hwnd(), work > kRowsHeld);
     LVITEMA item{};
     item.stateMask = LVIS_SELECTED;
-    const auto set = [&](int row, bool on) {
-        item.state = on ? LVIS_SELECTED : 0;
-        SendMessageA(hwnd(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    const auto set = [&](int row, bool selects) {
+        item.state = selects ? LVIS_SELECTED : 0;
+        own(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     };
-    if (fromAll) {
-        if (shown < count) set(-1, true);
-        for (int i = 0; i < count && selected < count; ++i)
-            if (!list_.isSelected(i)) set(i, false);
-        return;
-    }
-    if (clearAll) {
-        set(-1, false);
-    } else if (shown > 0) {
-        std::vector<int> off;
-        for (int i = -1;
-             (i = static_cast<int>(SendMessageA(hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
-            if (i >= count || !list_.isSelected(i)) off.push_back(i);
+    if (work == oneByOne) {
         for (int i : off) set(i, false);
+        for (int i : on) set(i, true);
+    } else {
+        const bool all = work == fromAll;
+        set(-1, all);
+        for (int i = 0; i < count; ++i)
+            if (list_.isSelected(i) != all) set(i, !all);
     }
-    for (int i = 0; i < count && selected > 0; ++i)
-        if (list_.isSelected(i)) set(i, true);
 }
 
 // Only when the mark moved or the columns are new: each header item set is drawn at once.
@@ -327,20 +350,34 @@ void ListViewView::syncSortMark() {
     }
 }
 
+// The current row takes the focus mark and the selection mark, from which Shift with a click or an
+// arrow key selects, as after the user's own click on it. A row out of view is scrolled in with the
+// list held: scrolling draws the rows there and then.
 void ListViewView::showCurrent() {
-    if (list_.currentRow() < 0) return;
+    const int row = list_.currentRow();
+    if (row < 0) return;
+    const int top = ListView_GetTopIndex(hwnd());
+    const Held held(hwnd(), row < top || row >= top + ListView_GetCountPerPage(hwnd()));
     {
         Syncing syncing(*this);
-        ListView_SetItemState(hwnd(), list_.currentRow(), LVIS_FOCUSED, LVIS_FOCUSED);
+        ListView_SetItemState(hwnd(), row, LVIS_FOCUSED, LVIS_FOCUSED);
+        ListView_SetSelectionMark(hwnd(), row);
     }
-    ListView_EnsureVisible(hwnd(), list_.currentRow(), FALSE);
+    ListView_EnsureVisible(hwnd(), row, FALSE);
+}
+
+std::vector<int> ListViewView::selectedInWindow() const {
+    std::vector<int> rows;
+    const auto count = static_cast<int>(own(LVM_GETSELECTEDCOUNT, 0, 0));
+    if (count <= 0) return rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (int i = -1; (i = static_cast<int>(own(LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+        rows.push_back(i);
+    return rows;
 }
 
 void ListViewView::selectionFromView() {
-    std::vector<int> selected;
-    for (int i = -1;
-         (i = static_cast<int>(SendMessageA(hwnd(), LVM_GETNEXTITEM, static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
-        selected.push_back(i);
+    const std::vector<int> selected = selectedInWindow();
     ui_.guarded([&] { list_.selectionFromView(selected); });
 }
 
