@@ -56,9 +56,8 @@ int hexValue(char c) {
 
 } // namespace
 
-std::string escapeField(std::string_view field) {
-    std::string out;
-    out.reserve(field.size());
+namespace {
+void appendEscaped(std::string& out, std::string_view field) {
     for (char c : field) {
         switch (c) {
         case '%': out += "%25"; break;
@@ -69,6 +68,13 @@ std::string escapeField(std::string_view field) {
         default: out += c;
         }
     }
+}
+} // namespace
+
+std::string escapeField(std::string_view field) {
+    std::string out;
+    out.reserve(field.size());
+    appendEscaped(out, field);
     return out;
 }
 
@@ -90,8 +96,19 @@ std::string unescapeField(std::string_view field) {
 }
 
 std::string recordText(const Bookmark& b) {
-    return escapeField(b.site) + "|||" + escapeField(b.description) + "&&&" + escapeField(b.userName) + "@@@" +
-           escapeField(b.password) + "***" + escapeField(b.group);
+    // Made in one buffer: a save makes one for every bookmark.
+    std::string out;
+    out.reserve(b.site.size() + b.description.size() + b.userName.size() + b.password.size() + b.group.size() + 16);
+    appendEscaped(out, b.site);
+    out += "|||";
+    appendEscaped(out, b.description);
+    out += "&&&";
+    appendEscaped(out, b.userName);
+    out += "@@@";
+    appendEscaped(out, b.password);
+    out += "***";
+    appendEscaped(out, b.group);
+    return out;
 }
 
 std::optional<Bookmark> parseRecord(std::string_view text) {

@@ -19,6 +19,7 @@ std::string getfield(std::string_view line, int n) { return std::string(fieldOf(
 
 std::vector<std::string_view> splitClipboardLines(std::string_view text) {
     std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\r' && text[i] != '\n') continue;
