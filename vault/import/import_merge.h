@@ -48,20 +48,31 @@ using CaseBlindSet = std::unordered_set<std::string, CaseBlindHash, CaseBlindEqu
 // texts only when their hashes agree and nothing is allocated for an entry.
 class CaseBlindViews {
 public:
+    // The hash a text is filed under: texts equal without regard to case have the same one.
+    [[nodiscard]] static std::uint32_t hashOf(std::string_view text) noexcept;
+
     void reserve(std::size_t entries);
-    // False when an equal text is in the set already.
-    bool insert(std::string_view text);
-    template <class It> void insert(It first, It last) {
-        for (; first != last; ++first) (void)insert(std::string_view(*first));
-    }
-    [[nodiscard]] bool contains(std::string_view text) const;
+    // False when an equal text is in the set already. hash is hashOf(text).
+    bool insert(std::string_view text) { return insert(text, hashOf(text)); }
+    bool insert(std::string_view text, std::uint32_t hash);
+    // Every text in order, each hashed and its slot asked for a few texts before it is filed.
+    void insert(const std::vector<std::string>& texts);
+    [[nodiscard]] bool contains(std::string_view text) const { return contains(text, hashOf(text)); }
+    [[nodiscard]] bool contains(std::string_view text, std::uint32_t hash) const;
     [[nodiscard]] std::size_t count(std::string_view text) const { return contains(text) ? 1 : 0; }
     [[nodiscard]] std::size_t size() const { return size_; }
     void clear();
 
+    // Hints for a lookup of a text with this hash that comes soon: a large set's slots and texts are
+    // spread over more memory than the processor's caches hold, and a lookup that finds them there
+    // does not wait. First the slot the lookup starts at; later, once it has come, the text of the
+    // entry with that hash. Neither changes the set.
+    void prefetchSlot(std::uint32_t hash) const noexcept;
+    void prefetchText(std::uint32_t hash) const noexcept;
+
 private:
-    // 16 bytes, so that a set of 10,000 texts fits the processor's second-level cache. A free slot has
-    // no data; a text is kept with the low 32 bits of its hash.
+    // 16 bytes, four to a cache line. A free slot has no data; a text is kept with the low 32 bits
+    // of its hash.
     struct Slot {
         const char* data = nullptr;
         std::uint32_t size = 0, hash = 0;
@@ -100,7 +111,14 @@ public:
     ImportMerge& operator=(const ImportMerge&) = delete;
 
     // A candidate, by its source's duplicate test. Returns true when it became a bookmark.
-    bool add(const ImportCandidate& candidate);
+    bool add(const ImportCandidate& candidate) { return add(candidate, addressHash(candidate)); }
+    // The same, with addressHash(candidate) made before.
+    bool add(const ImportCandidate& candidate, std::uint32_t addressHash);
+    // What add() looks the candidate's address up by; 0 for a source whose test compares whole bookmarks.
+    [[nodiscard]] static std::uint32_t addressHash(const ImportCandidate& candidate) noexcept;
+    // Hints that add() takes this candidate soon (CaseBlindViews::prefetchSlot, then prefetchText).
+    void prefetchSlot(const ImportCandidate& candidate, std::uint32_t addressHash);
+    void prefetchText(const ImportCandidate& candidate, std::uint32_t addressHash);
     // True when a bookmark of the vault, one added by this merge included, holds exactly this
     // address, letter case included.
     [[nodiscard]] bool holdsAddress(std::string_view site);
@@ -124,6 +142,8 @@ private:
         bool operator()(const Bookmark* a, const Bookmark* b) const { return *a == *b; }
     };
     bool addUnlessSameBookmark(const ImportCandidate& c);
+    // The case-blind set that the candidate's test looks in; none for a test of whole bookmarks.
+    CaseBlindViews* addressSet(const ImportCandidate& c);
     void forgetAdded();
     void add(std::string_view site, std::string_view description, std::string_view group);
     // Each set is made when a row first needs it: a Netscape import never asks for the whole vault.
