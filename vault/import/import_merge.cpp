@@ -201,13 +201,6 @@ void CaseBlindViews::prefetchSlot(std::uint32_t hash) const noexcept {
     if (!slots_.empty()) prefetch(&slots_[startOf(hash, slots_.size() - 1)]);
 }
 
-void CaseBlindViews::prefetchText(std::uint32_t hash) const noexcept {
-    if (size_ == 0) return;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = startOf(hash, mask); slots_[i].data; i = (i + 1) & mask)
-        if (slots_[i].hash == hash) return prefetch(slots_[i].data);
-}
-
 void CaseBlindViews::clear() {
     slots_.clear();
     size_ = 0;
@@ -287,30 +280,16 @@ bool ImportMerge::addUnlessSameBookmark(const ImportCandidate& c) {
     return true;
 }
 
-std::uint32_t ImportMerge::addressHash(const ImportCandidate& c) noexcept {
-    return c.duplicateTest == DuplicateTest::SameBookmark ? 0 : CaseBlindViews::hashOf(c.address);
-}
-
-CaseBlindViews* ImportMerge::addressSet(const ImportCandidate& c) {
+bool ImportMerge::add(const ImportCandidate& c) {
     switch (c.duplicateTest) {
-    case DuplicateTest::SameBookmark: return nullptr;
-    case DuplicateTest::AddressOnDisplay: return &onDisplay();
-    case DuplicateTest::AddressInVault: return &vaultSites();
+    case DuplicateTest::SameBookmark: return addUnlessSameBookmark(c);
+    case DuplicateTest::AddressOnDisplay:
+        if (onDisplay().contains(c.address)) return false;
+        break;
+    case DuplicateTest::AddressInVault:
+        if (vaultSites().contains(c.address)) return false;
+        break;
     }
-    return nullptr;
-}
-
-void ImportMerge::prefetchSlot(const ImportCandidate& c, std::uint32_t hash) {
-    if (const CaseBlindViews* set = addressSet(c)) set->prefetchSlot(hash);
-}
-
-void ImportMerge::prefetchText(const ImportCandidate& c, std::uint32_t hash) {
-    if (const CaseBlindViews* set = addressSet(c)) set->prefetchText(hash);
-}
-
-bool ImportMerge::add(const ImportCandidate& c, std::uint32_t hash) {
-    if (c.duplicateTest == DuplicateTest::SameBookmark) return addUnlessSameBookmark(c);
-    if (addressSet(c)->contains(c.address, hash)) return false;
     add(c.address, c.description, c.group);
     return true;
 }
@@ -336,30 +315,8 @@ ImportPlan planImport(const std::vector<Bookmark>& master, const std::vector<std
     merge.reserve(sources.candidates.size());
     ImportPlan plan;
     BrowserRemoval& removal = plan.removal;
-    // A large import's lookups would each wait on memory: each candidate's address is hashed, and the
-    // slot it leads to asked for, kAhead candidates before the merge takes it; the text in that slot is
-    // asked for half-way.
-    const std::vector<ImportCandidate>& candidates = sources.candidates;
-    constexpr std::size_t kAhead = 16;
-    std::array<std::uint32_t, kAhead> hashes{};
-    const auto look = [&](std::size_t i) {
-        if (i >= candidates.size()) return;
-        if (i + kAhead < candidates.size()) __builtin_prefetch(candidates[i + kAhead].address.data());
-        if (i + 2 * kAhead < candidates.size()) {
-            const char* p = reinterpret_cast<const char*>(&candidates[i + 2 * kAhead]);
-            for (std::size_t k = 0; k < sizeof(ImportCandidate); k += 64) __builtin_prefetch(p + k);
-        }
-        hashes[i % kAhead] = ImportMerge::addressHash(candidates[i]);
-        merge.prefetchSlot(candidates[i], hashes[i % kAhead]);
-    };
-    for (std::size_t i = 0; i < kAhead; ++i) look(i);
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const ImportCandidate& c = candidates[i];
-        const std::uint32_t hash = hashes[i % kAhead];
-        look(i + kAhead);
-        if (const std::size_t half = i + kAhead / 2; half < candidates.size())
-            merge.prefetchText(candidates[half], hashes[half % kAhead]);
-        const bool added = merge.add(c, hash);
+    for (const ImportCandidate& c : sources.candidates) {
+        const bool added = merge.add(c);
         if (!sources.removeFromBrowser || c.removal == RemovalKind::None || !c.removalHandle) continue;
         // A skipped candidate leaves its browser only when the vault holds exactly its address: one that
         // differs in letter case alone is a bookmark the vault does not have.

@@ -63,12 +63,7 @@ public:
     [[nodiscard]] std::size_t size() const { return size_; }
     void clear();
 
-    // Hints for a lookup of a text with this hash that comes soon: a large set's slots and texts are
-    // spread over more memory than the processor's caches hold, and a lookup that finds them there
-    // does not wait. First the slot the lookup starts at; later, once it has come, the text of the
-    // entry with that hash. Neither changes the set.
     void prefetchSlot(std::uint32_t hash) const noexcept;
-    void prefetchText(std::uint32_t hash) const noexcept;
 
 private:
     // 16 bytes, four to a cache line. A free slot has no data; a text is kept with the low 32 bits
@@ -111,14 +106,7 @@ public:
     ImportMerge& operator=(const ImportMerge&) = delete;
 
     // A candidate, by its source's duplicate test. Returns true when it became a bookmark.
-    bool add(const ImportCandidate& candidate) { return add(candidate, addressHash(candidate)); }
-    // The same, with addressHash(candidate) made before.
-    bool add(const ImportCandidate& candidate, std::uint32_t addressHash);
-    // What add() looks the candidate's address up by; 0 for a source whose test compares whole bookmarks.
-    [[nodiscard]] static std::uint32_t addressHash(const ImportCandidate& candidate) noexcept;
-    // Hints that add() takes this candidate soon (CaseBlindViews::prefetchSlot, then prefetchText).
-    void prefetchSlot(const ImportCandidate& candidate, std::uint32_t addressHash);
-    void prefetchText(const ImportCandidate& candidate, std::uint32_t addressHash);
+    bool add(const ImportCandidate& candidate);
     // True when a bookmark of the vault, one added by this merge included, holds exactly this
     // address, letter case included.
     [[nodiscard]] bool holdsAddress(std::string_view site);
@@ -142,8 +130,6 @@ private:
         bool operator()(const Bookmark* a, const Bookmark* b) const { return *a == *b; }
     };
     bool addUnlessSameBookmark(const ImportCandidate& c);
-    // The case-blind set that the candidate's test looks in; none for a test of whole bookmarks.
-    CaseBlindViews* addressSet(const ImportCandidate& c);
     void forgetAdded();
     void add(std::string_view site, std::string_view description, std::string_view group);
     // Each set is made when a row first needs it: a Netscape import never asks for the whole vault.
