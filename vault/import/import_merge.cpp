@@ -206,8 +206,14 @@ void CaseBlindViews::clear() {
     size_ = 0;
 }
 
+// As std::string_view's compare with "     " (bytes as unsigned char), without a call for each group.
 bool passesGroupTest(std::string_view group) {
-    return std::string_view(group).compare("     ") > 0; // char_traits<char> compares as unsigned char
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (i == group.size()) return false;
+        const auto c = static_cast<unsigned char>(group[i]);
+        if (c != ' ') return c > ' ';
+    }
+    return group.size() > 5;
 }
 
 ImportMerge::ImportMerge(const std::vector<Bookmark>& master, const std::vector<std::string>& groupRows,

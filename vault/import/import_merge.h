@@ -63,8 +63,6 @@ public:
     [[nodiscard]] std::size_t size() const { return size_; }
     void clear();
 
-    void prefetchSlot(std::uint32_t hash) const noexcept;
-
 private:
     // 16 bytes, four to a cache line. A free slot has no data; a text is kept with the low 32 bits
     // of its hash.
@@ -73,8 +71,10 @@ private:
         std::uint32_t size = 0, hash = 0;
     };
     [[nodiscard]] std::size_t find(std::string_view text, std::uint32_t hash) const; // its slot, or a free one
+    // Asks the processor for the slot that a lookup of this hash starts at, so that it is there by then.
+    void prefetchSlot(std::uint32_t hash) const noexcept;
     void grow(std::size_t capacity);
-    std::vector<Slot> slots_; // a power of two long, at most half of it used
+    std::vector<Slot> slots_; // a power of two long, at most three quarters of it used
     std::size_t size_ = 0;
 };
 

@@ -111,6 +111,20 @@ TEST(ImportMerge, BrowserBookmarksAreSkippedWhenTheVaultHoldsTheirAddress) {
     EXPECT_EQ(plan.removal.netscapeAddresses, (std::vector<std::string>{"http://fromfile/"}));
 }
 
+// The group test is plain byte order against five blanks, bytes from 128 on above them all.
+TEST(ImportMerge, GroupTestIsByteOrderAgainstFiveBlanks) {
+    const std::string bytes = {' ', '\x1f', '!', '\xff'};
+    std::vector<std::string> texts = {""};
+    for (std::size_t from = 0; texts[from].size() < 7; ++from)
+        for (const char b : bytes) texts.push_back(texts[from] + b);
+    for (const std::string& t : texts) {
+        const bool above = std::lexicographical_compare("     ", "     " + 5, t.begin(), t.end(), [](char x, char y) {
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
+        EXPECT_EQ(passesGroupTest(t), above) << '"' << t << '"';
+    }
+}
+
 TEST(ImportMerge, NewGroupTest) {
     const struct {
         std::string group;
