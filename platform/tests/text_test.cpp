@@ -101,6 +101,44 @@ TEST(Text, InvalidUtf8ReadsAsLatin1) {
     EXPECT_EQ(cps, (std::vector<char32_t>{'a', 0xFF, 0xC3}));
 }
 
+// What the decoder takes for one character and what it reads byte by byte, as the system's reader does:
+// a character written in more bytes than it needs, a surrogate and a code point past U+10FFFF are no
+// characters.
+TEST(Text, OnlyTheShortestFormIsACharacter) {
+    const struct {
+        const char* bytes;
+        std::vector<char32_t> read;
+    } cases[] = {
+        {"\xc2\x80", {0x80}},
+        {"\xdf\xbf", {0x7FF}},
+        {"\xe0\xa0\x80", {0x800}},
+        {"\xed\x9f\xbf", {0xD7FF}},
+        {"\xee\x80\x80", {0xE000}},
+        {"\xf0\x90\x80\x80", {0x10000}},
+        {"\xf4\x8f\xbf\xbf", {0x10FFFF}},
+        {"\xc1\x81", {0xC1, 0x81}},                     // "A" in two bytes
+        {"\xe0\x81\x81", {0xE0, 0x81, 0x81}},           // "A" in three
+        {"\xe0\x9f\xbf", {0xE0, 0x9F, 0xBF}},           // U+07FF in three
+        {"\xf0\x80\x81\x81", {0xF0, 0x80, 0x81, 0x81}}, // "A" in four
+        {"\xf0\x8f\xbf\xbf", {0xF0, 0x8F, 0xBF, 0xBF}}, // U+FFFF in four
+        {"\xed\xa0\x80", {0xED, 0xA0, 0x80}},           // a surrogate
+        {"\xf4\x90\x80\x80", {0xF4, 0x90, 0x80, 0x80}}, // past U+10FFFF
+        {"\xe0\x84\xb1x", {0xE0, 0x84, 0xB1, 'x'}},     // the dotless i in three bytes
+    };
+    for (const auto& c : cases) {
+        const std::string_view bytes = c.bytes;
+        std::vector<char32_t> read;
+        for (std::size_t pos = 0; pos < bytes.size();) read.push_back(portable_text::nextCodePoint(bytes, pos));
+        EXPECT_EQ(read, c.read) << bytes;
+    }
+    // So a longer form of a letter is not that letter, for either rule.
+    for (const Rules& r : kRules) {
+        EXPECT_FALSE(r.equal("\xe0\x81\x81", "a")) << r.name;
+        EXPECT_FALSE(r.equal("\xe0\x84\xb1", "\xc4\xb1")) << r.name;
+        EXPECT_TRUE(r.equal("\xe0\x81\x81", "\xe0\x81\x81")) << r.name;
+    }
+}
+
 // A search folds both sides once and compares bytes: texts that differ only in case or in the accents
 // of Latin letters fold alike, others do not.
 TEST(Text, SearchFoldIgnoresCaseAndAccents) {

@@ -66,6 +66,16 @@ char32_t nextCodePoint(std::string_view s, std::size_t& pos) {
         ++pos;
         return lead;
     }
+    // The second byte's range: the others would make a longer form of a shorter character (which
+    // Windows and every strict reader refuse: an "A" in three bytes is no "A"), a surrogate, or a code
+    // point past U+10FFFF.
+    const auto second = static_cast<unsigned char>(s[pos + 1]);
+    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high) {
+        ++pos;
+        return lead;
+    }
     char32_t c = lead & (0x3F >> extra);
     for (std::size_t i = 1; i <= extra; ++i) {
         const auto b = static_cast<unsigned char>(s[pos + i]);

@@ -48,27 +48,33 @@ using CaseBlindSet = std::unordered_set<std::string, CaseBlindHash, CaseBlindEqu
 // texts only when their hashes agree and nothing is allocated for an entry.
 class CaseBlindViews {
 public:
+    // The hash a text is filed under: texts equal without regard to case have the same one.
+    [[nodiscard]] static std::uint32_t hashOf(std::string_view text) noexcept;
+
     void reserve(std::size_t entries);
-    // False when an equal text is in the set already.
-    bool insert(std::string_view text);
-    template <class It> void insert(It first, It last) {
-        for (; first != last; ++first) (void)insert(std::string_view(*first));
-    }
-    [[nodiscard]] bool contains(std::string_view text) const;
+    // False when an equal text is in the set already. hash is hashOf(text).
+    bool insert(std::string_view text) { return insert(text, hashOf(text)); }
+    bool insert(std::string_view text, std::uint32_t hash);
+    // Every text in order, each hashed and its slot asked for a few texts before it is filed.
+    void insert(const std::vector<std::string>& texts);
+    [[nodiscard]] bool contains(std::string_view text) const { return contains(text, hashOf(text)); }
+    [[nodiscard]] bool contains(std::string_view text, std::uint32_t hash) const;
     [[nodiscard]] std::size_t count(std::string_view text) const { return contains(text) ? 1 : 0; }
     [[nodiscard]] std::size_t size() const { return size_; }
     void clear();
 
 private:
-    // 16 bytes, so that a set of 10,000 texts fits the processor's second-level cache. A free slot has
-    // no data; a text is kept with the low 32 bits of its hash.
+    // 16 bytes, four to a cache line. A free slot has no data; a text is kept with the low 32 bits
+    // of its hash.
     struct Slot {
         const char* data = nullptr;
         std::uint32_t size = 0, hash = 0;
     };
     [[nodiscard]] std::size_t find(std::string_view text, std::uint32_t hash) const; // its slot, or a free one
+    // Asks the processor for the slot that a lookup of this hash starts at, so that it is there by then.
+    void prefetchSlot(std::uint32_t hash) const noexcept;
     void grow(std::size_t capacity);
-    std::vector<Slot> slots_; // a power of two long, at most half of it used
+    std::vector<Slot> slots_; // a power of two long, at most three quarters of it used
     std::size_t size_ = 0;
 };
 

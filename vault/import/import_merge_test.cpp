@@ -111,6 +111,20 @@ TEST(ImportMerge, BrowserBookmarksAreSkippedWhenTheVaultHoldsTheirAddress) {
     EXPECT_EQ(plan.removal.netscapeAddresses, (std::vector<std::string>{"http://fromfile/"}));
 }
 
+// The group test is plain byte order against five blanks, bytes from 128 on above them all.
+TEST(ImportMerge, GroupTestIsByteOrderAgainstFiveBlanks) {
+    const std::string bytes = {' ', '\x1f', '!', '\xff'};
+    std::vector<std::string> texts = {""};
+    for (std::size_t from = 0; texts[from].size() < 7; ++from)
+        for (const char b : bytes) texts.push_back(texts[from] + b);
+    for (const std::string& t : texts) {
+        const bool above = std::lexicographical_compare("     ", "     " + 5, t.begin(), t.end(), [](char x, char y) {
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
+        EXPECT_EQ(passesGroupTest(t), above) << '"' << t << '"';
+    }
+}
+
 TEST(ImportMerge, NewGroupTest) {
     const struct {
         std::string group;
@@ -176,9 +190,103 @@ TEST(ImportMerge, CaseBlindSetAgreesWithEqualIgnoringCase) {
     };
     for (const std::string& a : texts) {
         const CaseBlindSet set = {a};
-        for (const std::string& b : texts)
+        CaseBlindViews views;
+        (void)views.insert(a);
+        for (const std::string& b : texts) {
             EXPECT_EQ(set.count(b) == 1, equalIgnoringCase(a, b)) << '"' << a << "\" vs \"" << b << '"';
+            EXPECT_EQ(views.contains(b), equalIgnoringCase(a, b)) << '"' << a << "\" vs \"" << b << '"';
+        }
     }
+}
+
+// The sets hash and compare ASCII eight bytes at a time and leave the rest to the system's rule: each
+// kind of character, at every place of a word and across the end of one, must get the rule's answer,
+// and texts the rule calls equal the same hash.
+// A text's bytes, those outside printable ASCII as \xNN, for a failure's message.
+std::string shown(const std::string& text) {
+    std::string out = "\"";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7F) {
+            out += ch;
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out + '"';
+}
+
+TEST(ImportMerge, CaseBlindSetsFastPathAgreesWithTheRule) {
+    const std::vector<std::string> pieces = {
+        "a",
+        "A",
+        "i",
+        "I",
+        "s",
+        "S",
+        "z",
+        "Z",
+        "@",
+        "[",
+        "`",
+        "{",
+        "\x7f",
+        std::string(1, '\0'),
+        "\xc3\xa9",         // é
+        "\xc3\x89",         // É
+        "\xc4\xb1",         // dotless i
+        "\xc4\xb0",         // capital I with a dot
+        "\xc5\xbf",         // long s
+        "\xc3\x9f",         // sharp s
+        "\xc3\xbf",         // ÿ
+        "\xc5\xb8",         // Ÿ
+        "\xcf\x83",         // σ
+        "\xce\xa3",         // Σ
+        "\xcf\x82",         // final sigma
+        "\xd0\xb6",         // ж
+        "\xd0\x96",         // Ж
+        "\xe2\x84\xaa",     // Kelvin sign
+        "\xe4\xb8\xad",     // a CJK ideograph
+        "\xf0\x9f\x98\x80", // beyond the BMP
+        "\x80",             // a continuation byte alone
+        "\xff",             // never in UTF-8
+        "\xc3",             // a lead byte without its continuation
+        "\xe2\x84",         // a three-byte character cut short
+        "\xe0\x81\x81",     // "A" written in three bytes (overlong)
+        "\xe0\x84\xb1",     // the dotless i written in three bytes (overlong)
+        "\xed\xa0\x80",     // a surrogate
+    };
+    const std::string lower = "abcdefghjklmnopqrtuvw", upper = "ABCDEFGHJKLMNOPQRTUVW";
+    const auto check = [](const std::string& a, const std::string& b) {
+        const bool equal = equalIgnoringCase(a, b);
+        EXPECT_EQ(CaseBlindEqual()(a, b), equal) << shown(a) << " vs " << shown(b);
+        if (equal) {
+            EXPECT_EQ(CaseBlindViews::hashOf(a), CaseBlindViews::hashOf(b)) << shown(a) << " vs " << shown(b);
+        }
+        CaseBlindViews views;
+        (void)views.insert(a);
+        EXPECT_EQ(views.contains(b), equal) << shown(a) << " vs " << shown(b);
+    };
+    for (std::size_t at = 0; at <= 17; ++at) {
+        for (const std::size_t tail : {0, 1, 9}) {
+            const std::string before = lower.substr(0, at), after = lower.substr(at, tail);
+            const std::string beforeUp = upper.substr(0, at), afterUp = upper.substr(at, tail);
+            for (const std::string& x : pieces)
+                for (const std::string& y : pieces) check(before + x + after, beforeUp + y + afterUp);
+        }
+    }
+    // Two characters side by side: a run of characters beyond ASCII beside one that is, or another run.
+    const std::vector<std::string> some = {"i",        "I",    "\xc4\xb1",          "s", "\xc5\xbf", "\xc3\xa9",
+                                           "\xc3\x89", "\xff", std::string(1, '\0')};
+    for (const std::size_t at : {0, 6, 7, 8})
+        for (const std::string& x1 : some)
+            for (const std::string& x2 : some)
+                for (const std::string& y1 : some)
+                    for (const std::string& y2 : some)
+                        check(lower.substr(0, at) + x1 + x2 + "tail", upper.substr(0, at) + y1 + y2 + "TAIL");
 }
 
 TEST(ImportMerge, AFavoriteSeesTheRowsAddedBeforeIt) {

@@ -55,7 +55,9 @@ void appendSortKeyIgnoringCase(std::string& out, std::string_view text);
 [[nodiscard]] std::string foldedForSearch(std::string_view text);
 [[nodiscard]] std::string windows1252ToUtf8(std::string_view bytes);
 [[nodiscard]] std::string utf8ToWindows1252(std::string_view text);
-// Decodes one code point at pos and advances pos; an invalid byte reads as itself (Latin-1).
+// Decodes one code point at pos and advances pos; an invalid byte reads as itself (Latin-1), and so
+// does the first byte of a longer form than a character needs, of a surrogate or of a code point past
+// U+10FFFF, as the system's reader takes none of them for a character.
 [[nodiscard]] char32_t nextCodePoint(std::string_view text, std::size_t& pos);
 void appendUtf8(std::string& out, char32_t c);
 // Writes c's one to four bytes to out and returns how many.
