@@ -438,16 +438,9 @@ struct OpenedRun {
     std::vector<StoredValue> kept;
 };
 
-// The raw bytes of a listed value: its decoded form when the listing was decoded ahead (taken, so that
-// it goes once opened), else decoded now; empty text for a value that is not base64.
-std::string rawOf(std::vector<std::string>& decoded, std::size_t i, const std::string& data) {
-    if (i < decoded.size()) return std::exchange(decoded[i], {});
-    return base64Decode(data).value_or("");
-}
-
-// The threads that open a listing of count bookmarks: up to four natively, and none for fewer values
-// than a thread is worth. Under Wine every allocation takes the heap's lock, and the threads would
-// wait on it.
+// The threads that open a listing of count bookmarks: up to four natively (10,000 values decoded ahead
+// open in 9 ms instead of 16), and no more than there are runs of values worth a thread. Under Wine
+// every allocation takes the heap's lock: two threads took twice as long as one (63 ms against 32).
 std::size_t openingThreads(std::size_t count) {
 #ifdef _WIN32
     constexpr std::size_t kMaxThreads = 1;
@@ -466,21 +459,29 @@ LoadResult BookmarkStore::openStoredValues(const VaultKey& key, StoredValues val
     const std::size_t runs = std::max<std::size_t>(1, std::min(threads ? threads : openingThreads(count), count));
     std::vector<OpenedRun> opened(runs);
     // Run r is values [count * r / runs, count * (r + 1) / runs): each thread touches only its own
-    // values, its own run and its own cipher handle.
+    // values, its own run and its own cipher handle. This thread frees each listed value of its run
+    // once opened, so that the opened ones take its memory; the other threads leave theirs to it,
+    // since a block freed on another thread than the one that allocated it waits on that heap's lock
+    // (four threads took longer than one that way).
     const auto openRun = [&](std::size_t r, ValueCipher& cipher) {
         OpenedRun& out = opened[r];
         const std::size_t from = count * r / runs, to = count * (r + 1) / runs;
         out.bookmarks.reserve(to - from);
         for (std::size_t i = from; i < to; ++i) {
             StoredValue& v = values.bookmarks[i];
-            std::string raw = rawOf(values.decodedBookmarks, i, v.data);
+            std::string decodedNow;
+            std::string& raw = i < values.decodedBookmarks.size() ? values.decodedBookmarks[i]
+                                                                  : (decodedNow = base64Decode(v.data).value_or(""));
             const std::optional<std::string_view> plain = cipher.openInPlace(kFavoriteValue, raw);
             std::optional<Bookmark> b = plain ? parseRecord(*plain) : std::nullopt;
             if (b)
                 out.bookmarks.push_back(std::move(*b));
             else
                 out.kept.push_back(std::move(v));
-            v = {}; // each stored value goes once opened, so that the opened ones take its memory
+            if (r == 0) {
+                v = {};
+                raw = {};
+            }
         }
     };
     ValueCipher cipher(key);
@@ -496,12 +497,15 @@ LoadResult BookmarkStore::openStoredValues(const VaultKey& key, StoredValues val
         for (std::future<void>& f : others) f.get(); // rethrows what stopped a run
     }
     values.bookmarks.clear();
+    values.decodedBookmarks.clear();
     // The groups are few: this thread opens them through the same steps as every load.
     std::vector<std::string> decodedGroups = std::move(values.decodedGroups);
     LoadResult result = openWith(
         std::move(values), [](const std::string&, std::size_t) -> std::optional<Bookmark> { return std::nullopt; },
         [&](const std::string& data, std::size_t i) -> std::optional<std::string> {
-            std::string raw = rawOf(decodedGroups, i, data);
+            // The decoded form when the listing was decoded ahead (taken, so that it goes once opened).
+            std::string raw =
+                i < decodedGroups.size() ? std::exchange(decodedGroups[i], {}) : base64Decode(data).value_or("");
             const std::optional<std::string_view> plain = cipher.openInPlace(kGroupValue, raw);
             return plain ? std::optional<std::string>(*plain) : std::nullopt;
         });
