@@ -136,6 +136,9 @@ public:
     // waits for them to end, as a hot key waits.
     void lockvault();
     void showfullview();
+    // The two halves of showfullview: the window's size, frame and menu; then its controls shown.
+    void sizefullview();
+    void revealfullview();
     void hidemainmenu();
     void showmainmenu();
     // The list takes the keyboard, with a row selected when it has any.
@@ -157,7 +160,9 @@ public:
     // Stores the bookmark just appended to the master list: a single value write when the store is
     // otherwise in step with the lists, else a whole save.
     void saveAddedBookmark();
-    void loadbookmarks();
+    // meanwhile runs while the stored values are opened (VaultSession::load); filled once the lists
+    // are made, before any message about the load.
+    void loadbookmarks(const std::function<void()>& meanwhile = {}, const std::function<void()>& filled = {});
     // A new password: the verifier and the whole store under the new key, in one save.
     void changePassword(const std::string& newPassword);
 
