@@ -110,17 +110,17 @@ StoredValues VaultSession::readStoredValues() {
 VaultSession::Loaded VaultSession::load(const std::function<void()>& meanwhile) {
     std::optional<StoredValues> prefetched = std::exchange(prefetched_, std::nullopt);
     LoadResult read;
-    if (prefetched && !legacy_) {
+    if (meanwhile && prefetched && !legacy_) {
         // The values read at the check need nothing but the key: another thread opens them while
         // this one does meanwhile's work (the window's, which allocates little).
         std::future<LoadResult> opening = std::async(
             std::launch::async, [&] { return BookmarkStore::openStoredValues(*key_, std::move(*prefetched)); });
-        if (meanwhile) meanwhile();
+        meanwhile();
         read = opening.get();
     } else {
         if (meanwhile) meanwhile();
         if (!legacy_)
-            read = BookmarkStore::openStoredValues(*key_, readStoredValues());
+            read = BookmarkStore::openStoredValues(*key_, prefetched ? std::move(*prefetched) : readStoredValues());
         else if (std::optional<std::string> failure = recoverForLoad())
             read.failure = std::move(failure);
         else
