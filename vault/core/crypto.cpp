@@ -216,6 +216,20 @@ std::optional<std::string> ValueCipher::openDecoded(std::string_view kind, std::
     return plain;
 }
 
+std::optional<std::string_view> ValueCipher::openInPlace(std::string_view kind, std::string& raw) {
+    auto c = static_cast<gcry_cipher_hd_t>(handle_);
+    if (raw.size() < kNonceSize + kTagSize) return std::nullopt;
+    const std::size_t length = raw.size() - kNonceSize - kTagSize;
+    auto* bytes = reinterpret_cast<unsigned char*>(raw.data());
+    // No input buffer: libgcrypt decrypts the ciphertext where it lies.
+    const bool ok = !gcry_cipher_reset(c) && !gcry_cipher_setiv(c, bytes, kNonceSize) &&
+                    !gcry_cipher_authenticate(c, kind.data(), kind.size()) &&
+                    !gcry_cipher_decrypt(c, bytes + kNonceSize, length, nullptr, 0) &&
+                    !gcry_cipher_checktag(c, bytes + kNonceSize + length, kTagSize);
+    if (!ok) return std::nullopt;
+    return std::string_view(raw).substr(kNonceSize, length);
+}
+
 std::string sealValue(const VaultKey& key, std::string_view kind, std::string_view plain) {
     return ValueCipher(key).seal(kind, plain);
 }

@@ -80,6 +80,10 @@ public:
     // As open, for a value whose base64 is already decoded (nonce, ciphertext and tag): the decoding
     // needs no key, so it can be done before the key is there.
     [[nodiscard]] std::optional<std::string> openDecoded(std::string_view kind, std::string_view raw);
+    // As openDecoded, decrypting inside raw: the plain text is the view returned, valid while raw lives
+    // unchanged; raw is left holding nothing of use when the value does not decrypt. Spares a load an
+    // allocation and a copy for each value.
+    [[nodiscard]] std::optional<std::string_view> openInPlace(std::string_view kind, std::string& raw);
 
 private:
     void* handle_ = nullptr; // gcry_cipher_hd_t, wiped when closed

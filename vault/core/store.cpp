@@ -12,9 +12,12 @@
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <future>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 
 namespace ql {
 namespace {
@@ -481,27 +484,98 @@ LoadResult BookmarkStore::loadWith(const BookmarkOpener& openBookmark, const Gro
     return openWith(readStoredValues(), openBookmark, openGroup);
 }
 
-// On one thread: under Wine two threads that allocate as much as opening does wait on the heap's lock,
-// and take longer than one.
-LoadResult BookmarkStore::openStoredValues(const VaultKey& key, StoredValues values) {
-    ValueCipher cipher(key);
-    std::vector<std::string> decodedBookmarks = std::move(values.decodedBookmarks),
-                             decodedGroups = std::move(values.decodedGroups);
-    // The decoded form when there is one; each goes once opened.
-    const auto open = [&cipher](const char* kind, const std::string& data, std::vector<std::string>& decoded,
-                                std::size_t i) {
-        if (i >= decoded.size()) return cipher.open(kind, data);
-        std::optional<std::string> plain = cipher.openDecoded(kind, decoded[i]);
-        decoded[i] = {};
-        return plain;
+namespace {
+
+// The bookmarks of one run of the listing, opened by one thread: those that open and those kept as
+// stored, each in listing order.
+struct OpenedRun {
+    std::vector<Bookmark> bookmarks;
+    std::vector<StoredValue> kept;
+};
+
+// The threads that open a listing of count bookmarks: up to four natively (10,000 values decoded ahead
+// open in 9 ms instead of 16), and no more than there are runs of values worth a thread. Under Wine
+// every allocation takes the heap's lock: two threads took twice as long as one (63 ms against 32).
+std::size_t openingThreads(std::size_t count) {
+#ifdef _WIN32
+    constexpr std::size_t kMaxThreads = 1;
+#else
+    constexpr std::size_t kMaxThreads = 4;
+#endif
+    constexpr std::size_t kValuesPerThread = 512;
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
+    return std::max<std::size_t>(1, std::min(threads, count / kValuesPerThread));
+}
+
+} // namespace
+
+LoadResult BookmarkStore::openStoredValues(const VaultKey& key, StoredValues values, std::size_t threads) {
+    const std::size_t count = values.bookmarks.size();
+    const std::size_t runs = std::max<std::size_t>(1, std::min(threads ? threads : openingThreads(count), count));
+    std::vector<OpenedRun> opened(runs);
+    // Run r is values [count * r / runs, count * (r + 1) / runs): each thread touches only its own
+    // values, its own run and its own cipher handle. This thread frees each listed value of its run
+    // once opened, so that the opened ones take its memory; the other threads leave theirs to it,
+    // since a block freed on another thread than the one that allocated it waits on that heap's lock
+    // (four threads took longer than one that way).
+    const auto openRun = [&](std::size_t r, ValueCipher& cipher) {
+        OpenedRun& out = opened[r];
+        const std::size_t from = count * r / runs, to = count * (r + 1) / runs;
+        out.bookmarks.reserve(to - from);
+        for (std::size_t i = from; i < to; ++i) {
+            StoredValue& v = values.bookmarks[i];
+            std::string decodedNow;
+            std::string& raw = i < values.decodedBookmarks.size() ? values.decodedBookmarks[i]
+                                                                  : (decodedNow = base64Decode(v.data).value_or(""));
+            const std::optional<std::string_view> plain = cipher.openInPlace(kFavoriteValue, raw);
+            std::optional<Bookmark> b = plain ? parseRecord(*plain) : std::nullopt;
+            if (b)
+                out.bookmarks.push_back(std::move(*b));
+            else
+                out.kept.push_back(std::move(v));
+            if (r == 0) {
+                v = {};
+                raw = {};
+            }
+        }
     };
-    return openWith(
-        std::move(values),
-        [&](const std::string& data, std::size_t i) -> std::optional<Bookmark> {
-            std::optional<std::string> plain = open(kFavoriteValue, data, decodedBookmarks, i);
-            return plain ? parseRecord(*plain) : std::nullopt;
-        },
-        [&](const std::string& data, std::size_t i) { return open(kGroupValue, data, decodedGroups, i); });
+    ValueCipher cipher(key);
+    {
+        std::vector<std::future<void>> others;
+        others.reserve(runs - 1);
+        for (std::size_t r = 1; r < runs; ++r)
+            others.push_back(std::async(std::launch::async, [&, r] {
+                ValueCipher own(key);
+                openRun(r, own);
+            }));
+        openRun(0, cipher);
+        for (std::future<void>& f : others) f.get(); // rethrows what stopped a run
+    }
+    values.bookmarks.clear();
+    values.decodedBookmarks.clear();
+    // The groups are few: this thread opens them through the same steps as every load.
+    std::vector<std::string> decodedGroups = std::move(values.decodedGroups);
+    LoadResult result = openWith(
+        std::move(values), [](const std::string&, std::size_t) -> std::optional<Bookmark> { return std::nullopt; },
+        [&](const std::string& data, std::size_t i) -> std::optional<std::string> {
+            // The decoded form when the listing was decoded ahead (taken, so that it goes once opened).
+            std::string raw =
+                i < decodedGroups.size() ? std::exchange(decodedGroups[i], {}) : base64Decode(data).value_or("");
+            const std::optional<std::string_view> plain = cipher.openInPlace(kGroupValue, raw);
+            return plain ? std::optional<std::string>(*plain) : std::nullopt;
+        });
+    result.bookmarks = std::move(opened[0].bookmarks);
+    result.keptBookmarks = std::move(opened[0].kept);
+    if (runs > 1) {
+        std::size_t total = 0;
+        for (const OpenedRun& run : opened) total += run.bookmarks.size();
+        result.bookmarks.reserve(total);
+        for (std::size_t r = 1; r < runs; ++r) {
+            std::move(opened[r].bookmarks.begin(), opened[r].bookmarks.end(), std::back_inserter(result.bookmarks));
+            std::move(opened[r].kept.begin(), opened[r].kept.end(), std::back_inserter(result.keptBookmarks));
+        }
+    }
+    return result;
 }
 
 void BookmarkStore::decodeStoredValues(StoredValues& values) {

@@ -138,7 +138,10 @@ public:
     [[nodiscard]] LoadResult load(const VaultKey& key);
     // A load in two steps: the listing needs no key, so it can run while the key is derived.
     [[nodiscard]] StoredValues readStoredValues();
-    [[nodiscard]] static LoadResult openStoredValues(const VaultKey& key, StoredValues values);
+    // The bookmarks are opened on a few threads natively (threads = 0: as many as the machine and the
+    // listing's size make worth it; a test may name the number), each a run of the listing; the result
+    // is in listing order whatever the threads.
+    [[nodiscard]] static LoadResult openStoredValues(const VaultKey& key, StoredValues values, std::size_t threads = 0);
     // Decodes the listed values' base64, which needs no key: done while the key is derived, it leaves
     // openStoredValues only the decryption.
     static void decodeStoredValues(StoredValues& values);

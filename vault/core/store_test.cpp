@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ql {
 namespace {
@@ -143,6 +144,56 @@ TEST_F(Store, AListingDecodedAheadOpensAsALoadDoes) {
     EXPECT_EQ(decoded.groups, std::vector<std::string>{"Work"});
     EXPECT_EQ(decoded.keptGroups, plain.keptGroups);
     EXPECT_EQ(decoded.keptGroups.size(), 1u);
+}
+
+// The bookmarks opened on several threads, each a run of the listing, come out as on one: the same
+// bookmarks, the same kept values, each in listing order, whether a value that does not open falls in
+// the middle of a run, at its edge or fills a run alone, and whether the base64 was decoded ahead.
+TEST_F(Store, AListingOpenedOnSeveralThreadsOpensAsOnOne) {
+    StoreContents c = sample(23);
+    store.save(v.key, c);
+    NewVerifier other = makeVerifier("other", kFast);
+    auto k = reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Bookmarks", true);
+    // Values that do not open, by their place in the listing.
+    const std::vector<std::pair<std::size_t, std::string>> unopened = {
+        {0, "not even base64!"},                                           // the first value
+        {5, sealValue(other.key, "Favorite", recordText(c.bookmarks[5]))}, // another key
+        {6, sealValue(v.key, "Group", recordText(c.bookmarks[6]))},        // another kind
+        {11, sealValue(v.key, "Favorite", "no separator here")},           // no record
+        {12, "QUJD"},                                                      // too short to be sealed
+        {22, sealValue(other.key, "Favorite", "x")},                       // the last value
+    };
+    std::vector<StoredValue> bad;
+    for (const auto& [place, data] : unopened) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Favorite%05zu", place);
+        k->writeString(name, data);
+        bad.push_back({name, data});
+    }
+    std::vector<Bookmark> expected;
+    for (std::size_t i = 0; i < c.bookmarks.size(); ++i)
+        if (std::none_of(unopened.begin(), unopened.end(), [i](const auto& u) { return u.first == i; }))
+            expected.push_back(c.bookmarks[i]);
+
+    for (bool decodedAhead : {false, true})
+        for (std::size_t threads : {1u, 2u, 3u, 4u, 7u, 23u, 40u}) {
+            SCOPED_TRACE(std::to_string(threads) + (decodedAhead ? " threads, decoded ahead" : " threads"));
+            StoredValues listed = store.readStoredValues();
+            if (decodedAhead) BookmarkStore::decodeStoredValues(listed);
+            const LoadResult r = BookmarkStore::openStoredValues(v.key, std::move(listed), threads);
+            EXPECT_FALSE(r.failure);
+            EXPECT_EQ(r.bookmarks, expected);
+            EXPECT_EQ(r.keptBookmarks, bad) << "kept as stored, in listing order";
+            EXPECT_EQ(r.groups, (std::vector<std::string>{"Home", "Work"}));
+            EXPECT_TRUE(r.keptGroups.empty());
+        }
+    // The machine's own choice, and a listing that stopped part way, which keeps its failure.
+    StoredValues listed = store.readStoredValues();
+    listed.failure = "the listing stopped";
+    const LoadResult r = BookmarkStore::openStoredValues(v.key, std::move(listed));
+    EXPECT_EQ(r.failure, "the listing stopped");
+    EXPECT_EQ(r.bookmarks, expected);
+    EXPECT_EQ(r.keptBookmarks, bad);
 }
 
 // Kept values go back under their own names, in name order, with the new values numbered around them.

@@ -107,15 +107,25 @@ StoredValues VaultSession::readStoredValues() {
     return store_.readStoredValues();
 }
 
-VaultSession::Loaded VaultSession::load() {
+VaultSession::Loaded VaultSession::load(const std::function<void()>& meanwhile) {
     std::optional<StoredValues> prefetched = std::exchange(prefetched_, std::nullopt);
     LoadResult read;
-    if (!legacy_)
-        read = BookmarkStore::openStoredValues(*key_, prefetched ? std::move(*prefetched) : readStoredValues());
-    else if (std::optional<std::string> failure = recoverForLoad())
-        read.failure = std::move(failure);
-    else
-        read = store_.loadLegacy(verifier_, legacy_->marker);
+    if (meanwhile && prefetched && !legacy_) {
+        // The values read at the check need nothing but the key: another thread opens them while
+        // this one does meanwhile's work (the window's, which allocates little).
+        std::future<LoadResult> opening = std::async(
+            std::launch::async, [&] { return BookmarkStore::openStoredValues(*key_, std::move(*prefetched)); });
+        meanwhile();
+        read = opening.get();
+    } else {
+        if (meanwhile) meanwhile();
+        if (!legacy_)
+            read = BookmarkStore::openStoredValues(*key_, prefetched ? std::move(*prefetched) : readStoredValues());
+        else if (std::optional<std::string> failure = recoverForLoad())
+            read.failure = std::move(failure);
+        else
+            read = store_.loadLegacy(verifier_, legacy_->marker);
+    }
 
     Loaded out;
     out.bookmarks = std::move(read.bookmarks);

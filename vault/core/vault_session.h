@@ -65,8 +65,10 @@ public:
         std::optional<std::string> conversionFailure;
     };
     // Reads the store after a right password; an old-form store is written at once in the current
-    // form, under a new verifier of the same password.
-    [[nodiscard]] Loaded load();
+    // form, under a new verifier of the same password. meanwhile, when given, runs on this thread
+    // before the lists are made: while another thread opens the values read at the check, or before
+    // the load when there are none.
+    [[nodiscard]] Loaded load(const std::function<void()>& meanwhile = {});
 
     // The whole store: the contents and the kept values. Does nothing before the store is loaded;
     // throws SaveBlocked for a change after a load that was not whole.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace ql {
 namespace {
@@ -349,6 +350,60 @@ TEST_F(Session, AListingThatFailsDuringTheCheckIsAFailedLoad) {
         EXPECT_THROW(s->save(contents(1, "changed")), SaveBlocked);
         EXPECT_EQ(reg.writes(), writes);
     }
+}
+
+// The work given to a load runs once, on the loading thread, before the lists are made: while the
+// values read at the check are opened, or before an old-form store is read. The load gives what it
+// gives without it.
+TEST_F(Session, ALoadRunsItsMeanwhileOnceOnItsOwnThread) {
+    const StoreContents c = contents(700, "a");
+    MemoryRegistry reg;
+    { auto s = started(reg, c); }
+    reg.openKey(RootKey::CurrentUser, kBookmarks, true)->writeString("Favorite00350", "not sealed");
+    const auto loadOnce = [&](bool withMeanwhile) {
+        auto s = restart(reg);
+        EXPECT_EQ(s->checkPassword("old password"), VaultSession::Check::Right);
+        int runs = 0;
+        std::thread::id ranOn;
+        const std::size_t writes = reg.writes();
+        VaultSession::Loaded loaded = withMeanwhile ? s->load([&] {
+            ++runs;
+            ranOn = std::this_thread::get_id();
+            EXPECT_EQ(reg.writes(), writes) << "before any save";
+        })
+                                                    : s->load();
+        EXPECT_EQ(runs, withMeanwhile ? 1 : 0);
+        if (withMeanwhile) {
+            EXPECT_EQ(ranOn, std::this_thread::get_id());
+        }
+        return loaded;
+    };
+    const VaultSession::Loaded plain = loadOnce(false), meanwhile = loadOnce(true);
+    EXPECT_EQ(meanwhile.bookmarks, plain.bookmarks);
+    EXPECT_EQ(meanwhile.bookmarks.size(), 699u);
+    EXPECT_EQ(meanwhile.groupRows, plain.groupRows);
+    EXPECT_EQ(meanwhile.unreadableBookmarks, 1u);
+    EXPECT_FALSE(meanwhile.failure);
+
+    // An old-form store: meanwhile runs before it is read and written in the current form.
+    MemoryRegistry old;
+    const std::string oldVerifier = scrambletext("old password", "old password", 'M');
+    old.openKey(RootKey::CurrentUser, kVaultKey, true)->writeString("Password", systemCodePageToUtf8(oldVerifier));
+    old.openKey(RootKey::CurrentUser, kBookmarks, true)
+        ->writeString("Favorite0", systemCodePageToUtf8(scrambletext("http://a/|||A&&&@@@***", oldVerifier, 'M')));
+    auto s = restart(old);
+    ASSERT_EQ(s->checkPassword("old password"), VaultSession::Check::Right);
+    const std::size_t writes = old.writes();
+    std::size_t writesSeen = 0;
+    int runs = 0;
+    const VaultSession::Loaded loaded = s->load([&] {
+        ++runs;
+        writesSeen = old.writes();
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(writesSeen, writes) << "before the store is written in the current form";
+    EXPECT_GT(old.writes(), writes);
+    EXPECT_EQ(loaded.bookmarks, (std::vector<Bookmark>{{"http://a/", "A", "", "", ""}}));
 }
 
 // A save interrupted after its commit mark is completed by the read during the check, also when the

@@ -419,6 +419,11 @@ void TfrmMain::putloginpanel() {
 }
 
 void TfrmMain::showfullview() {
+    sizefullview();
+    revealfullview();
+}
+
+void TfrmMain::sizefullview() {
     // 800 x 500, or less on a screen too small for it.
     const int width = std::min(800, svc_.screen.width()), height = std::min(500, svc_.screen.height());
     setBorder(ui::BorderStyle::Sizeable);
@@ -427,6 +432,9 @@ void TfrmMain::showfullview() {
     setBounds({svc_.screen.width() / 2 - width / 2, svc_.screen.height() / 2 - height / 2, width, height});
     pnlPassword.setPosition(0, 0);
     showmainmenu();
+}
+
+void TfrmMain::revealfullview() {
     pnlPassword.setVisible(false);
     pnlToolbar.setVisible(true);
     lvwBookmarks.setVisible(true);
@@ -456,8 +464,14 @@ void TfrmMain::btnPasswordOKClick() {
 }
 
 void TfrmMain::unlockvault() {
-    if (!bookmarksLoaded()) loadbookmarks();
-    showfullview();
+    if (bookmarksLoaded()) {
+        showfullview();
+    } else {
+        // The window takes the full view's size and menu while the stored values are opened (it needs
+        // none of them), and the list is filled while it is still hidden, which spares the list
+        // window work; then the full view shows, before any message about the load.
+        loadbookmarks([this] { sizefullview(); }, [this] { revealfullview(); });
+    }
     passwordEntered = true;
     takeInbox();
 }
@@ -481,12 +495,13 @@ void TfrmMain::btnHelpClick() {
         ui::showError(svc_.dialogs, "The help page " + folder + "qlhelp.htm could not be opened.");
 }
 
-void TfrmMain::loadbookmarks() {
-    VaultSession::Loaded loaded = vault_.load();
+void TfrmMain::loadbookmarks(const std::function<void()>& meanwhile, const std::function<void()>& filled) {
+    VaultSession::Loaded loaded = vault_.load(meanwhile);
     MainView.assign(std::move(loaded.bookmarks));
     comboGroup.setItems(std::move(loaded.groupRows));
     comboGroup.setItemIndex(lastusedgroup());
     comboGroupChange(false);
+    if (filled) filled();
     if (loaded.failure)
         ui::showError(svc_.dialogs, "Quillory could not read all of your stored bookmarks: " + *loaded.failure +
                                         ".\r\rThe bookmarks that it could read are shown. So that the others are "

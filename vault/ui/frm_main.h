@@ -138,6 +138,9 @@ public:
     // waits for them to end, as a hot key waits.
     void lockvault();
     void showfullview();
+    // The two halves of showfullview: the window's size, frame and menu; then its controls shown.
+    void sizefullview();
+    void revealfullview();
     void hidemainmenu();
     void showmainmenu();
     // The list takes the keyboard, with a row selected when it has any.
@@ -159,7 +162,9 @@ public:
     // Stores the bookmarks just appended to the master list: only their values are written when the
     // store is otherwise in step with the lists, else a whole save.
     void saveAddedBookmarks();
-    void loadbookmarks();
+    // meanwhile runs while the stored values are opened (VaultSession::load); filled once the lists
+    // are made, before any message about the load.
+    void loadbookmarks(const std::function<void()>& meanwhile = {}, const std::function<void()>& filled = {});
     // A new password: the verifier and the whole store under the new key, in one save.
     void changePassword(const std::string& newPassword);
 

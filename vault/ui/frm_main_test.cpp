@@ -295,7 +295,18 @@ TEST_F(Vault, UnreadableValuesAreKeptAndChangesAreStillSaved) {
     reg.openKey(RootKey::CurrentUser, bookmarksKey, true)->writeString("Favorite00002", "more of it");
     reg.openKey(RootKey::CurrentUser, "Software\\Korvath\\Bookmarks\\Groups", true)->writeString("Group00002", "bad");
     {
-        auto form = restartAndLogin("secret1");
+        auto form = start();
+        timers.advance(1000); // Timer1: login panel
+        // The warning comes over the full view, which lists the bookmarks that could be read.
+        bool overFullView = false;
+        dialogs.whileMessageShown = [&](const auto&) {
+            overFullView = !form->pnlPassword.visible() && form->lvwBookmarks.visible() &&
+                           form->lvwBookmarks.rowCount() == 1 && form->caption() == "Quillory";
+        };
+        form->Edit1.setText("secret1");
+        form->btnPasswordOK.click();
+        dialogs.whileMessageShown = nullptr;
+        EXPECT_TRUE(overFullView);
         ASSERT_EQ(dialogs.shown.size(), 1u) << "told once";
         EXPECT_EQ(dialogs.shown[0].kind, MessageKind::Warning);
         EXPECT_EQ(dialogs.shown[0].text.rfind("Quillory could not read 2 bookmarks and 1 group of your store", 0), 0u)
