@@ -301,7 +301,8 @@ void checkSorted(const ui::ListView& list, int column, bool descending) {
 // ---- Search ----
 
 // A keystroke in the search box against a refill of the same rows, in the same run: each keystroke
-// refilters all 10,000 bookmarks from their folded texts (folded once, at the first search).
+// refilters all 10,000 bookmarks from their folded texts (folded once, at the first search). Each is
+// timed the first time after other work and again after the same work, as the refills are.
 void benchSearch(Vault& v) {
     TfrmMain& f = *v.form;
     v.select("<All>");
@@ -334,7 +335,15 @@ void benchSearch(Vault& v) {
         all.push_back(keystroke(run % 2 ? "https" : "http", kBookmarks));
         few.push_back(keystroke(run % 2 ? "bench.user" : "bench.use", 0));
         found = static_cast<std::size_t>(f.lvwBookmarks.rowCount());
-        f.clearSearch();
+        // The refills as the keystrokes come: the first after other work (Esc ending the search refills
+        // the list), then one after the same work. The first of either kind takes longer, since the heap
+        // and the caches hold what the other work left.
+        v.pump();
+        refills.push_back(millisecondsOf([&] {
+            f.clearSearch();
+            v.redraw();
+        }));
+        if (static_cast<std::size_t>(f.lvwBookmarks.rowCount()) != kBookmarks) fail("Esc did not show every bookmark");
         refills.push_back(refill());
     }
     std::printf("\nSearch: a keystroke in the search box over %s bookmarks (median of %d)\n", count(kBookmarks).c_str(),
