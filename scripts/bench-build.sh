@@ -3,6 +3,8 @@
 # build/bench-win32.
 #   build_benchmarks "native targets" "Windows targets"
 # QL_JOBS limits the parallel jobs (default: every processor).
+# The checkout is this script's own, whatever the caller's root holds.
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 native="$root/build/bench-native"
 win32="$root/build/bench-win32"
 build_benchmarks() {
