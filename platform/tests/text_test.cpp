@@ -61,14 +61,25 @@ TEST(Text, SortPutsAccentedLettersBesideTheirBase) {
 }
 
 TEST(Text, SortKeysOrderAsTheComparison) {
-    const std::vector<std::string> texts = {"",     "a",     "A",    "ab",    "Zoo",      "Über",     "über", "Uhr",
-                                            "ábc",  "apple", "été",  "ÉTÉ",   "ete",      "Ελληνικά", "中文", "😀",
-                                            "Café", "cafe",  "work", "a\xc3", "\xff\xfe", "~"};
+    const std::vector<std::string> texts = {"",     "a",   "A",     "ab",   "Zoo", "Über", "über",
+                                            "Uhr",  "ábc", "apple", "été",  "ÉTÉ", "ete",  "Ελληνικά",
+                                            "中文", "😀",   "Café",  "cafe", "work"};
     for (const Rules& r : kRules)
         for (const std::string& a : texts)
             for (const std::string& b : texts)
                 EXPECT_EQ(sign(r.sortKey(a).compare(r.sortKey(b))), sign(r.compare(a, b)))
                     << r.name << ": " << a << " / " << b;
+    // The portable keys' own edges: each length of a code point's key, invalid bytes, a NUL.
+    std::vector<std::string> edges = texts;
+    for (std::string edge : {"~", "a\xc3", "\xff\xfe", "\x7f", "a\x7f", "\xc2\x80", "\xdf\xbf", "\xe0\xa0\x80",
+                             "\xef\xbf\xbf", "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf"})
+        edges.push_back(edge);
+    edges.emplace_back("a\0b", 3);
+    for (const std::string& a : edges)
+        for (const std::string& b : edges)
+            EXPECT_EQ(sign(portable_text::sortKeyIgnoringCase(a).compare(portable_text::sortKeyIgnoringCase(b))),
+                      sign(portable_text::compareIgnoringCase(a, b)))
+                << a << " / " << b;
     // Keys are made into one buffer, each after the one before.
     std::string keys = portable_text::sortKeyIgnoringCase("Zoo");
     portable_text::appendSortKeyIgnoringCase(keys, "Über a");

@@ -160,28 +160,24 @@ std::string foldedForSearch(std::string_view text) {
 }
 
 void appendSortKeyIgnoringCase(std::string& out, std::string_view text) {
-    // The code points of each pass as three bytes each, counted from one, and a pass ended by three
-    // zeros, which a shorter text reaches first: byte order is then compareIgnoringCase's order. A sort
-    // makes a key for every row: ASCII, where both passes give the upper case, is taken without decoding.
+    // The code points of each pass, counted from one, in UTF-8's form (whose byte order is the code
+    // points' order), and a pass ended by a zero byte, which a shorter text reaches first: byte order is
+    // then compareIgnoringCase's order. A sort makes a key for every row: ASCII, where both passes give
+    // the upper case, is taken without decoding and takes a byte.
     const std::size_t start = out.size();
-    out.resize(start + text.size() * 6 + 6); // no code point takes fewer bytes than its key's three
+    out.resize(start + text.size() * 4 + 2); // a code point's key takes at most two bytes per byte of it
     char* at = out.data() + start;
-    const auto put = [&at](char32_t c) {
-        *at++ = static_cast<char>((c >> 16) & 0xFF);
-        *at++ = static_cast<char>((c >> 8) & 0xFF);
-        *at++ = static_cast<char>(c & 0xFF);
-    };
     for (auto pass : {base, upper}) {
         for (std::size_t i = 0; i < text.size();) {
             const auto byte = static_cast<unsigned char>(text[i]);
             if (byte < 0x80) {
-                put(static_cast<char32_t>(byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte) + 1);
+                *at++ = static_cast<char>((byte >= 'a' && byte <= 'z' ? byte - 0x20 : byte) + 1);
                 ++i;
             } else {
-                put(pass(nextCodePoint(text, i)) + 1);
+                at += encodeUtf8(pass(nextCodePoint(text, i)) + 1, at);
             }
         }
-        put(0);
+        *at++ = '\0';
     }
     out.resize(static_cast<std::size_t>(at - out.data()));
 }
