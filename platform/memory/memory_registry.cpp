@@ -188,4 +188,12 @@ std::vector<std::string> MemoryRegistry::subkeyPaths(RootKey root) const {
     return out;
 }
 
+std::string MemoryRegistry::everyText(RootKey root) const {
+    std::string all;
+    for (const std::string& path : subkeyPaths(root))
+        if (const Key* k = findKey(root, path))
+            for (const auto& [name, value] : k->values) all += name + "=" + value.text + "\n";
+    return all;
+}
+
 } // namespace ql

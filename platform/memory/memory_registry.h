@@ -54,6 +54,8 @@ public:
     [[nodiscard]] std::vector<std::string> valueNames(RootKey root, const std::string& path) const;
     // Every key below the root, as "PATH" with the letter case it was made with.
     [[nodiscard]] std::vector<std::string> subkeyPaths(RootKey root) const;
+    // Every value's name and text below the root, as "name=text" lines: what a test searches for a secret.
+    [[nodiscard]] std::string everyText(RootKey root) const;
 
     // Called before each write; throws when this write is the one chosen to fail.
     void countWrite(const std::string& what);

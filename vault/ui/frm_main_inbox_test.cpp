@@ -63,13 +63,7 @@ protected:
     std::vector<std::string> inboxNames() const { return reg.valueNames(RootKey::CurrentUser, kInboxPath); }
 
     // Every text stored anywhere in the registry, names and data.
-    std::string everythingStored() const {
-        std::string all;
-        for (const std::string& path : reg.subkeyPaths(RootKey::CurrentUser))
-            if (const MemoryRegistry::Key* k = reg.findKey(RootKey::CurrentUser, path))
-                for (const auto& [name, value] : k->values) all += name + "=" + value.text + "\n";
-        return all;
-    }
+    std::string everythingStored() const { return reg.everyText(RootKey::CurrentUser); }
 
     std::vector<Bookmark> stored() {
         BookmarkStore store(reg);
