@@ -92,6 +92,21 @@ std::vector<Slot> numberedSlots(const char* prefix, const std::vector<std::pair<
     return out;
 }
 
+// How many threads share work of that many units that each pay for a thread: up to four natively (a
+// save of 10,000 bookmarks seals in 20 ms instead of 50, and a load opens them in 9 ms instead of 16).
+// Under Wine every allocation takes the heap's lock, and threads that allocate as much as sealing and
+// opening do wait on it: four made a save two to four times as slow as one, and two threads opened a
+// load in twice the time of one. The Windows build works on one.
+std::size_t workThreads(std::size_t units) {
+#ifdef _WIN32
+    constexpr std::size_t kMaxThreads = 1;
+#else
+    constexpr std::size_t kMaxThreads = 4;
+#endif
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
+    return std::max<std::size_t>(1, std::min(threads, units));
+}
+
 // Seals the values of a save on threads of their own, in batches handed out in order, while the saving
 // thread takes each value as soon as its batch is ready and writes it. Each sealing thread has its own
 // cipher handle. A failure on either side stops the other: take rethrows what stopped the sealing, and
@@ -102,8 +117,7 @@ public:
     using SealOne = std::function<std::string(ValueCipher& cipher, std::size_t place)>;
     Sealer(const VaultKey& key, std::size_t count, SealOne sealOne)
         : sealOne_(std::move(sealOne)), sealed_(count), batches_((count + kBatch - 1) / kBatch), ready_(batches_) {
-        const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
-        const std::size_t used = std::max<std::size_t>(1, std::min(threads, batches_ / 2));
+        const std::size_t used = workThreads(batches_ / 2);
         threads_.reserve(used);
         try {
             for (std::size_t i = 0; i < used; ++i) threads_.emplace_back([this, &key] { run(key); });
@@ -129,14 +143,6 @@ public:
 
 private:
     static constexpr std::size_t kBatch = 64;
-    // Natively the sealing spreads over up to four threads (a save of 10,000 bookmarks then takes 20 ms
-    // instead of 50). Under Wine threads that allocate as much as sealing does wait on the heap's lock:
-    // four made the save two to four times as slow as one, so the Windows build seals on one.
-#ifdef _WIN32
-    static constexpr std::size_t kMaxThreads = 1;
-#else
-    static constexpr std::size_t kMaxThreads = 4;
-#endif
 
     void stop() {
         {
@@ -493,18 +499,10 @@ struct OpenedRun {
     std::vector<StoredValue> kept;
 };
 
-// The threads that open a listing of count bookmarks: up to four natively (10,000 values decoded ahead
-// open in 9 ms instead of 16), and no more than there are runs of values worth a thread. Under Wine
-// every allocation takes the heap's lock: two threads took twice as long as one (63 ms against 32).
+// The threads that open a listing of count bookmarks: no more than there are runs of values worth a thread.
 std::size_t openingThreads(std::size_t count) {
-#ifdef _WIN32
-    constexpr std::size_t kMaxThreads = 1;
-#else
-    constexpr std::size_t kMaxThreads = 4;
-#endif
     constexpr std::size_t kValuesPerThread = 512;
-    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
-    return std::max<std::size_t>(1, std::min(threads, count / kValuesPerThread));
+    return workThreads(count / kValuesPerThread);
 }
 
 } // namespace
