@@ -81,22 +81,14 @@ namespace {
 class CutSources {
 public:
     CutSources(const std::vector<Bookmark>& pasted, const std::vector<std::string>& groups)
-        : pasted_(pasted), groups_(groups) {
-        byAddress_.reserve(pasted.size());
-        for (std::size_t j = 0; j < pasted.size() && j < groups.size(); ++j)
-            byAddress_.emplace_back(std::hash<std::string_view>{}(pasted[j].site), j);
-        std::sort(byAddress_.begin(), byAddress_.end());
-    }
+        : pasted_(pasted), groups_(groups),
+          byAddress_(std::span(pasted).first(std::min(pasted.size(), groups.size()))) {}
     // Whether b in block form equals the source of the pasted bookmark at place from or later. Most
     // addresses hold no TAB, CR or LF and are looked up as they stand.
     [[nodiscard]] bool holds(const Bookmark& b, std::size_t from = 0) const {
         const std::string formedSite = changesInBlockForm(b.site) ? blockField(b.site) : std::string();
-        const std::size_t hash =
-            std::hash<std::string_view>{}(formedSite.empty() ? std::string_view(b.site) : formedSite);
-        const auto first = std::lower_bound(byAddress_.begin(), byAddress_.end(), std::pair{hash, std::size_t{0}});
-        for (auto it = first; it != byAddress_.end() && it->first == hash; ++it)
-            if (it->second >= from && isSource(b, it->second)) return true;
-        return false;
+        return byAddress_.any(formedSite.empty() ? std::string_view(b.site) : formedSite,
+                              [&](std::size_t j) { return j >= from && isSource(b, j); });
     }
 
 private:
@@ -109,7 +101,7 @@ private:
 
     const std::vector<Bookmark>& pasted_;
     const std::vector<std::string>& groups_;
-    std::vector<std::pair<std::size_t, std::size_t>> byAddress_; // (hash of the address, place), sorted
+    const AddressIndex byAddress_;
 };
 
 } // namespace

@@ -5,10 +5,13 @@
 #include "bookmark.h"
 #include "bookmark_search.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ql {
@@ -19,6 +22,29 @@ inline constexpr const char* kAllGroups = "<All>";
 [[nodiscard]] inline bool isBuiltInGroup(std::string_view group) {
     return group == kDefaultGroup || group == kAllGroups;
 }
+
+// Bookmarks found by their address without copies: a sorted table of the addresses' hashes and the
+// bookmarks' places, which sets most bookmarks apart; a caller compares the few candidates whole.
+class AddressIndex {
+public:
+    explicit AddressIndex(std::span<const Bookmark> bookmarks) {
+        byHash_.reserve(bookmarks.size());
+        for (std::size_t place = 0; place < bookmarks.size(); ++place)
+            byHash_.emplace_back(std::hash<std::string_view>{}(bookmarks[place].site), place);
+        std::sort(byHash_.begin(), byHash_.end());
+    }
+    // Whether found(place) holds for a bookmark whose address may be address, asked in place order.
+    template <class Found> [[nodiscard]] bool any(std::string_view address, Found&& found) const {
+        const std::size_t hash = std::hash<std::string_view>{}(address);
+        for (auto it = std::lower_bound(byHash_.begin(), byHash_.end(), std::pair{hash, std::size_t{0}});
+             it != byHash_.end() && it->first == hash; ++it)
+            if (found(it->second)) return true;
+        return false;
+    }
+
+private:
+    std::vector<std::pair<std::size_t, std::size_t>> byHash_; // (hash of the address, place), sorted
+};
 
 class BookmarkList {
 public:

@@ -11,21 +11,12 @@
 namespace ql {
 
 std::vector<int> TfrmMain::rowsShowing(std::span<const Bookmark> bookmarks) const {
-    // By the hash of the address, which sets most bookmarks apart; a row is compared whole only then.
-    std::vector<std::pair<std::size_t, const Bookmark*>> byAddress;
-    byAddress.reserve(bookmarks.size());
-    for (const Bookmark& b : bookmarks) byAddress.emplace_back(std::hash<std::string_view>{}(b.site), &b);
-    std::sort(byAddress.begin(), byAddress.end());
+    const AddressIndex byAddress(bookmarks);
     std::vector<int> rows;
     for (int r = 0; r < lvwBookmarks.rowCount(); ++r) {
         const ui::ListView::Row& row = lvwBookmarks.row(r);
-        const std::size_t hash = std::hash<std::string_view>{}(row[0]);
-        for (auto it = std::lower_bound(byAddress.begin(), byAddress.end(), std::pair{hash, (const Bookmark*)nullptr});
-             it != byAddress.end() && it->first == hash; ++it)
-            if (rowShows(row, *it->second)) {
-                rows.push_back(r);
-                break;
-            }
+        if (byAddress.any(row[0], [&](std::size_t place) { return rowShows(row, bookmarks[place]); }))
+            rows.push_back(r);
     }
     return rows;
 }
